@@ -1,0 +1,301 @@
+// The probe loop, run as a subprocess against the scripted dialog, with
+// standard input read from a file and standard output and error written to
+// files. Usage: loop_test [gtest flags] [--crlf] command...
+// where command starts the program (through Wine, for the Windows build) and
+// --crlf says that its text mode ends lines with "\r\n".
+#include <windows.h>
+#include <commdlg.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> program;
+bool crlf = false;
+
+// One call the scripted dialog logged.
+struct Call {
+    std::string record, filter, defext, file0;
+    int next = 0;
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+    std::vector<Call> calls;
+};
+
+std::string read_file(const fs::path &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_file(const fs::path &path, const std::string &text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string unhex(const std::string &hex)
+{
+    std::string bytes;
+    for (size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+std::vector<Call> parse_calls(const std::string &log)
+{
+    std::vector<Call> calls;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        std::string key, value;
+        Call call;
+        while (fields >> key >> value) {
+            if (key == "record") call.record = unhex(value);
+            else if (key == "filter") call.filter = unhex(value);
+            else if (key == "defext") call.defext = unhex(value);
+            else if (key == "file0") call.file0 = unhex(value);
+            else if (key == "next") call.next = std::stoi(value);
+        }
+        calls.push_back(call);
+    }
+    return calls;
+}
+
+// Expected text of the program's streams, in its line ending.
+std::string text(std::string lines)
+{
+    if (!crlf)
+        return lines;
+    std::string converted;
+    for (char c : lines) {
+        if (c == '\n')
+            converted += '\r';
+        converted += c;
+    }
+    return converted;
+}
+
+void start_child(const fs::path &dir, const std::vector<std::string> &args)
+{
+    if (chdir(dir.c_str()) != 0)
+        _exit(126);
+    setenv("OPENPROBE_SCRIPT", "script.txt", 1);
+    setenv("OPENPROBE_LOG", "calls.log", 1);
+    const char *streams[] = {"in.txt", "out.txt", "err.txt"};
+    for (int fd = 0; fd < 3; ++fd) {
+        int file = open(streams[fd], fd == 0 ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (file < 0 || dup2(file, fd) < 0)
+            _exit(126);
+        close(file);
+    }
+    std::vector<char *> argv;
+    for (const std::string &arg : program)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+// Waits for the child; a child that outlives the deadline is killed and
+// reported as status -1, so a blocked wait shows as a failure.
+int wait_for(pid_t pid)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+Outcome run_probe(const std::vector<std::string> &script, const std::string &input,
+              const std::vector<std::string> &args = {})
+{
+    std::string dir_template = (fs::temp_directory_path() / "loop_test.XXXXXX").string();
+    fs::path dir = mkdtemp(dir_template.data());
+    std::string script_text;
+    for (const std::string &step : script)
+        script_text += step + "\n";
+    write_file(dir / "script.txt", script_text);
+    write_file(dir / "in.txt", input);
+
+    Outcome run;
+    pid_t pid = fork();
+    if (pid == 0)
+        start_child(dir, args);
+    run.status = wait_for(pid);
+    run.out = read_file(dir / "out.txt");
+    run.err = read_file(dir / "err.txt");
+    run.calls = parse_calls(read_file(dir / "calls.log"));
+    fs::remove_all(dir);
+    return run;
+}
+
+struct Scenario {
+    const char *name;
+    std::vector<std::string> script;
+    std::string input;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int status;
+};
+
+const std::string path_259 = "C:\\" + std::string(250, 'a') + "\\b.txt";
+
+const Scenario scenarios[] = {
+    {"cancel_at_once", {"cancel"}, "", {}, "", "", 0},
+    {"notes_txt", {"confirm 8 14 C:\\data\\notes.txt", "cancel"}, "\n", {},
+     "C:\\data\\notes.txt, 8, 14\n", "", 0},
+    {"two_files_in_order",
+     {"confirm 8 14 C:\\data\\notes.txt", "confirm 8 0 C:\\data\\README", "cancel"}, "\n\n", {},
+     "C:\\data\\notes.txt, 8, 14\nC:\\data\\README, 8, 0\n", "", 0},
+    {"offsets_printed_unsigned",
+     {"confirm 65535 65535 C:\\x", "confirm 32768 40000 C:\\y", "cancel"}, "", {},
+     "C:\\x, 65535, 65535\nC:\\y, 32768, 40000\n", "", 0},
+    {"offsets_printed_as_returned",
+     {"confirm 8 0 C:\\data\\README", "confirm 12 3 C:\\a.b", "confirm 0 0 ", "cancel"}, "", {},
+     "C:\\data\\README, 8, 0\nC:\\a.b, 12, 3\n, 0, 0\n", "", 0},
+    {"path_of_259_characters", {"confirm 254 256 " + path_259, "cancel"}, "", {},
+     path_259 + ", 254, 256\n", "", 0},
+    {"end_of_input_never_blocks",
+     {"confirm 3 5 C:\\a.b", "confirm 3 5 C:\\c.d", "confirm 3 5 C:\\e.f", "cancel"}, "", {},
+     "C:\\a.b, 3, 5\nC:\\c.d, 3, 5\nC:\\e.f, 3, 5\n", "", 0},
+    {"arguments_change_nothing", {"confirm 8 14 C:\\data\\notes.txt", "cancel"}, "",
+     {"--help", "two words", "/?", "C:\\data\\other.txt"}, "C:\\data\\notes.txt, 8, 14\n", "", 0},
+    {"buffer_too_small_fails", {"fail 0x3003"}, "", {}, "",
+     "openprobe: the file-open dialog failed: FNERR_BUFFERTOOSMALL (0x3003)\n", 1},
+    {"failure_after_a_choice", {"confirm 3 5 C:\\a.b", "fail 0xFFFF"}, "", {}, "C:\\a.b, 3, 5\n",
+     "openprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n", 1},
+    {"struct_size_fails", {"fail 1"}, "", {}, "",
+     "openprobe: the file-open dialog failed: CDERR_STRUCTSIZE (0x0001)\n", 1},
+    {"unknown_code_fails", {"fail 0x1234"}, "", {}, "",
+     "openprobe: the file-open dialog failed: unknown error (0x1234)\n", 1},
+};
+
+void PrintTo(const Scenario &s, std::ostream *out)
+{
+    *out << s.name;
+}
+
+class LoopScenario : public testing::TestWithParam<Scenario> {};
+
+TEST_P(LoopScenario, writes_the_expected_streams_and_status)
+{
+    const Scenario &s = GetParam();
+    Outcome run = run_probe(s.script, s.input, s.args);
+    EXPECT_EQ(run.out, text(s.out));
+    EXPECT_EQ(run.err, text(s.err));
+    EXPECT_EQ(run.status, s.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(loop, LoopScenario, testing::ValuesIn(scenarios),
+                         [](const testing::TestParamInfo<Scenario> &info) { return info.param.name; });
+
+// The record as the request table gives it, with its three pointers zeroed.
+std::string expected_record()
+{
+    OPENFILENAMEA ofn;
+    memset(&ofn, 0, sizeof ofn);
+    ofn.lStructSize = sizeof ofn;
+    ofn.nMaxFile = 260;
+    ofn.Flags = 0x81804;
+    return std::string(reinterpret_cast<const char *>(&ofn), sizeof ofn);
+}
+
+TEST(loop, hands_over_the_same_request_every_pass)
+{
+    static const char filter[] = "EXT Files (*.ext)\0*.ext\0Text Files (*.txt)\0*.txt\0";
+    Outcome run = run_probe({"confirm 8 14 C:\\data\\notes.txt", "confirm 3 0 C:\\x", "fail 0x3003", "cancel"},
+                        "");
+    ASSERT_EQ(run.calls.size(), 3u);
+    for (size_t i = 0; i < run.calls.size(); ++i) {
+        SCOPED_TRACE("pass " + std::to_string(i + 1));
+        const Call &call = run.calls[i];
+        EXPECT_EQ(call.record, expected_record());
+        EXPECT_EQ(call.filter, std::string(filter, sizeof filter));
+        EXPECT_EQ(call.filter.size(), 50u);
+        EXPECT_EQ(call.defext, "txt");
+        EXPECT_EQ(call.file0, std::string(1, '\0'));
+    }
+}
+
+TEST(loop, takes_one_character_of_input_per_pass)
+{
+    // "ab" and Enter answer the first report; "c" stands for the next key.
+    Outcome run = run_probe({"confirm 3 5 C:\\a.b", "confirm 3 5 C:\\a.b", "confirm 3 5 C:\\a.b",
+                         "confirm 3 5 C:\\a.b", "confirm 3 5 C:\\a.b", "cancel"},
+                        "ab\nc");
+    std::vector<int> next;
+    for (const Call &call : run.calls)
+        next.push_back(call.next);
+    EXPECT_EQ(next, (std::vector<int>{'a', 'b', '\n', 'c', EOF, EOF}));
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(loop, output_to_a_file_is_complete_at_exit)
+{
+    // Far more than one stdio buffer, ended by a cancel and by a failure.
+    for (const char *last : {"cancel", "fail 0xFFFF"}) {
+        SCOPED_TRACE(last);
+        std::vector<std::string> script;
+        std::string expected;
+        for (int i = 0; i < 400; ++i) {
+            std::string path = "C:\\" + std::string(200, 'd') + "\\file" + std::to_string(i) + ".txt";
+            script.push_back("confirm 204 " + std::to_string(path.size() - 3) + " " + path);
+            expected += path + ", 204, " + std::to_string(path.size() - 3) + "\n";
+        }
+        script.push_back(last);
+        Outcome run = run_probe(script, "");
+        EXPECT_EQ(run.out, text(expected));
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i) {
+        if (program.empty() && std::strcmp(argv[i], "--crlf") == 0)
+            crlf = true;
+        else
+            program.push_back(argv[i]);
+    }
+    // The child runs in a folder of its own: a relative command would be lost.
+    if (!program.empty() && program[0].find('/') != std::string::npos)
+        program[0] = fs::absolute(program[0]).string();
+    if (program.empty()) {
+        fprintf(stderr, "usage: loop_test [--crlf] command...\n");
+        return 2;
+    }
+    return RUN_ALL_TESTS();
+}
