@@ -6,20 +6,18 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include "support/process.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -96,46 +94,6 @@ std::string text(std::string lines)
     return converted;
 }
 
-void start_child(const fs::path &dir, const std::vector<std::string> &args)
-{
-    if (chdir(dir.c_str()) != 0)
-        _exit(126);
-    setenv("OPENPROBE_SCRIPT", "script.txt", 1);
-    setenv("OPENPROBE_LOG", "calls.log", 1);
-    const char *streams[] = {"in.txt", "out.txt", "err.txt"};
-    for (int fd = 0; fd < 3; ++fd) {
-        int file = open(streams[fd], fd == 0 ? O_RDONLY : O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (file < 0 || dup2(file, fd) < 0)
-            _exit(126);
-        close(file);
-    }
-    std::vector<char *> argv;
-    for (const std::string &arg : program)
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    for (const std::string &arg : args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-}
-
-// Waits for the child; a child that outlives the deadline is killed and
-// reported as status -1, so a blocked wait shows as a failure.
-int wait_for(pid_t pid)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 Outcome run_probe(const std::vector<std::string> &script, const std::string &input,
               const std::vector<std::string> &args = {})
 {
@@ -147,11 +105,16 @@ Outcome run_probe(const std::vector<std::string> &script, const std::string &inp
     write_file(dir / "script.txt", script_text);
     write_file(dir / "in.txt", input);
 
+    Spawn child{program, dir.string(), {{"OPENPROBE_SCRIPT", "script.txt"}, {"OPENPROBE_LOG", "calls.log"}}};
+    child.argv.insert(child.argv.end(), args.begin(), args.end());
+    child.in = open((dir / "in.txt").c_str(), O_RDONLY);
+    child.out = open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    child.err = open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Outcome run;
-    pid_t pid = fork();
-    if (pid == 0)
-        start_child(dir, args);
-    run.status = wait_for(pid);
+    // A child still running after the deadline is killed: a blocked wait fails.
+    run.status = wait_exit(spawn(child), std::chrono::seconds(60));
+    for (int fd : {child.in, child.out, child.err})
+        close(fd);
     run.out = read_file(dir / "out.txt");
     run.err = read_file(dir / "err.txt");
     run.calls = parse_calls(read_file(dir / "calls.log"));

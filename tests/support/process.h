@@ -1,0 +1,28 @@
+// Starting and waiting for the programs the tests drive.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+struct Spawn {
+    std::vector<std::string> argv;
+    std::string dir;                                        // empty: this one
+    std::vector<std::pair<std::string, std::string>> env;   // added to ours
+    int in = -1, out = -1, err = -1;                        // -1: inherited
+};
+
+// Starts a child; its descriptors other than the three given are closed.
+pid_t spawn(const Spawn &spawn);
+
+// The child's exit status, or -1 when it did not exit by itself within the
+// deadline (it is then killed) or ended by a signal.
+int wait_exit(pid_t pid, std::chrono::milliseconds deadline);
+
+// Runs a command to its end and returns its standard output; a command that
+// outlives the deadline is killed. status, when given, receives wait_exit's.
+std::string capture(const std::vector<std::string> &argv, std::chrono::milliseconds deadline,
+                    int *status = nullptr);
