@@ -55,13 +55,13 @@ int wait_exit(pid_t pid, std::chrono::milliseconds deadline)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string capture(const std::vector<std::string> &argv, std::chrono::milliseconds deadline,
-                    int *status)
+std::string capture(Spawn child, std::chrono::milliseconds deadline, int *status)
 {
     int fds[2];
     if (pipe(fds) != 0)
         return {};
-    pid_t pid = spawn({argv, {}, {}, -1, fds[1], -1});
+    child.out = fds[1];
+    pid_t pid = spawn(child);
     close(fds[1]);
     fcntl(fds[0], F_SETFL, O_NONBLOCK);
 

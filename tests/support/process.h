@@ -22,7 +22,6 @@ pid_t spawn(const Spawn &spawn);
 // deadline (it is then killed) or ended by a signal.
 int wait_exit(pid_t pid, std::chrono::milliseconds deadline);
 
-// Runs a command to its end and returns its standard output; a command that
+// Runs a child to its end and returns its standard output; a child that
 // outlives the deadline is killed. status, when given, receives wait_exit's.
-std::string capture(const std::vector<std::string> &argv, std::chrono::milliseconds deadline,
-                    int *status = nullptr);
+std::string capture(Spawn spawn, std::chrono::milliseconds deadline, int *status = nullptr);

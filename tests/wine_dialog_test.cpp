@@ -1,0 +1,423 @@
+// The 64-bit exe against Wine's own file-open dialog, driven as a person
+// drives it: on a display of its own (Xvfb) and in a Wine prefix of its own,
+// the test waits for the dialog, types into it, presses keys and writes to
+// the program's standard input; then it reads the report lines.
+// Usage: wine_dialog_test [gtest flags] wine64 openprobe.exe
+//
+// Left out: a typed path longer than 260 characters, which crashes Wine 8.0's
+// dialog inside comdlg32 (a fault of that implementation, not ours).
+#include "support/process.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string wine, exe;
+std::vector<std::pair<std::string, std::string>> wine_env;
+fs::path failures_dir = fs::current_path() / "wine_dialog_failures";
+
+// A step that did not reach its state in time; the test saves a screenshot.
+struct StepFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Runs a tool on the test's display and returns its output.
+// Runs a tool on the test's display and returns its output. Its complaints
+// about windows that vanished while it looked are expected and dropped.
+std::string run(const std::vector<std::string> &argv, std::chrono::milliseconds deadline = 10s)
+{
+    static int null = open("/dev/null", O_WRONLY);
+    return capture({argv, {}, wine_env, -1, -1, null}, deadline);
+}
+
+std::vector<std::string> visible_dialogs()
+{
+    std::istringstream ids(run({"xdotool", "search", "--onlyvisible", "--name", "^Open$"}));
+    std::vector<std::string> found;
+    for (std::string id; ids >> id;)
+        found.push_back(id);
+    return found;
+}
+
+template <class Done> void poll_until(Done done, std::chrono::milliseconds deadline, const std::string &step)
+{
+    auto end = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            throw StepFailed(step);
+        std::this_thread::sleep_for(50ms);
+    }
+}
+
+std::string read_line(int fd, std::chrono::milliseconds deadline)
+{
+    std::string line;
+    auto end = std::chrono::steady_clock::now() + deadline;
+    for (char c; std::chrono::steady_clock::now() < end;) {
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 100) == 1) {
+            if (read(fd, &c, 1) != 1 || c == '\n')
+                break;
+            line += c;
+        }
+    }
+    return line;
+}
+
+void save_screenshot(const std::string &name)
+{
+    fs::create_directories(failures_dir);
+    fs::path file = failures_dir / (name + ".png");
+    run({"sh", "-c", "xwd -root -silent | convert xwd:- png:\"$0\"", file.string()});
+    ADD_FAILURE() << "screenshot: " << file.string();
+}
+
+// The display and the prefix, made once for all scenarios.
+class Desktop : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        std::string dir_template = (fs::temp_directory_path() / "wine_dialog_test.XXXXXX").string();
+        root = mkdtemp(dir_template.data());
+        start_display();
+        wine_env = {{"DISPLAY", display},
+                    {"WINEPREFIX", (root / "prefix").string()},
+                    {"WINEDEBUG", "-all"},
+                    {"WINEDLLOVERRIDES", "mscoree,mshtml="}};
+        make_prefix();
+    }
+
+    void TearDown() override
+    {
+        if (!wineserver.empty())
+            wait_exit(spawn({{wineserver, "-k"}, {}, wine_env}), 20s);
+        if (xvfb > 0) {
+            kill(xvfb, SIGTERM);
+            wait_exit(xvfb, 10s);
+        }
+        fs::remove_all(root);
+    }
+
+private:
+    fs::path root;
+    std::string display, wineserver;
+    pid_t xvfb = -1;
+
+    // Xvfb picks a free display and writes its number once it is ready.
+    void start_display()
+    {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        int null = open("/dev/null", O_RDWR);
+        xvfb = spawn({{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                      {}, {}, null, ready[1], null});
+        close(null);
+        close(ready[1]);
+        std::string number = read_line(ready[0], 20s);
+        close(ready[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display = ":" + number;
+    }
+
+    void make_prefix()
+    {
+        wineserver = (fs::path(wine).parent_path() / "wineserver").string();
+        int status = -1;
+        capture({{"sh", "-c", "\"$0\" wineboot --init && \"$1\" -w", wine, wineserver}, {}, wine_env},
+                120s, &status);
+        ASSERT_EQ(status, 0) << "making the Wine prefix failed";
+        fs::path data = root / "prefix" / "drive_c" / "data";
+        fs::create_directories(data);
+        for (const char *name : {"notes.txt", "README", "a.b.c", ".profile", "my.file name", "y.txt", "x.ext"})
+            std::ofstream(data / name) << "openprobe\n";
+    }
+};
+
+// The program under Wine, its standard input a pipe the test writes to and
+// its standard output a file.
+class Probe {
+public:
+    explicit Probe(const std::vector<std::string> &args)
+    {
+        std::string dir_template = (fs::temp_directory_path() / "wine_probe.XXXXXX").string();
+        dir = mkdtemp(dir_template.data());
+        int in[2];
+        if (pipe(in) != 0)
+            throw std::runtime_error("pipe");
+        input = in[1];
+        Spawn child{{wine, exe}, dir.string(), wine_env};
+        child.argv.insert(child.argv.end(), args.begin(), args.end());
+        child.in = in[0];
+        child.out = open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        child.err = open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid = spawn(child);
+        for (int fd : {child.in, child.out, child.err})
+            close(fd);
+    }
+
+    ~Probe()
+    {
+        if (input >= 0)
+            close(input);
+        if (pid > 0)
+            wait_exit(pid, 0ms);
+        fs::remove_all(dir);
+    }
+
+    void feed(const std::string &text)
+    {
+        if (write(input, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            throw StepFailed("writing \"" + text + "\" to standard input");
+    }
+
+    // Waits for the program to end; its input stays open until then.
+    int status()
+    {
+        int status = wait_exit(pid, 20s);
+        pid = -1;
+        return status;
+    }
+
+    std::string out() const
+    {
+        std::ifstream in(dir / "out.txt", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+private:
+    fs::path dir;
+    pid_t pid = -1;
+    int input = -1;
+};
+
+enum class Do {
+    choose,                  // type the path into the file-name box and press Enter
+    choose_in_second_filter, // pick the second filter pair first
+    cancel,                  // press Esc
+    feed,                    // write the text to the program's standard input
+    expect_waiting,          // no dialog comes: the program waits for input
+};
+
+struct Step {
+    Do what;
+    std::string text;
+};
+
+// Drives one run of the program through its dialogs.
+class Driver {
+public:
+    explicit Driver(Probe &probe) : probe(probe) {}
+
+    void perform(const Step &step)
+    {
+        switch (step.what) {
+        case Do::choose: open_dialog(); choose(step.text); break;
+        case Do::choose_in_second_filter:
+            open_dialog();
+            pick_second_filter();
+            choose(step.text);
+            break;
+        case Do::cancel:
+            open_dialog();
+            run({"xdotool", "key", "Escape"});
+            wait_closed("cancelling");
+            break;
+        case Do::feed: probe.feed(step.text); break;
+        case Do::expect_waiting: expect_no_dialog(); break;
+        }
+    }
+
+private:
+    Probe &probe;
+    std::string dialog, closed;
+    int pass = 0;
+
+    std::string where() const { return "pass " + std::to_string(pass) + ": "; }
+
+    bool visible(const std::string &id)
+    {
+        std::vector<std::string> ids = visible_dialogs();
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    }
+
+    // A new dialog, with the focus, showing the first filter pair.
+    void open_dialog()
+    {
+        ++pass;
+        poll_until(
+            [&] {
+                for (const std::string &id : visible_dialogs())
+                    if (id != closed)
+                        return dialog = id, true;
+                return false;
+            },
+            20s, where() + "waiting for the dialog");
+        run({"xdotool", "windowfocus", "--sync", dialog});
+        expect_filter_box(true, "the dialog opens on the first filter pair");
+    }
+
+    void choose(const std::string &path)
+    {
+        run({"xdotool", "type", "--delay", "15", path});
+        run({"xdotool", "key", "Return"});
+        wait_closed("choosing " + path);
+    }
+
+    void pick_second_filter()
+    {
+        run({"xdotool", "key", "alt+t", "Down"});
+        expect_filter_box(false, "the second filter pair is shown");
+        run({"xdotool", "key", "alt+n"});
+    }
+
+    void wait_closed(const std::string &step)
+    {
+        poll_until([&] { return !visible(dialog); }, 10s, where() + "the dialog closes after " + step);
+        closed = dialog;
+    }
+
+    // The program is waiting on its input: no dialog may come meanwhile.
+    void expect_no_dialog()
+    {
+        auto end = std::chrono::steady_clock::now() + 2s;
+        while (std::chrono::steady_clock::now() < end) {
+            for (const std::string &id : visible_dialogs())
+                if (id != closed)
+                    throw StepFailed(where() + "a dialog came without input");
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+
+    // The "Files of type" box, as pixels.
+    std::string filter_box()
+    {
+        std::istringstream geometry(run({"xdotool", "getwindowgeometry", "--shell", dialog}));
+        int x = 0, y = 0;
+        for (std::string line; std::getline(geometry, line);) {
+            if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
+            if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+        }
+        std::string crop = "270x20+" + std::to_string(x + 185) + "+" + std::to_string(y + 298);
+        return run({"sh", "-c", "xwd -root -silent | convert xwd:- -crop \"$0\" +repage rgb:-", crop});
+    }
+
+    // The box compared with how it looked in the very first dialog, which a
+    // fresh process opens on the first pair. Polled: painting takes a moment.
+    void expect_filter_box(bool first, const std::string &step)
+    {
+        static std::string first_pair;
+        if (first_pair.empty()) {
+            // Settled: painted (not one flat colour) and the same twice running.
+            std::string seen;
+            poll_until(
+                [&] {
+                    std::string now = filter_box();
+                    bool painted = now.find_first_not_of(now.substr(0, 1)) != std::string::npos;
+                    return painted && std::exchange(seen, now) == now;
+                },
+                10s, where() + "the first dialog's filter box settles");
+            first_pair = seen;
+        }
+        poll_until([&] { return (filter_box() == first_pair) == first; }, 5s, where() + step);
+    }
+};
+
+struct Scenario {
+    const char *name;
+    std::vector<std::string> args;
+    std::vector<Step> steps;
+    std::string out;
+};
+
+void PrintTo(const Scenario &s, std::ostream *out)
+{
+    *out << s.name;
+}
+
+const Step cancel{Do::cancel, ""};
+const Step enter{Do::feed, "\n"};
+Step choose(const std::string &path) { return {Do::choose, path}; }
+
+const Scenario scenarios[] = {
+    {"cancel_at_once", {}, {cancel}, ""},
+    {"notes_txt", {}, {choose("C:\\data\\notes.txt"), enter, cancel}, "C:\\data\\notes.txt, 8, 14\r\n"},
+    {"two_files_then_cancel",
+     {},
+     {choose("C:\\data\\notes.txt"), enter, choose("C:\\data\\y.txt"), enter, cancel},
+     "C:\\data\\notes.txt, 8, 14\r\nC:\\data\\y.txt, 8, 10\r\n"},
+    {"offsets_as_wine_returns",
+     {},
+     {choose("C:\\data\\README"), enter, choose("C:\\data\\a.b.c"), enter, choose("C:\\data\\.profile"), enter,
+      choose("C:\\data\\my.file name"), enter, cancel},
+     "C:\\data\\README, 8, 0\r\nC:\\data\\a.b.c, 8, 12\r\nC:\\data\\.profile, 8, 9\r\n"
+     "C:\\data\\my.file name, 8, 0\r\n"},
+    {"one_character_per_pass",
+     {},
+     {choose("C:\\data\\notes.txt"), {Do::feed, "ab\n"}, choose("C:\\data\\y.txt"), choose("C:\\data\\README"),
+      choose("C:\\data\\x.ext"), {Do::expect_waiting, ""}, {Do::feed, "x"}, cancel},
+     "C:\\data\\notes.txt, 8, 14\r\nC:\\data\\y.txt, 8, 10\r\nC:\\data\\README, 8, 0\r\n"
+     "C:\\data\\x.ext, 8, 10\r\n"},
+    {"arguments_change_nothing",
+     {"--help", "C:\\data\\README", "/?"},
+     {choose("C:\\data\\notes.txt"), enter, cancel},
+     "C:\\data\\notes.txt, 8, 14\r\n"},
+    {"second_filter_then_first_again",
+     {},
+     {{Do::choose_in_second_filter, "C:\\data\\y.txt"}, enter, choose("C:\\data\\notes.txt"), enter, cancel},
+     "C:\\data\\y.txt, 8, 10\r\nC:\\data\\notes.txt, 8, 14\r\n"},
+};
+
+class WineDialog : public testing::TestWithParam<Scenario> {};
+
+TEST_P(WineDialog, reports_what_the_dialog_returns)
+{
+    const Scenario &s = GetParam();
+    Probe probe(s.args);
+    Driver driver(probe);
+    try {
+        for (const Step &step : s.steps)
+            driver.perform(step);
+    } catch (const StepFailed &failed) {
+        ADD_FAILURE() << "step failed: " << failed.what();
+        save_screenshot(s.name);
+        return;
+    }
+    EXPECT_EQ(probe.status(), 0);
+    EXPECT_EQ(probe.out(), s.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(wine, WineDialog, testing::ValuesIn(scenarios),
+                         [](const testing::TestParamInfo<Scenario> &info) { return info.param.name; });
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (argc != 3) {
+        fprintf(stderr, "usage: wine_dialog_test wine64 openprobe.exe\n");
+        return 2;
+    }
+    wine = argv[1];
+    exe = fs::absolute(argv[2]).string();
+    testing::AddGlobalTestEnvironment(new Desktop);
+    return RUN_ALL_TESTS();
+}
