@@ -1,0 +1,55 @@
+#include "answer.h"
+
+#include "path.h"
+
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+namespace comdlg {
+
+namespace {
+
+void write_size_needed(OPENFILENAMEA &ofn, size_t size)
+{
+    if (ofn.nMaxFile < 2)
+        return;
+    WORD needed = size > 0xFFFF ? 0xFFFF : static_cast<WORD>(size);
+    std::memcpy(ofn.lpstrFile, &needed, sizeof needed);
+}
+
+bool extension_differs(const OPENFILENAMEA &ofn, const std::string &path, size_t extension)
+{
+    if (!ofn.lpstrDefExt || !*ofn.lpstrDefExt)
+        return false;
+    return extension == 0 || strcasecmp(path.c_str() + extension, ofn.lpstrDefExt) != 0;
+}
+
+} // namespace
+
+DWORD deliver_choice(OPENFILENAMEA &ofn, const std::string &path, DWORD filter_index)
+{
+    if (path.size() >= ofn.nMaxFile) {
+        write_size_needed(ofn, path.size() + 1);
+        return FNERR_BUFFERTOOSMALL;
+    }
+    Offsets offsets = file_offsets(path);
+    std::memcpy(ofn.lpstrFile, path.c_str(), path.size() + 1);
+    ofn.nFileOffset = static_cast<WORD>(offsets.file);
+    ofn.nFileExtension = static_cast<WORD>(offsets.extension);
+    if (filter_index)
+        ofn.nFilterIndex = filter_index;
+    if (extension_differs(ofn, path, offsets.extension))
+        ofn.Flags |= OFN_EXTENSIONDIFFERENT;
+    const char *name = path.c_str() + offsets.file;
+    if (ofn.lpstrFileTitle && std::strlen(name) < ofn.nMaxFileTitle)
+        std::strcpy(ofn.lpstrFileTitle, name);
+    if (!(ofn.Flags & OFN_NOCHANGEDIR)) {
+        std::string folder = path.substr(0, offsets.file > 1 ? offsets.file - 1 : 1);
+        // A folder that cannot be entered changes only where the next dialog starts.
+        (void)!chdir(folder.c_str());
+    }
+    return 0;
+}
+
+} // namespace comdlg

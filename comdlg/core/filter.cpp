@@ -1,0 +1,105 @@
+#include "filter.h"
+
+#include <cstring>
+
+namespace comdlg {
+
+namespace {
+
+char fold(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string_view trim(std::string_view text)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string> split_patterns(std::string_view text)
+{
+    std::vector<std::string> patterns;
+    for (size_t start = 0; start <= text.size();) {
+        size_t end = std::min(text.find(';', start), text.size());
+        std::string_view pattern = trim(text.substr(start, end - start));
+        if (!pattern.empty())
+            patterns.emplace_back(pattern);
+        start = end + 1;
+    }
+    return patterns;
+}
+
+} // namespace
+
+std::optional<std::vector<Filter>> parse_filters(const char *list)
+{
+    std::vector<Filter> filters;
+    if (!list)
+        return filters;
+    while (*list) {
+        const char *description = list;
+        const char *pattern = description + std::strlen(description) + 1;
+        if (!*pattern)
+            return std::nullopt;
+        filters.push_back({description, split_patterns(pattern)});
+        list = pattern + std::strlen(pattern) + 1;
+    }
+    return filters;
+}
+
+size_t initial_filter(DWORD filter_index, size_t count)
+{
+    return filter_index >= 1 && filter_index <= count ? filter_index - 1 : 0;
+}
+
+bool match_pattern(std::string_view pattern, std::string_view name)
+{
+    if (pattern == "*.*" || pattern == "*")
+        return true;
+    // Greedy match with one backtrack point: the last '*' seen.
+    size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            resume = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+bool matches(const Filter &filter, std::string_view name)
+{
+    for (const std::string &pattern : filter.patterns)
+        if (match_pattern(pattern, name))
+            return true;
+    return false;
+}
+
+std::string filter_extension(const Filter &filter)
+{
+    if (filter.patterns.empty())
+        return {};
+    std::string_view pattern = filter.patterns.front();
+    if (pattern.size() < 3 || pattern.compare(0, 2, "*.") != 0)
+        return {};
+    std::string_view extension = pattern.substr(2);
+    if (extension.find_first_of("*?.") != std::string_view::npos)
+        return {};
+    return std::string(extension);
+}
+
+} // namespace comdlg

@@ -1,0 +1,35 @@
+// The request's filter list and the patterns of its pairs.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace comdlg {
+
+struct Filter {
+    std::string description;
+    std::vector<std::string> patterns; // the pattern string split at ';'
+};
+
+// Pairs of NUL-terminated strings ended by an empty one. No list at all is an
+// empty one; a description without its pattern is nullopt.
+std::optional<std::vector<Filter>> parse_filters(const char *list);
+
+// The 0-based pair that nFilterIndex names; 0 or out of range is the first.
+size_t initial_filter(DWORD filter_index, size_t count);
+
+// Case-insensitive match of one pattern with '*' and '?'; "*.*" takes every name.
+bool match_pattern(std::string_view pattern, std::string_view name);
+
+// Whether any of the filter's patterns takes the name.
+bool matches(const Filter &filter, std::string_view name);
+
+// The extension a filter stands for: its first pattern when that is "*.xxx"
+// without other wildcards; empty otherwise.
+std::string filter_extension(const Filter &filter);
+
+} // namespace comdlg

@@ -1,0 +1,31 @@
+// Paths as the dialog handles them: byte strings, '/' the only separator.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+namespace comdlg {
+
+// An absolute path without ".", ".." or repeated slashes, worked out on the
+// text alone so that links stay as browsed. ".." above the root is the root.
+std::string normalize(std::string_view absolute);
+
+// The text typed in the file-name box, made absolute against the folder
+// shown; "~" and "~/..." are taken from home.
+std::string absolute_path(std::string_view typed, const std::string &folder, const std::string &home);
+
+// The folder part of a normalized path ("/" for "/a").
+std::string parent_of(const std::string &path);
+
+// Where the last component starts, and where its extension starts: after
+// the last dot of the name; 0 without a dot or with a space after the last
+// dot; the path's length (its NUL) for a name ending in a dot.
+struct Offsets {
+    size_t file = 0;
+    size_t extension = 0;
+};
+Offsets file_offsets(std::string_view path);
+
+} // namespace comdlg

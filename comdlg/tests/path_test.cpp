@@ -1,0 +1,76 @@
+#include "path.h"
+
+#include "rows.h"
+
+using namespace comdlg;
+
+namespace {
+
+struct OffsetRow {
+    const char *name;
+    std::string path;
+    size_t file, extension;
+};
+
+const OffsetRow offset_rows[] = {
+    {"notes_txt", "/data/notes.txt", 6, 12},
+    {"no_extension", "/data/README", 6, 0},
+    {"several_dots", "/tmp/cases/a.b.c", 11, 15},
+    {"leading_dot", "/home/u/.profile", 8, 9},
+    {"trailing_dot_is_the_nul", "/data/trailing.", 6, 15},
+    {"space_after_the_dot", "/data/my.file name", 6, 0},
+    {"space_before_the_dot", "/data/my file.txt", 6, 14},
+    {"dot_in_a_folder_only", "/a.d/README", 5, 0},
+    {"root_file", "/x.y", 1, 3},
+    {"upper_case", "/d/UPPER.TXT", 3, 9},
+    {"non_utf8_bytes", "/d/caf\xe9\xff.txt", 3, 9},
+};
+
+class FileOffsets : public testing::TestWithParam<OffsetRow> {};
+
+TEST_P(FileOffsets, are_byte_offsets_of_name_and_extension)
+{
+    Offsets offsets = file_offsets(GetParam().path);
+    EXPECT_EQ(offsets.file, GetParam().file);
+    EXPECT_EQ(offsets.extension, GetParam().extension);
+}
+
+INSTANTIATE_TEST_SUITE_P(path, FileOffsets, testing::ValuesIn(offset_rows), row_name<OffsetRow>);
+
+struct AbsoluteRow {
+    const char *name;
+    const char *typed, *folder, *absolute;
+};
+
+const AbsoluteRow absolute_rows[] = {
+    {"relative", "notes.txt", "/data", "/data/notes.txt"},
+    {"dot", ".", "/data", "/data"},
+    {"dot_dot", "..", "/data/sub", "/data"},
+    {"dot_dot_above_root", "../../..", "/data", "/"},
+    {"repeated_slashes", "sub//deeper///x", "/data", "/data/sub/deeper/x"},
+    {"trailing_slash", "sub/", "/data", "/data/sub"},
+    {"dots_inside", "./sub/./../sub/x", "/data", "/data/sub/x"},
+    {"absolute", "/etc//passwd", "/data", "/etc/passwd"},
+    {"home", "~", "/data", "/home/u"},
+    {"below_home", "~/notes.txt", "/data", "/home/u/notes.txt"},
+    {"tilde_in_a_name", "~notes", "/data", "/data/~notes"},
+    {"root_folder", "x", "/", "/x"},
+};
+
+class AbsolutePath : public testing::TestWithParam<AbsoluteRow> {};
+
+TEST_P(AbsolutePath, resolves_against_the_folder_shown)
+{
+    EXPECT_EQ(absolute_path(GetParam().typed, GetParam().folder, "/home/u"), GetParam().absolute);
+}
+
+INSTANTIATE_TEST_SUITE_P(path, AbsolutePath, testing::ValuesIn(absolute_rows), row_name<AbsoluteRow>);
+
+TEST(path, parent_of_a_path)
+{
+    EXPECT_EQ(parent_of("/data/notes.txt"), "/data");
+    EXPECT_EQ(parent_of("/notes.txt"), "/");
+    EXPECT_EQ(parent_of("/"), "/");
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+#include "answer.h"
+#include "record.h"
+
+#include "rows.h"
+#include "tree.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+using namespace comdlg;
+
+namespace {
+
+using namespace std::string_literals;
+
+struct RecordRow {
+    const char *name;
+    DWORD size;
+    bool buffer;
+    DWORD max_file;
+    std::string filter; // "-" for none
+    DWORD error;
+};
+
+const std::string two_pairs = "EXT Files (*.ext)\0*.ext\0Text Files (*.txt)\0*.txt\0\0"s;
+
+const RecordRow record_rows[] = {
+    {"full_record", sizeof(OPENFILENAMEA), true, 260, two_pairs, 0},
+    {"older_record", OPENFILENAME_SIZE_VERSION_400A, true, 260, two_pairs, 0},
+    {"no_filter", sizeof(OPENFILENAMEA), true, 260, "-", 0},
+    {"size_zero", 0, true, 260, two_pairs, CDERR_STRUCTSIZE},
+    {"size_of_the_32_bit_record", 88, true, 260, two_pairs, CDERR_STRUCTSIZE},
+    {"size_one_too_many", sizeof(OPENFILENAMEA) + 1, true, 260, two_pairs, CDERR_STRUCTSIZE},
+    {"no_buffer", sizeof(OPENFILENAMEA), false, 260, two_pairs, CDERR_INITIALIZATION},
+    {"buffer_of_nothing", sizeof(OPENFILENAMEA), true, 0, two_pairs, FNERR_BUFFERTOOSMALL},
+    {"description_without_pattern", sizeof(OPENFILENAMEA), true, 260, "Text\0\0"s, CDERR_INITIALIZATION},
+};
+
+class CheckRecord : public testing::TestWithParam<RecordRow> {};
+
+TEST_P(CheckRecord, refuses_what_the_dialog_cannot_honour)
+{
+    const RecordRow &row = GetParam();
+    char buffer[260] = "";
+    OPENFILENAMEA ofn;
+    std::memset(&ofn, 0, sizeof ofn);
+    ofn.lStructSize = row.size;
+    ofn.lpstrFile = row.buffer ? buffer : nullptr;
+    ofn.nMaxFile = row.max_file;
+    ofn.lpstrFilter = row.filter == "-" ? nullptr : row.filter.c_str();
+    EXPECT_EQ(check_record(ofn), row.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(record, CheckRecord, testing::ValuesIn(record_rows), row_name<RecordRow>);
+
+// A file below the tree whose full path is exactly length bytes long.
+std::string file_of_length(size_t length)
+{
+    std::string folder = tree::at("long");
+    std::filesystem::create_directories(folder);
+    std::string path = folder + "/" + std::string(length - folder.size() - 5, 'p') + ".txt";
+    std::ofstream(path) << "x\n";
+    return path;
+}
+
+struct DeliverRow {
+    const char *name;
+    size_t length; // of the chosen file's path
+    DWORD max_file;
+    DWORD error;
+};
+
+const DeliverRow deliver_rows[] = {
+    {"fits_with_room", 120, 260, 0},
+    {"259_bytes_fit_in_260", 259, 260, 0},
+    {"260_bytes_do_not_fit_in_260", 260, 260, FNERR_BUFFERTOOSMALL},
+    {"one_byte_buffer", 120, 1, FNERR_BUFFERTOOSMALL},
+};
+
+class DeliverChoice : public testing::TestWithParam<DeliverRow> {};
+
+TEST_P(DeliverChoice, fills_the_record_or_says_what_it_needs)
+{
+    const DeliverRow &row = GetParam();
+    std::string path = file_of_length(row.length);
+    std::string buffer(300, '\x7f');
+    OPENFILENAMEA ofn;
+    std::memset(&ofn, 0, sizeof ofn);
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = row.max_file;
+    ofn.lpstrDefExt = "txt";
+    ofn.Flags = OFN_NOCHANGEDIR;
+
+    ASSERT_EQ(deliver_choice(ofn, path, 2), row.error);
+    if (row.error == 0) {
+        EXPECT_EQ(std::string(buffer.c_str()), path);
+        EXPECT_EQ(ofn.nFileOffset, tree::at("long/").size());
+        EXPECT_EQ(ofn.nFileExtension, row.length - 3);
+        EXPECT_EQ(ofn.nFilterIndex, 2u);
+        EXPECT_FALSE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
+    } else if (row.max_file >= 2) {
+        WORD needed;
+        std::memcpy(&needed, buffer.data(), sizeof needed);
+        EXPECT_EQ(needed, row.length + 1);
+        EXPECT_EQ(buffer[2], '\x7f') << "nothing else is written";
+    } else {
+        EXPECT_EQ(buffer[0], '\x7f') << "a one-byte buffer cannot hold the size";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(answer, DeliverChoice, testing::ValuesIn(deliver_rows), row_name<DeliverRow>);
+
+TEST(answer, choice_moves_the_current_folder_and_fills_the_title)
+{
+    std::string before = std::filesystem::current_path();
+    char buffer[260], title[32];
+    OPENFILENAMEA ofn;
+    std::memset(&ofn, 0, sizeof ofn);
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = sizeof buffer;
+    ofn.lpstrFileTitle = title;
+    ofn.nMaxFileTitle = sizeof title;
+    ofn.lpstrDefExt = "txt";
+
+    ASSERT_EQ(deliver_choice(ofn, tree::at("sub/deeper/deep.txt"), 1), 0u);
+    EXPECT_EQ(std::filesystem::current_path(), tree::at("sub/deeper"));
+    EXPECT_STREQ(title, "deep.txt");
+    ASSERT_EQ(deliver_choice(ofn, tree::at("a.b.c"), 1), 0u);
+    EXPECT_EQ(std::filesystem::current_path(), tree::root());
+    EXPECT_TRUE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
+    std::filesystem::current_path(before);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#include "resolve.h"
+
+#include "rows.h"
+#include "tree.h"
+
+using namespace comdlg;
+
+namespace {
+
+constexpr DWORD must_exist = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+using Kind = Resolution::Kind;
+
+struct ResolveRow {
+    const char *name;
+    std::string folder; // shown, below the tree's root
+    std::string typed;  // a leading '@' stands for the tree's root
+    const char *filter_extension;
+    DWORD flags;
+    Kind kind;
+    std::string path; // below the tree's root
+    const char *pattern;
+    const char *message;
+};
+
+const ResolveRow resolve_rows[] = {
+    {"existing_file", "", "notes.txt", "ext", must_exist, Kind::choose, "notes.txt", "", nullptr},
+    {"filter_extension_first", "", "both", "ext", must_exist, Kind::choose, "both.ext", "", nullptr},
+    {"filter_extension_of_the_other_pair", "", "both", "txt", must_exist, Kind::choose, "both.txt", "", nullptr},
+    {"default_extension_next", "", "notes", "ext", must_exist, Kind::choose, "notes.txt", "", nullptr},
+    {"as_typed_last", "", "README", "ext", must_exist, Kind::choose, "README", "", nullptr},
+    {"an_extension_is_not_extended", "", "a.b", "ext", must_exist, Kind::refuse, "", "", file_does_not_exist},
+    {"missing_file", "", "nothing.txt", "ext", must_exist, Kind::refuse, "", "", file_does_not_exist},
+    {"missing_folder_part", "", "nowhere/notes.txt", "ext", must_exist, Kind::refuse, "", "",
+     path_does_not_exist},
+    {"folder_opens", "", "sub", "ext", must_exist, Kind::open_folder, "sub", "", nullptr},
+    {"folder_with_trailing_slash", "", "sub//", "ext", must_exist, Kind::open_folder, "sub", "", nullptr},
+    {"file_with_trailing_slash", "", "notes.txt/", "ext", must_exist, Kind::refuse, "", "", path_does_not_exist},
+    {"dot_is_the_folder_shown", "sub", ".", "ext", must_exist, Kind::open_folder, "sub", "", nullptr},
+    {"dot_dot_is_the_parent", "sub/deeper", "..", "ext", must_exist, Kind::open_folder, "sub", "", nullptr},
+    {"links_stay_as_browsed", "", "link_to_sub/inner.txt", "ext", must_exist, Kind::choose,
+     "link_to_sub/inner.txt", "", nullptr},
+    {"dot_dot_after_a_link", "link_to_sub", "../notes.txt", "ext", must_exist, Kind::choose, "notes.txt", "",
+     nullptr},
+    {"absolute", "sub", "@/notes.txt", "ext", must_exist, Kind::choose, "notes.txt", "", nullptr},
+    {"home", "", "~", "ext", must_exist, Kind::open_folder, "sub", "", nullptr},
+    {"below_home", "", "~/inner", "ext", must_exist, Kind::choose, "sub/inner.txt", "", nullptr},
+    {"pattern", "", "*.c", "ext", must_exist, Kind::set_filter, "", "*.c", nullptr},
+    {"pattern_in_a_subfolder", "", "sub/*.t?t", "ext", must_exist, Kind::set_filter, "sub", "*.t?t", nullptr},
+    {"pattern_in_a_missing_folder", "", "nowhere/*.c", "ext", must_exist, Kind::refuse, "", "",
+     path_does_not_exist},
+    {"upper_case_name", "", "UPPER.TXT", "ext", must_exist, Kind::choose, "UPPER.TXT", "", nullptr},
+    {"non_utf8_name", "", tree::non_utf8_name, "ext", must_exist, Kind::choose, tree::non_utf8_name, "", nullptr},
+    {"escape_name", "", tree::escape_name, "ext", must_exist, Kind::choose, tree::escape_name, "", nullptr},
+    {"name_of_255_bytes", "", tree::long_name, "ext", must_exist, Kind::choose, tree::long_name, "", nullptr},
+    {"space_after_the_dot", "", "my.file name", "ext", must_exist, Kind::choose, "my.file name", "", nullptr},
+    {"trailing_dot", "", "trailing.", "ext", must_exist, Kind::choose, "trailing.", "", nullptr},
+    {"link_loop", "", "loop_a", "ext", must_exist, Kind::refuse, "", "", file_does_not_exist},
+    {"new_file_allowed", "", "new", "ext", 0, Kind::choose, "new.txt", "", nullptr},
+    {"new_file_in_a_missing_folder", "", "nowhere/new.txt", "ext", 0, Kind::choose, "nowhere/new.txt", "",
+     nullptr},
+    {"only_the_path_must_exist", "", "nowhere/new.txt", "ext", OFN_PATHMUSTEXIST, Kind::refuse, "", "",
+     path_does_not_exist},
+    {"empty", "", "", "ext", must_exist, Kind::nothing, "", "", nullptr},
+};
+
+std::string in_tree(const std::string &relative)
+{
+    return relative.empty() ? tree::root() : tree::at(relative);
+}
+
+class ResolveTyped : public testing::TestWithParam<ResolveRow> {};
+
+TEST_P(ResolveTyped, does_what_enter_does)
+{
+    const ResolveRow &row = GetParam();
+    TypedContext context{in_tree(row.folder), tree::at("sub"), row.filter_extension, "txt", row.flags};
+    std::string typed = row.typed[0] == '@' ? tree::root() + row.typed.substr(1) : row.typed;
+    Resolution resolution = resolve_typed(typed, context);
+    ASSERT_EQ(resolution.kind, row.kind);
+    if (row.kind == Kind::refuse) {
+        EXPECT_STREQ(resolution.message, row.message);
+        return;
+    }
+    if (row.kind != Kind::nothing)
+        EXPECT_EQ(resolution.path, in_tree(row.path));
+    EXPECT_EQ(resolution.pattern, row.pattern);
+}
+
+INSTANTIATE_TEST_SUITE_P(resolve, ResolveTyped, testing::ValuesIn(resolve_rows), row_name<ResolveRow>);
+
+} // namespace

@@ -1,0 +1,62 @@
+#include "tree.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace tree {
+
+namespace {
+
+void touch(const fs::path &path)
+{
+    std::ofstream(path) << "x\n";
+}
+
+std::string make()
+{
+    std::string dir_template = (fs::temp_directory_path() / "comdlg_tree.XXXXXX").string();
+    fs::path root = fs::canonical(mkdtemp(dir_template.data()));
+    for (const std::string &name : std::initializer_list<std::string>
+         {"notes.txt", "README", "a.b.c", ".profile", "my.file name", "UPPER.TXT", "file2.txt", "file10.txt",
+          "File1.txt", "both.ext", "both.txt", "plain", "trailing.", long_name, non_utf8_name, escape_name})
+        touch(root / name);
+    fs::create_directories(root / "sub" / "deeper");
+    fs::create_directories(root / ".hidden_dir");
+    touch(root / "sub" / "inner.txt");
+    touch(root / "sub" / "deeper" / "deep.txt");
+    fs::create_directory_symlink("sub", root / "link_to_sub");
+    fs::create_symlink("loop_b", root / "loop_a");
+    fs::create_symlink("loop_a", root / "loop_b");
+    fs::create_symlink("missing", root / "dangling");
+    fs::create_directories(root / "locked");
+    fs::permissions(root / "locked", fs::perms::none);
+    return root.string();
+}
+
+} // namespace
+
+const std::string &root()
+{
+    static const std::string path = make();
+    static const struct Cleanup {
+        ~Cleanup()
+        {
+            std::error_code ignored;
+            fs::permissions(path + "/locked", fs::perms::owner_all, ignored);
+            fs::remove_all(path, ignored);
+        }
+    } cleanup;
+    return path;
+}
+
+std::string at(const std::string &relative)
+{
+    return root() + "/" + relative;
+}
+
+} // namespace tree
