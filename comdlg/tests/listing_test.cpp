@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace comdlg;
@@ -108,13 +109,23 @@ TEST_P(ListError, is_a_result_not_an_exit)
 
 INSTANTIATE_TEST_SUITE_P(listing, ListError, testing::ValuesIn(error_rows), row_name<ErrorRow>);
 
+// Root reads every folder, so as root the listing runs as nobody, in a child.
 TEST(listing, unreadable_folder_is_a_result)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    Listing listing = list_folder(tree::at("locked"), {});
-    EXPECT_EQ(listing.error, EACCES);
-    EXPECT_TRUE(listing.entries.empty());
+    auto unreadable_gives_eacces = [] {
+        Listing listing = list_folder(tree::at("locked"), {});
+        return listing.error == EACCES && listing.entries.empty();
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(unreadable_gives_eacces());
+        return;
+    }
+    pid_t child = fork();
+    if (child == 0)
+        _exit(setgid(65534) == 0 && setuid(65534) == 0 && unreadable_gives_eacces() ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 } // namespace

@@ -21,6 +21,9 @@ std::string make()
 {
     std::string dir_template = (fs::temp_directory_path() / "comdlg_tree.XXXXXX").string();
     fs::path root = fs::canonical(mkdtemp(dir_template.data()));
+    // Open to all, so that only "locked" keeps an unprivileged reader out.
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
     for (const std::string &name : std::initializer_list<std::string>
          {"notes.txt", "README", "a.b.c", ".profile", "my.file name", "UPPER.TXT", "file2.txt", "file10.txt",
           "File1.txt", "both.ext", "both.txt", "plain", "trailing.", long_name, non_utf8_name, escape_name})

@@ -1,0 +1,27 @@
+# Trees of their own below this one, for what the native compiler cannot
+# build: the Windows exes (MinGW) and the fuzz target (clang). One build and
+# one test run then cover every target.
+include(ExternalProject)
+
+function(openprobe_subbuild name)
+  ExternalProject_Add(${name}
+    SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    BINARY_DIR ${PROJECT_BINARY_DIR}/${name}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release ${ARGN}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND "")
+endfunction()
+
+if(OPENPROBE_WINDOWS_BUILDS)
+  set(OPENPROBE_WINE /usr/lib/wine/wine64 CACHE FILEPATH "Wine's loader, which runs the 64-bit exe")
+  openprobe_subbuild(windows-i686 -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-i686.cmake
+                     -DBUILD_TESTING=OFF)
+  # The scripted dialog is run under Wine, so only the 64-bit tree needs it.
+  openprobe_subbuild(windows-x86_64 -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-x86_64.cmake
+                     -DBUILD_TESTING=${BUILD_TESTING})
+endif()
+
+if(OPENPROBE_FUZZ)
+  openprobe_subbuild(fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DOPENPROBE_FUZZ_TARGETS=ON
+                     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g")
+endif()
