@@ -1,19 +1,64 @@
-// The POSIX entry points of the file-open dialog. The record is checked as
-// the platform checks it; no terminal dialog is drawn yet, so a record that
-// passes fails the way a dialog that cannot start does.
+// The POSIX entry points of the file-open dialog: checks the record as the
+// platform does, runs the terminal dialog, fills the answer.
 #include <windows.h>
 #include <commdlg.h>
 
+#include "answer.h"
+#include "path.h"
 #include "record.h"
+#include "terminal_dialog.h"
 
-static DWORD last_error;
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+DWORD last_error;
+
+std::string start_folder(const OPENFILENAMEA &ofn)
+{
+    if (ofn.lpstrInitialDir && ofn.lpstrInitialDir[0] == '/')
+        return comdlg::normalize(ofn.lpstrInitialDir);
+    char here[4096];
+    std::string cwd = getcwd(here, sizeof here) ? here : "/";
+    if (ofn.lpstrInitialDir && *ofn.lpstrInitialDir)
+        return comdlg::absolute_path(ofn.lpstrInitialDir, cwd, cwd);
+    return cwd;
+}
+
+DWORD run_dialog(OPENFILENAMEA &ofn, BOOL &chosen)
+{
+    if (DWORD error = comdlg::check_record(ofn))
+        return error;
+    std::vector<comdlg::Filter> filters = *comdlg::parse_filters(ofn.lpstrFilter);
+    size_t filter = comdlg::initial_filter(ofn.nFilterIndex, filters.size());
+    const char *home = std::getenv("HOME");
+    comdlg::TypedContext context{"", home ? home : "/", "", ofn.lpstrDefExt ? ofn.lpstrDefExt : "", ofn.Flags};
+    comdlg::DialogState state = comdlg::open_dialog(start_folder(ofn), std::move(filters), filter, context);
+    if (ofn.lpstrTitle)
+        state.title = ofn.lpstrTitle;
+
+    std::string path;
+    switch (comdlg::run_on_terminal(state, path)) {
+    case comdlg::TerminalResult::no_terminal: return CDERR_INITIALIZATION;
+    case comdlg::TerminalResult::cancelled: return 0;
+    case comdlg::TerminalResult::chosen: break;
+    }
+    DWORD index = state.filters.empty() ? 0 : static_cast<DWORD>(state.filter + 1);
+    DWORD error = comdlg::deliver_choice(ofn, path, index);
+    chosen = error == 0;
+    return error;
+}
+
+} // namespace
 
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn)
 {
-    last_error = ofn ? comdlg::check_record(*ofn) : CDERR_INITIALIZATION;
-    if (last_error == 0)
-        last_error = CDERR_INITIALIZATION;
-    return FALSE;
+    BOOL chosen = FALSE;
+    last_error = ofn ? run_dialog(*ofn, chosen) : CDERR_INITIALIZATION;
+    return chosen;
 }
 
 DWORD WINAPI CommDlgExtendedError(void)
