@@ -2,6 +2,7 @@
 // (tmux) that the test reads and types into, with the program's standard
 // output in a file. Usage: terminal_dialog_test [gtest flags] openprobe
 #include "support/process.h"
+#include "support/typed_names.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +43,9 @@ public:
     {
         std::string dir_template = (fs::temp_directory_path() / "terminal_test.XXXXXX").string();
         dir = mkdtemp(dir_template.data());
-        for (const char *name : {"notes.txt", "README", "x.ext", "y.ext"})
+        for (const char *name : typed_name_files)
             std::ofstream(dir / name) << "x\n";
+        std::ofstream(dir / "y.ext") << "x\n";
         std::ofstream(dir / hostile) << "x\n";
         fs::create_directories(dir / "sub");
         std::ofstream(dir / "sub" / "inner.ext") << "x\n";
@@ -204,6 +206,29 @@ TEST(terminal, hostile_name_is_shown_escaped_and_never_sent_raw)
     EXPECT_FALSE(sent.empty());
     for (const std::string &raw : {std::string("\x1b]52"), std::string("aGk=\x07"), std::string("\xe2\x80\xae")})
         EXPECT_EQ(sent.find(raw), std::string::npos) << "raw bytes of the name reached the terminal";
+}
+
+// Each name typed in a pass of its own; the report line of each gives the
+// file and its offsets. Wine's dialog runs the same table.
+TEST(terminal, agrees_with_the_typed_name_table)
+{
+    Terminal terminal("/dev/null");
+    std::string expected;
+    for (const TypedName &row : typed_names) {
+        SCOPED_TRACE(row.typed);
+        terminal.wait_for_text("File name:     [ ");
+        terminal.tmux({"send-keys", "-t", "probe", "-l", row.typed});
+        terminal.wait_for_text(std::string("[") + row.typed);
+        terminal.keys({"Enter"});
+        terminal.wait_for_text(std::string("[") + row.typed, false);
+        size_t name = terminal.path("").size();
+        std::string extension = row.extension < 0 ? "0" : std::to_string(name + row.extension);
+        expected += terminal.path(row.file) + ", " + std::to_string(name) + ", " + extension + "\n";
+    }
+    terminal.wait_for_text("File name:     [ ");
+    terminal.keys({"Escape"});
+    EXPECT_EQ(terminal.status(), 0);
+    EXPECT_EQ(terminal.file("out.txt"), expected);
 }
 
 TEST(terminal, sigterm_mid_dialog_restores_the_terminal)

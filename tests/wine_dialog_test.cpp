@@ -7,6 +7,7 @@
 // Left out: a typed path longer than 260 characters, which crashes Wine 8.0's
 // dialog inside comdlg32 (a fault of that implementation, not ours).
 #include "support/process.h"
+#include "support/typed_names.h"
 
 #include <gtest/gtest.h>
 
@@ -144,8 +145,9 @@ private:
         ASSERT_EQ(status, 0) << "making the Wine prefix failed";
         fs::path data = root / "prefix" / "drive_c" / "data";
         fs::create_directories(data);
-        for (const char *name : {"notes.txt", "README", "a.b.c", ".profile", "my.file name", "y.txt", "x.ext"})
+        for (const char *name : typed_name_files)
             std::ofstream(data / name) << "openprobe\n";
+        std::ofstream(data / "y.txt") << "openprobe\n";
     }
 };
 
@@ -406,6 +408,32 @@ TEST_P(WineDialog, reports_what_the_dialog_returns)
 
 INSTANTIATE_TEST_SUITE_P(wine, WineDialog, testing::ValuesIn(scenarios),
                          [](const testing::TestParamInfo<Scenario> &info) { return info.param.name; });
+
+// The typed-name table that the terminal dialog runs too: both must give the
+// same file and the same offsets from the start of its name.
+TEST(wine, agrees_with_the_typed_name_table)
+{
+    Probe probe({});
+    Driver driver(probe);
+    std::string expected;
+    try {
+        for (const TypedName &row : typed_names) {
+            if (row.wine_differs) // Wine checks the name as typed and refuses it
+                continue;
+            driver.perform({Do::choose, std::string("C:\\data\\") + row.typed});
+            driver.perform({Do::feed, "\n"});
+            std::string extension = row.extension < 0 ? "0" : std::to_string(8 + row.extension);
+            expected += std::string("C:\\data\\") + row.file + ", 8, " + extension + "\r\n";
+        }
+        driver.perform({Do::cancel, ""});
+    } catch (const StepFailed &failed) {
+        ADD_FAILURE() << "step failed: " << failed.what();
+        save_screenshot("typed_name_table");
+        return;
+    }
+    EXPECT_EQ(probe.status(), 0);
+    EXPECT_EQ(probe.out(), expected);
+}
 
 } // namespace
 
