@@ -1,51 +1,22 @@
 // Listing a folder of 100,000 files (a quarter of them *.txt) against the
 // floor: reading the names and sorting them, nothing else. Prints the ratio.
+#include "big_folder.h"
 #include "filter.h"
 #include "listing.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
-
 namespace {
-
-const std::string &big_folder()
-{
-    static const std::string path = [] {
-        std::string dir_template = (fs::temp_directory_path() / "listing_bench.XXXXXX").string();
-        std::string dir = mkdtemp(dir_template.data());
-        const char *extensions[] = {".txt", ".ext", ".log", ".dat"};
-        for (int i = 0; i < 100000; ++i) {
-            std::string name = dir + "/File" + std::to_string(i) + extensions[i % 4];
-            close(open(name.c_str(), O_CREAT | O_WRONLY, 0644));
-        }
-        return dir;
-    }();
-    return path;
-}
 
 void floor_read_and_sort(benchmark::State &state)
 {
-    for (auto _ : state) {
-        std::vector<std::string> names;
-        DIR *dir = opendir(big_folder().c_str());
-        while (const dirent *entry = readdir(dir))
-            names.emplace_back(entry->d_name);
-        closedir(dir);
-        std::sort(names.begin(), names.end());
-        benchmark::DoNotOptimize(names.data());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(read_and_sort(big_folder()).data());
 }
 
 void list_filter_sort(benchmark::State &state)
@@ -88,7 +59,6 @@ int main(int argc, char **argv)
     double floor = reporter.times["floor_read_and_sort"], listing = reporter.times["list_filter_sort"];
     if (floor > 0)
         std::printf("list, filter and sort / floor: %.2f (goal: at most 1.50)\n", listing / floor);
-    fs::remove_all(big_folder());
     benchmark::Shutdown();
     return 0;
 }

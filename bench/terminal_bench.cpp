@@ -1,0 +1,182 @@
+// The terminal dialog in a pseudo-terminal of 80x24: the time from start to
+// the first complete frame in a folder of 100,000 files against the floor
+// (reading and sorting the names), the time from a key press to the updated
+// frame there, and resident memory after 500 passes against after 10.
+// Usage: terminal_bench openprobe dialog_passes
+#include "big_folder.h"
+
+#include <chrono>
+#include <cstring>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <csignal>
+
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A program on the slave side of a pseudo-terminal, its output read here.
+struct Pty {
+    int master = -1;
+    pid_t child = -1;
+    std::string seen;
+
+    Pty(const std::vector<std::string> &argv, const std::string &folder)
+    {
+        winsize size{24, 80, 0, 0};
+        child = forkpty(&master, nullptr, nullptr, &size);
+        if (child == 0) {
+            setenv("TERM", "xterm", 1);
+            if (chdir(folder.c_str()) != 0)
+                _exit(126);
+            std::vector<char *> args;
+            for (const std::string &arg : argv)
+                args.push_back(const_cast<char *>(arg.c_str()));
+            args.push_back(nullptr);
+            execv(args[0], args.data());
+            _exit(127);
+        }
+    }
+
+    // Lets the child end by itself (closing the master first would hang it
+    // up), draining its output; after ten seconds it is killed.
+    ~Pty()
+    {
+        auto end = Clock::now() + std::chrono::seconds(10);
+        while (waitpid(child, nullptr, WNOHANG) == 0) {
+            if (Clock::now() > end) {
+                kill(child, SIGKILL);
+                waitpid(child, nullptr, 0);
+                break;
+            }
+            read_some(10);
+        }
+        close(master);
+    }
+
+    // Reads until text shows after from; false after ten seconds or at the end.
+    bool read_until(const std::string &text, size_t from)
+    {
+        auto end = Clock::now() + std::chrono::seconds(10);
+        while (seen.find(text, from) == std::string::npos)
+            if (Clock::now() > end || read_some(100) < 0)
+                return false;
+        return true;
+    }
+
+    // 1: output read; 0: none within the timeout; -1: the child has gone.
+    int read_some(int timeout_ms)
+    {
+        pollfd ready{master, POLLIN, 0};
+        if (poll(&ready, 1, timeout_ms) != 1)
+            return 0;
+        char chunk[65536];
+        ssize_t n = read(master, chunk, sizeof chunk);
+        if (n <= 0)
+            return -1;
+        seen.append(chunk, n);
+        return 1;
+    }
+
+    // After a key: the time until the burst of output it caused has ended.
+    double key_to_frame(const char *key)
+    {
+        size_t before = seen.size();
+        auto start = Clock::now();
+        if (write(master, key, std::strlen(key)) < 0)
+            return -1;
+        auto last = start;
+        while (read_some(seen.size() == before ? 1000 : 5) == 1)
+            last = Clock::now();
+        return seen.size() == before ? -1 : std::chrono::duration<double, std::milli>(last - start).count();
+    }
+};
+
+const char frame_end[] = "Tab: next part";
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void first_frame_and_keys(const std::string &openprobe)
+{
+    std::vector<double> floors, frames, keys;
+    for (int run = 0; run < 5; ++run) {
+        auto start = Clock::now();
+        read_and_sort(big_folder());
+        floors.push_back(ms_since(start));
+    }
+    for (int run = 0; run < 5; ++run) {
+        auto start = Clock::now();
+        Pty pty({openprobe}, big_folder());
+        if (!pty.read_until(frame_end, 0)) {
+            std::printf("the dialog drew no frame\n");
+            return;
+        }
+        frames.push_back(ms_since(start));
+        for (int key = 0; run == 0 && key < 50; ++key)
+            keys.push_back(pty.key_to_frame(key % 10 == 9 ? "\x1b[6~" : "\x1bOB")); // PgDn, Down
+        if (write(pty.master, "\x1b", 1) < 0)
+            return;
+    }
+    double floor = median(floors), frame = median(frames);
+    std::printf("floor (read and sort 100,000 names): %.1f ms\n", floor);
+    std::printf("start to first frame, 100,000 files: %.1f ms, %.2f times the floor (goal: at most 2)\n", frame,
+                frame / floor);
+    std::printf("key to updated frame there: median %.2f ms, worst %.2f ms (goal: under 16 ms)\n", median(keys),
+                *std::max_element(keys.begin(), keys.end()));
+}
+
+void memory_over_passes(const std::string &passes)
+{
+    // A small folder of its own, the same in every pass.
+    std::string dir_template = (std::filesystem::temp_directory_path() / "openprobe_rss.XXXXXX").string();
+    std::string folder = mkdtemp(dir_template.data());
+    for (const char *name : {"notes.txt", "README", "a.ext", "b.ext"})
+        std::ofstream(folder + "/" + name) << "x\n";
+    std::string report = folder + "/report";
+    {
+        Pty pty({passes, "500", report}, folder);
+        for (int pass = 0; pass < 500; ++pass) {
+            size_t from = pty.seen.size();
+            if (!pty.read_until(frame_end, from) || write(pty.master, "\x1b", 1) < 0) {
+                std::printf("pass %d drew no frame\n", pass + 1);
+                return;
+            }
+        }
+    }
+    long after_10 = 0, after_500 = 0;
+    std::ifstream(report) >> after_10 >> after_500;
+    std::filesystem::remove_all(folder);
+    std::printf("resident memory: %ld KiB after 10 passes, %ld KiB after 500: %+ld KiB (goal: at most 64)\n",
+                after_10, after_500, after_500 - after_10);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: terminal_bench openprobe dialog_passes\n");
+        return 2;
+    }
+    // The children start in other folders.
+    first_frame_and_keys(std::filesystem::absolute(argv[1]));
+    memory_over_passes(std::filesystem::absolute(argv[2]));
+    return 0;
+}
