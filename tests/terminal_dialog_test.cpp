@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -39,7 +40,9 @@ std::string read_file(const fs::path &path)
 class Terminal {
 public:
     // input: what the program's standard input is ("" for the terminal).
-    explicit Terminal(const std::string &input = "")
+    // shell: an interactive shell runs in the window, for job control, and
+    // the test types the command line itself (run()).
+    explicit Terminal(const std::string &input = "", bool shell = false)
     {
         std::string dir_template = (fs::temp_directory_path() / "terminal_test.XXXXXX").string();
         dir = mkdtemp(dir_template.data());
@@ -51,10 +54,11 @@ public:
         std::ofstream(dir / "sub" / "inner.ext") << "x\n";
         socket = dir.filename().string();
         std::string redirect = input.empty() ? "" : " < " + input;
-        std::string command = "cd '" + dir.string() + "' && stty -g > stty.before; "
-                              "sh -c 'echo $$ > pid; exec \"$0\" > out.txt 2> err.txt" + redirect + "' '" +
-                              openprobe + "'; echo $? > status; stty -g > stty.after; sleep 60";
-        tmux({"new-session", "-d", "-x", "80", "-y", "24", "-s", "probe", command});
+        commands = {"cd '" + dir.string() + "' && stty -g > stty.before",
+                    "sh -c 'echo $$ > pid; exec \"$0\" > out.txt 2> err.txt" + redirect + "' '" + openprobe + "'",
+                    "echo $? > status; stty -g > stty.after"};
+        std::string command = commands[0] + "; " + commands[1] + "; " + commands[2] + "; sleep 60";
+        tmux({"new-session", "-d", "-x", "80", "-y", "24", "-s", "probe", shell ? "bash --norc --noprofile -i" : command});
         tmux({"pipe-pane", "-o", "-t", "probe", "cat >> '" + (dir / "terminal.log").string() + "'"});
     }
 
@@ -71,6 +75,15 @@ public:
     }
 
     std::string screen() { return tmux({"capture-pane", "-p", "-t", "probe"}); }
+
+    // In the shell: the command lines the window runs without one, each on
+    // its own, since the shell goes on with a list once its job is stopped.
+    void start_in_shell()
+    {
+        keys({commands[0], "Enter"});
+        keys({commands[1], "Enter"});
+    }
+    void finish_in_shell() { keys({commands[2], "Enter"}); }
 
     void keys(const std::vector<std::string> &keys)
     {
@@ -111,6 +124,7 @@ public:
 private:
     fs::path dir;
     std::string socket;
+    std::array<std::string, 3> commands; // before, openprobe, after
 };
 
 enum class Do { keys, wait_for, wait_gone, resize };
@@ -241,6 +255,22 @@ TEST(terminal, sigterm_mid_dialog_restores_the_terminal)
     EXPECT_EQ(terminal.status(), 128 + SIGTERM);
     EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
     EXPECT_EQ(terminal.file("out.txt"), "");
+}
+
+TEST(terminal, ctrl_z_suspends_and_fg_resumes)
+{
+    Terminal terminal("", true);
+    terminal.start_in_shell();
+    terminal.wait_for_text("File name:");
+    terminal.keys({"C-z"});
+    terminal.wait_for_text("Stopped");
+    terminal.keys({"fg", "Enter"});
+    terminal.wait_for_text("File name:");
+    terminal.keys({"Escape"});
+    terminal.wait_for_text("File name:", false);
+    terminal.finish_in_shell();
+    EXPECT_EQ(terminal.status(), 0);
+    EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
 }
 
 TEST(terminal, without_a_terminal_the_dialog_fails)
