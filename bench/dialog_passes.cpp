@@ -8,17 +8,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <unistd.h>
 
+// From smaps_rollup, which walks the page tables: statm's counters are kept
+// per thread in batches and can be off by tens of KiB.
 static long resident_kib()
 {
-    long pages = 0, resident = 0;
-    FILE *statm = std::fopen("/proc/self/statm", "r");
-    if (statm && std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-        resident = 0;
-    if (statm)
-        std::fclose(statm);
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+    long kib = 0;
+    char line[256];
+    FILE *rollup = std::fopen("/proc/self/smaps_rollup", "r");
+    while (rollup && std::fgets(line, sizeof line, rollup))
+        if (std::sscanf(line, "Rss: %ld kB", &kib) == 1)
+            break;
+    if (rollup)
+        std::fclose(rollup);
+    return kib;
 }
 
 int main(int argc, char **argv)
@@ -26,6 +29,7 @@ int main(int argc, char **argv)
     if (argc != 3)
         return 2;
     int passes = std::atoi(argv[1]);
+    resident_kib(); // its own first run pages in libc code: keep that out of the figures
     long after_10 = 0;
     static const char filter[] = "EXT Files (*.ext)\0*.ext\0Text Files (*.txt)\0*.txt\0";
     char file[MAX_PATH];
