@@ -2,7 +2,7 @@
 // the first complete frame in a folder of 100,000 files against the floor
 // (reading and sorting the names), the time from a key press to the updated
 // frame there, and resident memory after 500 passes against after 10.
-// Usage: terminal_bench openprobe dialog_passes
+// Usage: terminal_bench openprobe
 #include "big_folder.h"
 
 #include <chrono>
@@ -142,26 +142,44 @@ void first_frame_and_keys(const std::string &openprobe)
                 *std::max_element(keys.begin(), keys.end()));
 }
 
-void memory_over_passes(const std::string &passes)
+// Resident memory of a process, from smaps_rollup, which walks its page
+// tables (statm's counters are kept in per-thread batches and can be off).
+long resident_kib(pid_t pid)
 {
-    // A small folder of its own, the same in every pass.
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    for (std::string line; std::getline(rollup, line);)
+        if (line.rfind("Rss:", 0) == 0)
+            return std::stol(line.substr(4));
+    return -1;
+}
+
+// openprobe itself, a file confirmed in every pass; measured from outside
+// while its dialog waits for a key.
+void memory_over_passes(const std::string &openprobe)
+{
     std::string dir_template = (std::filesystem::temp_directory_path() / "openprobe_rss.XXXXXX").string();
     std::string folder = mkdtemp(dir_template.data());
     for (const char *name : {"notes.txt", "README", "a.ext", "b.ext"})
         std::ofstream(folder + "/" + name) << "x\n";
-    std::string report = folder + "/report";
+    long after_10 = 0, after_500 = 0;
     {
-        Pty pty({passes, "500", report}, folder);
-        for (int pass = 0; pass < 500; ++pass) {
-            size_t from = pty.seen.size();
-            if (!pty.read_until(frame_end, from) || write(pty.master, "\x1b", 1) < 0) {
-                std::printf("pass %d drew no frame\n", pass + 1);
-                return;
+        Pty pty({openprobe}, folder);
+        for (int pass = 1; pass <= 500; ++pass) {
+            if (!pty.read_until(frame_end, pty.seen.size())) {
+                std::printf("pass %d drew no frame\n", pass);
+                break;
             }
+            if (pass == 10)
+                after_10 = resident_kib(pty.child);
+            if (pass == 500)
+                after_500 = resident_kib(pty.child);
+            const char *answer = pass == 500 ? "\x1b" : "notes.txt\r";
+            size_t from = pty.seen.size();
+            if (write(pty.master, answer, std::strlen(answer)) < 0 ||
+                (pass < 500 && !pty.read_until("notes.txt, ", from)) || (pass < 500 && write(pty.master, "\r", 1) < 0))
+                break;
         }
     }
-    long after_10 = 0, after_500 = 0;
-    std::ifstream(report) >> after_10 >> after_500;
     std::filesystem::remove_all(folder);
     std::printf("resident memory: %ld KiB after 10 passes, %ld KiB after 500: %+ld KiB (goal: at most 64)\n",
                 after_10, after_500, after_500 - after_10);
@@ -171,12 +189,12 @@ void memory_over_passes(const std::string &passes)
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: terminal_bench openprobe dialog_passes\n");
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: terminal_bench openprobe\n");
         return 2;
     }
-    // The children start in other folders.
-    first_frame_and_keys(std::filesystem::absolute(argv[1]));
-    memory_over_passes(std::filesystem::absolute(argv[2]));
+    std::string openprobe = std::filesystem::absolute(argv[1]); // it starts in other folders
+    first_frame_and_keys(openprobe);
+    memory_over_passes(openprobe);
     return 0;
 }
