@@ -127,7 +127,7 @@ private:
     std::array<std::string, 3> commands; // before, openprobe, after
 };
 
-enum class Do { keys, wait_for, wait_gone, resize };
+enum class Do { keys, bytes, wait_for, wait_gone, resize };
 
 struct Step {
     Do what;
@@ -137,6 +137,14 @@ struct Step {
 Step keys(std::vector<std::string> keys) { return {Do::keys, std::move(keys)}; }
 Step wait_for(std::string text) { return {Do::wait_for, {std::move(text)}}; }
 Step wait_gone(std::string text) { return {Do::wait_gone, {std::move(text)}}; }
+
+// A left click at a cell (1-based) as the window's terminal type ("screen")
+// reports it: press and release in the X10 encoding.
+std::string click(int column, int row)
+{
+    std::string at = {static_cast<char>(32 + column), static_cast<char>(32 + row)};
+    return "\x1b[M " + at + "\x1b[M#" + at;
+}
 
 struct Scenario {
     const char *name;
@@ -159,6 +167,10 @@ const Scenario scenarios[] = {
      {dialog, keys({"Tab", "Down"}), wait_for("Text Files (*.txt) v"), keys({"BTab", "notes", "Enter"}),
       wait_for("EXT Files (*.ext) v"), keys({"Escape"})},
      {"notes.txt"}, 0},
+    {"double_click_into_a_folder_and_click_on_a_file", "/dev/null",
+     {dialog, {Do::bytes, {click(5, 4) + click(5, 4)}}, wait_for("inner.ext"), {Do::bytes, {click(5, 4)}},
+      wait_for("[inner.ext"), keys({"Enter"}), dialog, keys({"Escape"})},
+     {"sub/inner.ext"}, 0},
     {"typed_pattern", "",
      {dialog, keys({"*.txt", "Enter"}), wait_for("  notes.txt"), keys({"Escape"})}, {}, 0},
     {"missing_file_then_escape", "",
@@ -175,6 +187,7 @@ void perform(Terminal &terminal, const Step &step)
 {
     switch (step.what) {
     case Do::keys: terminal.keys(step.args); break;
+    case Do::bytes: terminal.tmux({"send-keys", "-t", "probe", "-l", step.args[0]}); break;
     case Do::wait_for: terminal.wait_for_text(step.args[0]); break;
     case Do::wait_gone: terminal.wait_for_text(step.args[0], false); break;
     case Do::resize:

@@ -145,7 +145,7 @@ bool mouse_event(Event &event)
         event.action = Action::wheel_up;
     else if (mouse.bstate & BUTTON5_PRESSED)
         event.action = Action::wheel_down;
-    else if ((mouse.bstate & (BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON1_PRESSED)) && mouse.y >= list_top &&
+    else if ((mouse.bstate & (BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED)) && mouse.y >= list_top &&
              static_cast<size_t>(mouse.y - list_top) < list_rows_for(LINES))
         event = {mouse.bstate & BUTTON1_DOUBLE_CLICKED ? Action::double_click : Action::click, "",
                  static_cast<size_t>(mouse.y - list_top)};
@@ -156,7 +156,7 @@ bool mouse_event(Event &event)
 
 bool key_event(int status, wint_t key, Event &event)
 {
-    static const int alt_up = key_defined("kUP3");
+    const int alt_up = key_defined("kUP3"); // the screen's own code for Alt-Up, if it has one
     if (status == KEY_CODE_YES) {
         switch (key) {
         case KEY_UP: event.action = Action::up; return true;
