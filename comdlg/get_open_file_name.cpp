@@ -17,14 +17,12 @@ namespace {
 
 DWORD last_error;
 
-std::string start_folder(const OPENFILENAMEA &ofn)
+std::string start_folder(const OPENFILENAMEA &ofn, const std::string &home)
 {
-    if (ofn.lpstrInitialDir && ofn.lpstrInitialDir[0] == '/')
-        return comdlg::normalize(ofn.lpstrInitialDir);
     char here[4096];
     std::string cwd = getcwd(here, sizeof here) ? here : "/";
     if (ofn.lpstrInitialDir && *ofn.lpstrInitialDir)
-        return comdlg::absolute_path(ofn.lpstrInitialDir, cwd, cwd);
+        return comdlg::absolute_path(ofn.lpstrInitialDir, cwd, home);
     return cwd;
 }
 
@@ -34,9 +32,10 @@ DWORD run_dialog(OPENFILENAMEA &ofn, BOOL &chosen)
         return error;
     std::vector<comdlg::Filter> filters = *comdlg::parse_filters(ofn.lpstrFilter);
     size_t filter = comdlg::initial_filter(ofn.nFilterIndex, filters.size());
-    const char *home = std::getenv("HOME");
-    comdlg::TypedContext context{"", home ? home : "/", "", ofn.lpstrDefExt ? ofn.lpstrDefExt : "", ofn.Flags};
-    comdlg::DialogState state = comdlg::open_dialog(start_folder(ofn), std::move(filters), filter, context);
+    const char *home_variable = std::getenv("HOME");
+    std::string home = home_variable ? home_variable : "/";
+    comdlg::TypedContext context{"", home, "", ofn.lpstrDefExt ? ofn.lpstrDefExt : "", ofn.Flags};
+    comdlg::DialogState state = comdlg::open_dialog(start_folder(ofn, home), std::move(filters), filter, context);
     if (ofn.lpstrTitle)
         state.title = ofn.lpstrTitle;
 
