@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -258,16 +260,19 @@ TEST(terminal, agrees_with_the_typed_name_table)
     EXPECT_EQ(terminal.file("out.txt"), expected);
 }
 
-TEST(terminal, sigterm_mid_dialog_restores_the_terminal)
+TEST(terminal, an_ending_signal_mid_dialog_restores_the_terminal)
 {
-    Terminal terminal;
-    terminal.wait_for_text("File name:");
-    std::string pid = terminal.file("pid");
-    ASSERT_FALSE(pid.empty());
-    ASSERT_EQ(kill(std::stoi(pid), SIGTERM), 0);
-    EXPECT_EQ(terminal.status(), 128 + SIGTERM);
-    EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
-    EXPECT_EQ(terminal.file("out.txt"), "");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        SCOPED_TRACE(strsignal(signal));
+        Terminal terminal;
+        terminal.wait_for_text("File name:");
+        std::string pid = terminal.file("pid");
+        ASSERT_FALSE(pid.empty());
+        ASSERT_EQ(kill(std::stoi(pid), signal), 0);
+        EXPECT_EQ(terminal.status(), 128 + signal) << "ended as the signal ends it";
+        EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
+        EXPECT_EQ(terminal.file("out.txt"), "");
+    }
 }
 
 TEST(terminal, ctrl_z_suspends_and_fg_resumes)
