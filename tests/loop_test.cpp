@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include "support/files.h"
 #include "support/process.h"
 
 #include <gtest/gtest.h>
@@ -38,14 +39,6 @@ struct Outcome {
     std::string out, err;
     std::vector<Call> calls;
 };
-
-std::string read_file(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 void write_file(const fs::path &path, const std::string &text)
 {
@@ -97,8 +90,7 @@ std::string text(std::string lines)
 Outcome run_probe(const std::vector<std::string> &script, const std::string &input,
               const std::vector<std::string> &args = {})
 {
-    std::string dir_template = (fs::temp_directory_path() / "loop_test.XXXXXX").string();
-    fs::path dir = mkdtemp(dir_template.data());
+    fs::path dir = make_temp_folder("loop_test");
     std::string script_text;
     for (const std::string &step : script)
         script_text += step + "\n";

@@ -1,6 +1,7 @@
 // The native openprobe with its terminal dialog, in a real terminal emulator
 // (tmux) that the test reads and types into, with the program's standard
 // output in a file. Usage: terminal_dialog_test [gtest flags] openprobe
+#include "support/files.h"
 #include "support/process.h"
 #include "support/typed_names.h"
 
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -30,14 +30,6 @@ struct Timeout : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string read_file(const fs::path &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A tmux server of the test's own, with one window running openprobe.
 class Terminal {
 public:
@@ -46,8 +38,7 @@ public:
     // the test types the command line itself (run()).
     explicit Terminal(const std::string &input = "", bool shell = false)
     {
-        std::string dir_template = (fs::temp_directory_path() / "terminal_test.XXXXXX").string();
-        dir = mkdtemp(dir_template.data());
+        dir = make_temp_folder("terminal_test");
         for (const char *name : typed_name_files)
             std::ofstream(dir / name) << "x\n";
         std::ofstream(dir / "y.ext") << "x\n";

@@ -6,6 +6,7 @@
 //
 // Left out: a typed path longer than 260 characters, which crashes Wine 8.0's
 // dialog inside comdlg32 (a fault of that implementation, not ours).
+#include "support/files.h"
 #include "support/process.h"
 #include "support/typed_names.h"
 
@@ -94,8 +95,7 @@ class Desktop : public testing::Environment {
 public:
     void SetUp() override
     {
-        std::string dir_template = (fs::temp_directory_path() / "wine_dialog_test.XXXXXX").string();
-        root = mkdtemp(dir_template.data());
+        root = make_temp_folder("wine_dialog_test");
         start_display();
         wine_env = {{"DISPLAY", display},
                     {"WINEPREFIX", (root / "prefix").string()},
@@ -157,8 +157,7 @@ class Probe {
 public:
     explicit Probe(const std::vector<std::string> &args)
     {
-        std::string dir_template = (fs::temp_directory_path() / "wine_probe.XXXXXX").string();
-        dir = mkdtemp(dir_template.data());
+        dir = make_temp_folder("wine_probe");
         int in[2];
         if (pipe(in) != 0)
             throw std::runtime_error("pipe");
@@ -196,13 +195,7 @@ public:
         return status;
     }
 
-    std::string out() const
-    {
-        std::ifstream in(dir / "out.txt", std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string out() const { return read_file(dir / "out.txt"); }
 
 private:
     fs::path dir;
