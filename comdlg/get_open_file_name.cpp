@@ -11,33 +11,42 @@
 #include <cstdlib>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 DWORD last_error;
 
-std::string start_folder(const OPENFILENAMEA &ofn, const std::string &home)
+// The current folder as the user reached it: PWD when it names the current
+// folder (through links, as shells keep it), else the physical path.
+std::string current_folder()
 {
-    char here[4096];
-    std::string cwd = getcwd(here, sizeof here) ? here : "/";
-    if (ofn.lpstrInitialDir && *ofn.lpstrInitialDir)
-        return comdlg::absolute_path(ofn.lpstrInitialDir, cwd, home);
+    const char *pwd = std::getenv("PWD");
+    struct stat logical, here;
+    if (pwd && pwd[0] == '/' && stat(pwd, &logical) == 0 && stat(".", &here) == 0 &&
+        logical.st_dev == here.st_dev && logical.st_ino == here.st_ino)
+        return comdlg::normalize(pwd);
+    char path[4096];
+    return getcwd(path, sizeof path) ? path : "/";
+}
+
+std::string start_folder(const comdlg::Request &request, const std::string &home)
+{
+    std::string cwd = current_folder();
+    if (!request.initial_folder.empty())
+        return comdlg::absolute_path(request.initial_folder, cwd, home);
     return cwd;
 }
 
 DWORD run_dialog(OPENFILENAMEA &ofn, BOOL &chosen)
 {
-    if (DWORD error = comdlg::check_record(ofn))
-        return error;
-    std::vector<comdlg::Filter> filters = *comdlg::parse_filters(ofn.lpstrFilter);
-    size_t filter = comdlg::initial_filter(ofn.nFilterIndex, filters.size());
+    comdlg::CheckedRecord checked = comdlg::check_record(ofn);
+    if (checked.error)
+        return checked.error;
     const char *home_variable = std::getenv("HOME");
     std::string home = home_variable ? home_variable : "/";
-    comdlg::TypedContext context{"", home, "", ofn.lpstrDefExt ? ofn.lpstrDefExt : "", ofn.Flags};
-    comdlg::DialogState state = comdlg::open_dialog(start_folder(ofn, home), std::move(filters), filter, context);
-    if (ofn.lpstrTitle)
-        state.title = ofn.lpstrTitle;
+    comdlg::DialogState state = comdlg::open_dialog(checked.request, start_folder(checked.request, home), home);
 
     std::string path;
     switch (comdlg::run_on_terminal(state, path)) {

@@ -2,6 +2,7 @@
 
 #include "path.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
@@ -33,7 +34,7 @@ DWORD deliver_choice(OPENFILENAMEA &ofn, const std::string &path, DWORD filter_i
         write_size_needed(ofn, path.size() + 1);
         return FNERR_BUFFERTOOSMALL;
     }
-    Offsets offsets = file_offsets(path);
+    Offsets offsets = file_offsets(path, ofn.lpstrDefExt != nullptr);
     std::memcpy(ofn.lpstrFile, path.c_str(), path.size() + 1);
     ofn.nFileOffset = static_cast<WORD>(offsets.file);
     ofn.nFileExtension = static_cast<WORD>(offsets.extension);
@@ -46,8 +47,9 @@ DWORD deliver_choice(OPENFILENAMEA &ofn, const std::string &path, DWORD filter_i
         std::strcpy(ofn.lpstrFileTitle, name);
     if (!(ofn.Flags & OFN_NOCHANGEDIR)) {
         std::string folder = path.substr(0, offsets.file > 1 ? offsets.file - 1 : 1);
-        // A folder that cannot be entered changes only where the next dialog starts.
-        (void)!chdir(folder.c_str());
+        // PWD keeps the folder as browsed, through links, as shells keep it.
+        if (chdir(folder.c_str()) == 0)
+            setenv("PWD", folder.c_str(), 1);
     }
     return 0;
 }

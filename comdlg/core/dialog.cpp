@@ -1,10 +1,13 @@
 #include "dialog.h"
 
+#include "layout.h"
 #include "path.h"
 #include "printable.h"
+#include "text.h"
 
 #include <algorithm>
 #include <cstring>
+#include <strings.h>
 
 namespace comdlg {
 
@@ -12,9 +15,9 @@ namespace {
 
 const Focus focus_order[] = {Focus::list, Focus::name, Focus::types, Focus::open, Focus::cancel};
 
-bool is_continuation(char c)
+size_t list_rows(const DialogState &state)
 {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+    return static_cast<size_t>(layout(state.screen.width, state.screen.height).list_rows);
 }
 
 ListOptions options(const DialogState &state)
@@ -24,11 +27,14 @@ ListOptions options(const DialogState &state)
 
 void keep_selection_visible(DialogState &state)
 {
-    size_t rows = std::max<size_t>(state.list_rows, 1);
-    if (state.selected < state.top)
-        state.top = state.selected;
-    else if (state.selected >= state.top + rows)
-        state.top = state.selected - rows + 1;
+    size_t rows = list_rows(state), count = state.listing.entries.size();
+    if (state.list_has_selection) {
+        if (state.selected < state.top)
+            state.top = state.selected;
+        else if (state.selected >= state.top + rows)
+            state.top = state.selected - rows + 1;
+    }
+    state.top = std::min(state.top, count > rows ? count - rows : 0);
 }
 
 void reset_list(DialogState &state, Listing listing)
@@ -36,6 +42,13 @@ void reset_list(DialogState &state, Listing listing)
     state.listing = std::move(listing);
     state.selected = state.top = 0;
     state.list_has_selection = false;
+}
+
+void set_name(DialogState &state, std::string name, bool edited)
+{
+    state.name = std::move(name);
+    state.cursor = state.name.size();
+    state.name_edited = edited;
 }
 
 // Lists the folder shown again, as after a change of filter.
@@ -55,11 +68,12 @@ bool enter_folder(DialogState &state, const std::string &folder)
         state.message = "Cannot open " + printable(folder) + ": " + std::strerror(listing.error);
         return false;
     }
-    state.folder = state.context.folder = folder;
+    state.folder = folder;
     reset_list(state, std::move(listing));
     return true;
 }
 
+// Marking an entry puts its name in the box, so the box shows what Enter takes.
 void select(DialogState &state, size_t index)
 {
     if (state.listing.entries.empty())
@@ -68,10 +82,7 @@ void select(DialogState &state, size_t index)
     state.list_has_selection = true;
     keep_selection_visible(state);
     const Entry &entry = state.listing.entries[state.selected];
-    if (!entry.folder) {
-        state.name = entry.name;
-        state.cursor = state.name.size();
-    }
+    set_name(state, entry.name + (entry.folder ? "/" : ""), false);
 }
 
 void move_selection(DialogState &state, long delta)
@@ -89,24 +100,41 @@ void change_filter(DialogState &state, long delta)
         return;
     long last = static_cast<long>(state.filters.size()) - 1;
     state.filter = static_cast<size_t>(std::clamp(static_cast<long>(state.filter) + delta, 0L, last));
-    state.typed_filter_on = false;
-    state.context.filter_extension = filter_extension(state.filters[state.filter]);
+    state.typed_filter.reset();
     reload(state);
+}
+
+bool same_patterns(const std::vector<std::string> &a, const std::vector<std::string> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const std::string &x, const std::string &y) { return strcasecmp(x.c_str(), y.c_str()) == 0; });
+}
+
+// A typed pattern rules the list; one that is a pair's own shows that pair.
+void set_typed_filter(DialogState &state, const std::string &pattern)
+{
+    std::vector<std::string> patterns = split_patterns(pattern);
+    auto pair = std::find_if(state.filters.begin(), state.filters.end(),
+                             [&](const Filter &filter) { return same_patterns(filter.patterns, patterns); });
+    if (pair != state.filters.end()) {
+        state.filter = static_cast<size_t>(pair - state.filters.begin());
+        state.typed_filter.reset();
+    } else {
+        state.typed_filter = Filter{pattern, std::move(patterns)};
+    }
 }
 
 Step handle_resolution(DialogState &state, const Resolution &resolution)
 {
     switch (resolution.kind) {
     case Resolution::open_folder:
-        if (enter_folder(state, resolution.path)) {
-            state.name.clear();
-            state.cursor = 0;
-        }
+        if (enter_folder(state, resolution.path))
+            set_name(state, "", false);
         break;
     case Resolution::set_filter:
         if (resolution.path == state.folder || enter_folder(state, resolution.path)) {
-            state.typed_filter = {resolution.pattern, {resolution.pattern}};
-            state.typed_filter_on = true;
+            set_typed_filter(state, resolution.pattern);
+            set_name(state, resolution.pattern, true);
             reload(state);
         }
         break;
@@ -117,20 +145,14 @@ Step handle_resolution(DialogState &state, const Resolution &resolution)
     return {};
 }
 
-// Enter on the list's entry: a folder opens, a file is chosen as it is named.
+// The marked entry, as the entry it is: nothing in its name is parsed.
 Step activate_selected(DialogState &state)
 {
     if (!state.list_has_selection || state.listing.entries.empty())
         return {};
     const Entry &entry = state.listing.entries[state.selected];
-    if (entry.folder) {
-        enter_folder(state, normalize(state.folder + "/" + entry.name));
-        return {};
-    }
-    TypedContext exact = state.context;
-    exact.filter_extension.clear();
-    exact.default_extension.clear();
-    return handle_resolution(state, resolve_typed(entry.name, exact));
+    std::string path = state.folder + (state.folder == "/" ? "" : "/") + entry.name;
+    return handle_resolution(state, resolve_entry(path));
 }
 
 Step enter(DialogState &state)
@@ -141,9 +163,9 @@ Step enter(DialogState &state)
     case Focus::types: state.focus = Focus::name; return {};
     case Focus::name:
     case Focus::open:
-        if (state.name.empty())
+        if (state.list_has_selection && !state.name_edited)
             return activate_selected(state);
-        return handle_resolution(state, resolve_typed(state.name, state.context));
+        return handle_resolution(state, resolve_typed(state.name, state.folder, current_filter(state), state.context));
     }
     return {};
 }
@@ -159,47 +181,38 @@ void edit_name(DialogState &state, const Event &event)
 {
     std::string &name = state.name;
     size_t &cursor = state.cursor;
-    auto previous = [&] {
-        size_t at = cursor;
-        while (at > 0 && is_continuation(name[--at])) {}
-        return at;
-    };
-    auto next = [&] {
-        size_t at = cursor;
-        while (at < name.size() && is_continuation(name[++at])) {}
-        return std::min(at, name.size());
-    };
     switch (event.action) {
-    case Action::left: cursor = previous(); break;
-    case Action::right: cursor = next(); break;
-    case Action::home: cursor = 0; break;
-    case Action::end: cursor = name.size(); break;
+    case Action::left: cursor = previous_character(name, cursor); return;
+    case Action::right: cursor = next_character(name, cursor); return;
+    case Action::home: cursor = 0; return;
+    case Action::end: cursor = name.size(); return;
     case Action::backspace: {
-        size_t from = previous();
+        size_t from = previous_character(name, cursor);
         name.erase(from, cursor - from);
         cursor = from;
         break;
     }
-    case Action::erase: name.erase(cursor, next() - cursor); break;
+    case Action::erase: name.erase(cursor, next_character(name, cursor) - cursor); break;
     case Action::clear_name: name.clear(); cursor = 0; break;
     case Action::insert:
         name.insert(cursor, event.text);
         cursor += event.text.size();
         break;
-    default: break;
+    default: return;
     }
+    state.name_edited = true;
 }
 
 void scroll(DialogState &state, long delta)
 {
-    long last_top = std::max(0L, static_cast<long>(state.listing.entries.size()) - static_cast<long>(state.list_rows));
+    long last_top = std::max(0L, static_cast<long>(state.listing.entries.size()) - static_cast<long>(list_rows(state)));
     state.top = static_cast<size_t>(std::clamp(static_cast<long>(state.top) + delta, 0L, last_top));
 }
 
-// How far a navigation key moves the list's cursor or the types box.
+// How far a navigation key moves the list's mark or the types box.
 long navigation_delta(const DialogState &state, Action action)
 {
-    long page = static_cast<long>(std::max<size_t>(state.list_rows, 1));
+    long page = static_cast<long>(list_rows(state));
     long all = static_cast<long>(std::max(state.listing.entries.size(), state.filters.size())) + 1;
     switch (action) {
     case Action::up: return -1;
@@ -211,30 +224,42 @@ long navigation_delta(const DialogState &state, Action action)
     }
 }
 
+void resize(DialogState &state, int width, int height)
+{
+    state.screen.width = std::max(width, 0);
+    state.screen.height = std::max(height, 0);
+    keep_selection_visible(state);
+}
+
 } // namespace
 
-DialogState open_dialog(const std::string &folder, std::vector<Filter> filters, size_t filter, TypedContext context)
+DialogState open_dialog(const Request &request, const std::string &folder, const std::string &home)
 {
     DialogState state;
-    state.filters = std::move(filters);
-    state.filter = filter;
+    state.title = request.title;
+    state.filters = request.filters;
+    state.filter = request.filter;
     state.folder = folder;
-    state.context = std::move(context);
-    state.context.folder = folder;
-    state.context.filter_extension = state.filters.empty() ? "" : filter_extension(state.filters[filter]);
+    state.context = {home, request.default_extension, request.flags};
     reload(state);
     return state;
 }
 
 const Filter *current_filter(const DialogState &state)
 {
-    if (state.typed_filter_on)
-        return &state.typed_filter;
+    if (state.typed_filter)
+        return &*state.typed_filter;
     return state.filters.empty() ? nullptr : &state.filters[state.filter];
 }
 
 Step apply(DialogState &state, const Event &event)
 {
+    if (event.action == Action::resize) {
+        resize(state, event.width, event.height);
+        return {};
+    }
+    if (layout(state.screen.width, state.screen.height).too_small)
+        return event.action == Action::escape ? Step{Outcome::cancel, {}} : Step{};
     if (!state.message.empty()) {
         if (event.action == Action::enter || event.action == Action::escape)
             state.message.clear();
@@ -294,6 +319,7 @@ Step apply(DialogState &state, const Event &event)
         break;
     case Action::wheel_up: scroll(state, -3); break;
     case Action::wheel_down: scroll(state, 3); break;
+    case Action::resize: break;
     }
     return {};
 }

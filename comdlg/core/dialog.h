@@ -4,8 +4,10 @@
 
 #include "filter.h"
 #include "listing.h"
+#include "record.h"
 #include "resolve.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,31 +22,39 @@ enum class Action {
     next_part, previous_part,
     enter, escape, parent, toggle_hidden,
     click, double_click, wheel_up, wheel_down, // row: a list row on screen
+    resize,                                    // width, height: the screen's new size
 };
 
 struct Event {
     Action action;
-    std::string text; // insert: the bytes typed
-    size_t row = 0;   // click, double_click: the row below the list's top
+    std::string text;         // insert: the bytes typed
+    size_t row = 0;           // click, double_click: the row below the list's top
+    int width = 0, height = 0; // resize
+};
+
+// The screen the dialog is drawn on.
+struct Screen {
+    int width = 80, height = 24;
+    bool utf8 = true; // false: only ASCII may be drawn
 };
 
 struct DialogState {
     std::string title = "Open";
-    std::string folder;
+    std::string folder;                 // shown: absolute, normalized, as browsed
     std::vector<Filter> filters;
-    size_t filter = 0;         // the pair shown
-    Filter typed_filter;       // a pattern typed in the name box, while it rules
-    bool typed_filter_on = false;
+    size_t filter = 0;                  // the pair shown
+    std::optional<Filter> typed_filter; // a pattern typed in the name box, while it rules
+    bool show_hidden = false;
     Listing listing;
-    size_t selected = 0, top = 0; // the list's cursor and its first row shown
+    size_t selected = 0, top = 0; // the list's mark and its first row shown
     bool list_has_selection = false;
     std::string name;
-    size_t cursor = 0; // a byte offset in name
+    size_t cursor = 0;        // a byte offset in name, on a character's start
+    bool name_edited = false; // Enter takes the box's text, not the marked entry
     Focus focus = Focus::name;
-    bool show_hidden = false;
     std::string message; // shown until Enter or Esc
     TypedContext context;
-    size_t list_rows = 10; // rows the screen gives the list
+    Screen screen;
 };
 
 enum class Outcome { stay, choose, cancel };
@@ -54,9 +64,8 @@ struct Step {
     std::string path; // choose: the file
 };
 
-// Starts on folder with the pair filter_index names, reading the listing.
-DialogState open_dialog(const std::string &folder, std::vector<Filter> filters, size_t filter,
-                        TypedContext context);
+// Starts on folder with the request's first pair, reading the listing.
+DialogState open_dialog(const Request &request, const std::string &folder, const std::string &home);
 
 // The filter that rules the list now.
 const Filter *current_filter(const DialogState &state);

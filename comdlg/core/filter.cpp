@@ -20,6 +20,8 @@ std::string_view trim(std::string_view text)
     return text;
 }
 
+} // namespace
+
 std::vector<std::string> split_patterns(std::string_view text)
 {
     std::vector<std::string> patterns;
@@ -32,8 +34,6 @@ std::vector<std::string> split_patterns(std::string_view text)
     }
     return patterns;
 }
-
-} // namespace
 
 std::optional<std::vector<Filter>> parse_filters(const char *list)
 {

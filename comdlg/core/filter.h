@@ -19,6 +19,9 @@ struct Filter {
 // empty one; a description without its pattern is nullopt.
 std::optional<std::vector<Filter>> parse_filters(const char *list);
 
+// A pattern string split at ';', each pattern without spaces around it.
+std::vector<std::string> split_patterns(std::string_view text);
+
 // The 0-based pair that nFilterIndex names; 0 or out of range is the first.
 size_t initial_filter(DWORD filter_index, size_t count);
 

@@ -1,6 +1,7 @@
 #include "frame.h"
 
 #include "printable.h"
+#include "text.h"
 
 #include <algorithm>
 
@@ -8,121 +9,168 @@ namespace comdlg {
 
 namespace {
 
-size_t code_points(const std::string &text)
+const char label_name[] = "File name:     ";
+const char label_types[] = "Files of type: ";
+
+// What a screen can draw of printable text.
+std::string shown(const Screen &screen, const std::string &text)
 {
-    return std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    return screen.utf8 ? text : ascii_escaped(text);
 }
 
-// The text cut or padded to width code points.
-std::string fit(const std::string &text, size_t width)
+FrameLine line(std::string_view text, size_t width)
 {
-    std::string fitted;
-    size_t count = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        bool starts = (static_cast<unsigned char>(text[i]) & 0xC0) != 0x80;
-        if (starts && count++ == width)
-            break;
-        fitted += text[i];
-    }
-    return fitted + std::string(width - std::min(width, code_points(fitted)), ' ');
+    return {pad_or_cut(text, width), 0, 0};
 }
 
-// A field "[text  ]" of the given width, its text's tail kept in view.
-std::string field(const std::string &text, size_t width)
+FrameLine reversed(std::string text, size_t width, size_t from = 0, size_t to = std::string::npos)
 {
-    return "[" + fit(text, width - 2) + "]";
-}
-
-FrameLine line(std::string text, size_t width)
-{
-    return {fit(text, width), 0, 0};
-}
-
-FrameLine reversed(std::string text, size_t width, bool on, size_t from = 0, size_t to = 0)
-{
-    FrameLine l = line(std::move(text), width);
-    if (on) {
-        l.reverse_from = from;
-        l.reverse_to = to ? to : width;
-    }
+    FrameLine l = line(text, width);
+    l.reverse_from = std::min(from, l.text.size());
+    l.reverse_to = std::min(to, l.text.size());
     return l;
 }
 
-std::string list_row(const DialogState &state, size_t index)
+FrameLine title_line(const DialogState &state, size_t width)
+{
+    std::string title = shown(state.screen, printable(state.title));
+    title = " " + std::string(fit_start(title, width - 2)) + " ";
+    std::string pad((width - text_cells(title)) / 2, ' ');
+    return reversed(pad + title, width, pad.size(), pad.size() + title.size());
+}
+
+FrameLine list_line(const DialogState &state, size_t index, size_t width)
 {
     const Entry &entry = state.listing.entries[index];
     bool selected = state.list_has_selection && index == state.selected;
-    return std::string(selected ? "> " : "  ") + printable(entry.name) + (entry.folder ? "/" : "");
+    std::string name = shown(state.screen, printable(entry.name) + (entry.folder ? "/" : ""));
+    std::string text = (selected ? "> " : "  ") + elide_middle(name, width - 2);
+    if (selected && state.focus == Focus::list)
+        return reversed(text, width);
+    return line(text, width);
 }
 
-Frame too_small(int width, int height)
+// The name box's text and the cursor's cell in it: the text from its start
+// while the cursor fits, else scrolled so that the cursor sits at the end.
+std::string name_box(const DialogState &state, size_t cells, size_t &cursor_cell)
+{
+    std::string text = shown(state.screen, printable(state.name));
+    std::string before = shown(state.screen, printable(std::string_view(state.name).substr(0, state.cursor)));
+    if (text_cells(before) < cells) {
+        cursor_cell = text_cells(before);
+        return pad_or_cut(text, cells);
+    }
+    std::string_view tail = fit_end(before, cells - 1);
+    cursor_cell = text_cells(tail);
+    return pad_or_cut(std::string(tail) + text.substr(before.size()), cells);
+}
+
+FrameLine types_line(const DialogState &state, const Geometry &geometry, size_t width)
+{
+    const Filter *filter = current_filter(state);
+    std::string type = filter ? shown(state.screen, printable(filter->description)) : "All files";
+    std::string text = label_types + ("[" + pad_or_cut(type + " v", geometry.field_width - 2) + "]");
+    if (state.focus != Focus::types)
+        return line(text, width);
+    return reversed(text, width, sizeof label_types - 1, text.size());
+}
+
+FrameLine buttons_line(const DialogState &state, const Geometry &geometry, size_t width)
+{
+    std::string text = std::string(geometry.open_column, ' ') + "[ Open ]  [ Cancel ]";
+    size_t open = geometry.open_column, cancel = geometry.cancel_column;
+    if (state.focus == Focus::open)
+        return reversed(text, width, open, open + Geometry::open_width);
+    if (state.focus == Focus::cancel)
+        return reversed(text, width, cancel, cancel + Geometry::cancel_width);
+    return line(text, width);
+}
+
+// A message keeps its start and its end, so its reason and the hint stay.
+FrameLine message_line(const DialogState &state, size_t width)
+{
+    const std::string hint = "  (Enter) ";
+    std::string message = shown(state.screen, state.message);
+    std::string text = " " + elide_middle(message, std::min(text_cells(message), width - hint.size() - 1)) + hint;
+    return reversed(text, width, 0, text.size());
+}
+
+FrameLine help_line(size_t width)
+{
+    const std::string full = "Tab: next part  Enter: open  Esc: cancel  ^D: dot-files";
+    return line(full.size() <= width ? full : "Tab:next Enter:open Esc:cancel ^D:dots", width);
+}
+
+Frame too_small(const Screen &screen)
 {
     Frame frame;
+    frame.geometry = layout(screen.width, screen.height);
     const char *texts[] = {"Terminal too small for the dialog", "(needs 40x12). Esc cancels."};
-    for (int row = 0; row < height && row < 2; ++row)
-        frame.lines.push_back(line(texts[row], width));
+    for (int row = 0; row < screen.height && row < 2; ++row)
+        frame.lines.push_back(line(texts[row], static_cast<size_t>(screen.width)));
     return frame;
 }
 
 } // namespace
 
-size_t list_rows_for(int height)
+Geometry layout(int width, int height)
 {
-    return height > 8 ? height - 8 : 1;
+    Geometry geometry;
+    if (width < min_width || height < min_height) {
+        geometry.too_small = true;
+        return geometry;
+    }
+    geometry.list_rows = height - 8;
+    geometry.name_row = geometry.list_top + geometry.list_rows + 1;
+    geometry.types_row = geometry.name_row + 1;
+    geometry.buttons_row = geometry.types_row + 1;
+    geometry.help_row = geometry.buttons_row + 1;
+    geometry.field_width = width - geometry.field_column - 1;
+    return geometry;
 }
 
-Frame render(const DialogState &state, int width, int height)
+Frame render(const DialogState &state)
 {
-    if (width < min_width || height < min_height)
-        return too_small(std::max(width, 0), std::max(height, 0));
-    size_t w = width;
+    const Screen &screen = state.screen;
+    Geometry geometry = layout(screen.width, screen.height);
+    if (geometry.too_small)
+        return too_small(screen);
+    size_t width = static_cast<size_t>(screen.width);
     Frame frame;
+    frame.geometry = geometry;
     auto &lines = frame.lines;
-    size_t title_pad = (w - std::min(w, state.title.size() + 2)) / 2;
-    lines.push_back(reversed(std::string(title_pad, ' ') + " " + printable(state.title) + " ", w, true,
-                             title_pad, title_pad + code_points(printable(state.title)) + 2));
-    lines.push_back(line("Look in: " + printable(state.folder), w));
-    lines.push_back(line(std::string(w, '-'), w));
-
-    size_t rows = list_rows_for(height);
-    for (size_t row = 0; row < rows; ++row) {
+    lines.push_back(title_line(state, width));
+    lines.push_back(line("Look in: " + elide_middle(shown(screen, printable(state.folder)), width - 9), width));
+    lines.push_back(line(std::string(width, '-'), width));
+    for (size_t row = 0; row < static_cast<size_t>(geometry.list_rows); ++row) {
         size_t index = state.top + row;
-        if (index >= state.listing.entries.size()) {
-            lines.push_back(line(row == 0 && state.listing.entries.empty() ? "  (nothing here)" : "", w));
-            continue;
-        }
-        bool selected = state.list_has_selection && index == state.selected;
-        lines.push_back(reversed(list_row(state, index), w, selected && state.focus == Focus::list));
+        if (index < state.listing.entries.size())
+            lines.push_back(list_line(state, index, width));
+        else
+            lines.push_back(line(row == 0 && state.listing.entries.empty() ? "  (nothing here)" : "", width));
     }
-    lines.push_back(line(std::string(w, '-'), w));
+    lines.push_back(line(std::string(width, '-'), width));
 
-    const size_t label = 15, box = w - label - 1;
-    std::string shown_name = printable(state.name);
-    lines.push_back(line("File name:     " + field(shown_name, box), w));
-    const Filter *filter = current_filter(state);
-    std::string type = filter ? printable(filter->description) : "All files";
-    lines.push_back(reversed("Files of type: " + field(type + " v", box), w, state.focus == Focus::types, label,
-                             label + box));
-    std::string buttons = std::string(label, ' ') + "[ Open ]  [ Cancel ]";
-    FrameLine button_line = line(buttons, w);
-    if (state.focus == Focus::open)
-        button_line.reverse_from = label, button_line.reverse_to = label + 8;
-    if (state.focus == Focus::cancel)
-        button_line.reverse_from = label + 10, button_line.reverse_to = label + 20;
-    lines.push_back(button_line);
-
-    if (!state.message.empty())
-        lines.push_back(reversed(" " + state.message + "  (Enter) ", w, true, 0,
-                                 code_points(state.message) + 11));
-    else
-        lines.push_back(line("Tab: next part  Enter: open  Esc: cancel  ^H: dot-files", w));
+    size_t cursor_cell = 0;
+    std::string box = name_box(state, static_cast<size_t>(geometry.field_width - 2), cursor_cell);
+    lines.push_back(line(label_name + ("[" + box + "]"), width));
+    lines.push_back(types_line(state, geometry, width));
+    lines.push_back(buttons_line(state, geometry, width));
+    lines.push_back(state.message.empty() ? help_line(width) : message_line(state, width));
 
     if (state.focus == Focus::name && state.message.empty()) {
-        frame.cursor_row = static_cast<int>(rows) + 4;
-        size_t before = code_points(printable(state.name.substr(0, state.cursor)));
-        frame.cursor_column = static_cast<int>(label + 1 + std::min(before, box - 2));
+        frame.cursor_row = geometry.name_row;
+        frame.cursor_column = geometry.field_column + 1 + static_cast<int>(cursor_cell);
     }
     return frame;
+}
+
+std::optional<Event> click_at(const Frame &frame, int row, bool twice)
+{
+    const Geometry &geometry = frame.geometry;
+    if (geometry.too_small || row < geometry.list_top || row >= geometry.list_top + geometry.list_rows)
+        return std::nullopt;
+    return Event{twice ? Action::double_click : Action::click, "", static_cast<size_t>(row - geometry.list_top)};
 }
 
 } // namespace comdlg

@@ -1,28 +1,29 @@
-// The dialog's state as lines of text for a screen of a given size.
+// The dialog's state as lines of text for its screen, and where its parts are.
 #pragma once
 
 #include "dialog.h"
+#include "layout.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace comdlg {
 
 struct FrameLine {
-    std::string text;              // UTF-8 without controls
-    size_t reverse_from = 0, reverse_to = 0; // code points drawn in reverse video
+    std::string text; // printable UTF-8 (ASCII on an ASCII screen), at most the screen's width in cells
+    size_t reverse_from = 0, reverse_to = 0; // bytes of text drawn in reverse video
 };
 
 struct Frame {
-    std::vector<FrameLine> lines;
-    int cursor_row = -1, cursor_column = -1; // -1: no cursor shown
+    std::vector<FrameLine> lines; // one a screen row
+    int cursor_row = -1, cursor_column = -1; // in cells; -1: no cursor shown
+    Geometry geometry;
 };
 
-constexpr int min_width = 40, min_height = 12;
+Frame render(const DialogState &state);
 
-// Rows the list gets on a screen of this height.
-size_t list_rows_for(int height);
-
-Frame render(const DialogState &state, int width, int height);
+// What a click on a screen row means, given the frame it was made on.
+std::optional<Event> click_at(const Frame &frame, int row, bool twice);
 
 } // namespace comdlg

@@ -39,15 +39,34 @@ std::string parent_of(const std::string &path)
     return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
-Offsets file_offsets(std::string_view path)
+namespace {
+
+// The last dot of the last component when no space follows it, else npos.
+size_t extension_dot(std::string_view path)
+{
+    size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || path.find_first_of("/ ", dot) != std::string_view::npos)
+        return std::string_view::npos;
+    return dot;
+}
+
+} // namespace
+
+bool names_extension(std::string_view path)
+{
+    return extension_dot(path) != std::string_view::npos;
+}
+
+Offsets file_offsets(std::string_view path, bool has_default_extension)
 {
     Offsets offsets;
     size_t slash = path.rfind('/');
     offsets.file = slash == std::string_view::npos ? 0 : slash + 1;
-    std::string_view name = path.substr(offsets.file);
-    size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos && name.find(' ', dot) == std::string_view::npos)
-        offsets.extension = offsets.file + dot + 1;
+    size_t dot = extension_dot(path);
+    if (dot == std::string_view::npos)
+        offsets.extension = has_default_extension ? 0 : path.size();
+    else if (dot + 1 < path.size())
+        offsets.extension = dot + 1;
     return offsets;
 }
 

@@ -19,13 +19,18 @@ std::string absolute_path(std::string_view typed, const std::string &folder, con
 // The folder part of a normalized path ("/" for "/a").
 std::string parent_of(const std::string &path);
 
+// Whether the last component names an extension: a dot with no space after
+// it ("notes." names an empty one).
+bool names_extension(std::string_view path);
+
 // Where the last component starts, and where its extension starts: after
-// the last dot of the name; 0 without a dot or with a space after the last
-// dot; the path's length (its NUL) for a name ending in a dot.
+// the last dot of the name; 0 for a name ending in a dot; without an
+// extension 0, or the path's length (its NUL) when there is no default
+// extension.
 struct Offsets {
     size_t file = 0;
     size_t extension = 0;
 };
-Offsets file_offsets(std::string_view path);
+Offsets file_offsets(std::string_view path, bool has_default_extension);
 
 } // namespace comdlg

@@ -2,25 +2,28 @@
 
 #include "path.h"
 
+#include <cerrno>
+
+#include <dirent.h>
+#include <strings.h>
 #include <sys/stat.h>
 
 namespace comdlg {
 
 const char path_does_not_exist[] = "Path does not exist";
 const char file_does_not_exist[] = "File does not exist";
+const char access_denied[] = "Access denied";
 
 namespace {
 
-bool is_folder(const std::string &path)
-{
-    struct stat info;
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
+enum class Kind { missing, folder, file, denied };
 
-bool is_file(const std::string &path)
+Kind kind_of(const std::string &path)
 {
     struct stat info;
-    return stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    if (stat(path.c_str(), &info) != 0)
+        return errno == EACCES ? Kind::denied : Kind::missing;
+    return S_ISDIR(info.st_mode) ? Kind::folder : Kind::file;
 }
 
 Resolution refuse(const char *message)
@@ -40,21 +43,64 @@ Resolution found(Resolution::Kind kind, std::string path, std::string pattern = 
     return r;
 }
 
-// A name without an extension is tried with the filter's extension, then
-// with the default one, then as typed; the first that exists is taken.
-Resolution choose_file(const std::string &path, const TypedContext &context)
+// What the box holds once quotes around it and spaces after it are gone.
+std::string_view cleaned(std::string_view typed)
 {
-    bool has_extension = file_offsets(path).extension != 0;
+    while (!typed.empty() && typed.back() == ' ')
+        typed.remove_suffix(1);
+    if (typed.size() >= 2 && typed.front() == '"' && typed.back() == '"')
+        typed = typed.substr(1, typed.size() - 2);
+    return typed;
+}
+
+// The one file in folder whose name is name when case is ignored; empty
+// when there is none or more than one.
+std::string only_case_match(const std::string &folder, const std::string &name)
+{
+    DIR *dir = opendir(folder.c_str());
+    if (!dir)
+        return {};
+    std::string match;
+    int count = 0;
+    while (const dirent *entry = readdir(dir)) {
+        if (strcasecmp(entry->d_name, name.c_str()) != 0)
+            continue;
+        struct stat info;
+        if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && !S_ISDIR(info.st_mode) && ++count == 1)
+            match = entry->d_name;
+    }
+    closedir(dir);
+    return count == 1 ? folder + (folder == "/" ? "" : "/") + match : std::string();
+}
+
+// A name without an extension is tried with the filter's extension, then
+// with the default one, then as typed; the first that exists is taken, and
+// only then a name that differs in case alone.
+Resolution choose_file(const std::string &path, const std::string &filter_extension, const TypedContext &context)
+{
+    bool has_extension = names_extension(path);
     std::string candidates[3];
     size_t count = 0;
-    if (!has_extension && !context.filter_extension.empty())
-        candidates[count++] = path + "." + context.filter_extension;
+    if (!has_extension && !filter_extension.empty())
+        candidates[count++] = path + "." + filter_extension;
     if (!has_extension && !context.default_extension.empty())
         candidates[count++] = path + "." + context.default_extension;
     candidates[count++] = path;
-    for (size_t i = 0; i < count; ++i)
-        if (is_file(candidates[i]))
+    bool denied = false;
+    for (size_t i = 0; i < count; ++i) {
+        Kind kind = kind_of(candidates[i]);
+        if (kind == Kind::file)
             return found(Resolution::choose, candidates[i]);
+        denied = denied || kind == Kind::denied;
+    }
+    std::string folder = parent_of(path);
+    for (size_t i = 0; i < count; ++i) {
+        std::string match = only_case_match(folder, candidates[i].substr(folder.size() == 1 ? 1 : folder.size() + 1));
+        if (!match.empty())
+            return found(Resolution::choose, match);
+    }
+    if (denied)
+        return refuse(access_denied);
     if (context.flags & OFN_FILEMUSTEXIST)
         return refuse(file_does_not_exist);
     if (!has_extension && !context.default_extension.empty())
@@ -62,28 +108,51 @@ Resolution choose_file(const std::string &path, const TypedContext &context)
     return found(Resolution::choose, path);
 }
 
+Resolution refuse_folder(Kind kind)
+{
+    return refuse(kind == Kind::denied ? access_denied : path_does_not_exist);
+}
+
 } // namespace
 
-Resolution resolve_typed(std::string_view typed, const TypedContext &context)
+Resolution resolve_typed(std::string_view typed, const std::string &folder, const Filter *filter,
+                         const TypedContext &context)
 {
+    typed = cleaned(typed);
     if (typed.empty())
         return {};
     bool names_a_folder = typed.back() == '/';
-    std::string path = absolute_path(typed, context.folder, context.home);
+    std::string path = absolute_path(typed, folder, context.home);
     std::string parent = parent_of(path);
     std::string last = path.substr(parent.size() == 1 ? 1 : parent.size() + 1);
 
     if (last.find_first_of("*?") != std::string::npos && !names_a_folder) {
-        if (!is_folder(parent))
-            return refuse(path_does_not_exist);
+        Kind kind = kind_of(parent);
+        if (kind != Kind::folder)
+            return refuse_folder(kind);
         return found(Resolution::set_filter, parent, last);
     }
-    if (is_folder(path))
+    Kind kind = kind_of(path);
+    if (kind == Kind::folder)
         return found(Resolution::open_folder, path);
+    if (kind == Kind::denied)
+        return refuse(access_denied);
+    Kind parent_kind = kind_of(parent);
     bool path_must_exist = context.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
-    if (names_a_folder || (path_must_exist && !is_folder(parent)))
-        return refuse(path_does_not_exist);
-    return choose_file(path, context);
+    if (names_a_folder || (path_must_exist && parent_kind != Kind::folder))
+        return refuse_folder(parent_kind == Kind::folder ? Kind::missing : parent_kind);
+    return choose_file(path, filter ? filter_extension(*filter) : std::string(), context);
+}
+
+Resolution resolve_entry(const std::string &path)
+{
+    switch (kind_of(path)) {
+    case Kind::folder: return found(Resolution::open_folder, path);
+    case Kind::file: return found(Resolution::choose, path);
+    case Kind::denied: return refuse(access_denied);
+    case Kind::missing: break;
+    }
+    return refuse(file_does_not_exist);
 }
 
 } // namespace comdlg

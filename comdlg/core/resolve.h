@@ -1,5 +1,7 @@
-// What Enter does with the text in the file-name box.
+// What Enter does with the text in the file-name box, or with a listed entry.
 #pragma once
+
+#include "filter.h"
 
 #include <windows.h>
 #include <commdlg.h>
@@ -9,10 +11,9 @@
 
 namespace comdlg {
 
+// What the request fixes for every typed name.
 struct TypedContext {
-    std::string folder;            // the folder shown, absolute and normalized
     std::string home;              // for "~"
-    std::string filter_extension;  // of the filter shown; may be empty
     std::string default_extension; // lpstrDefExt; may be empty
     DWORD flags = 0;               // OFN_FILEMUSTEXIST, OFN_PATHMUSTEXIST
 };
@@ -21,13 +22,23 @@ struct Resolution {
     enum Kind { nothing, open_folder, set_filter, choose, refuse };
     Kind kind = nothing;
     std::string path;    // open_folder, set_filter: the folder to show; choose: the file
-    std::string pattern; // set_filter
-    const char *message = nullptr; // refuse: "Path does not exist" or "File does not exist"
+    std::string pattern; // set_filter: the pattern text, its patterns split at ';'
+    const char *message = nullptr; // refuse: one of the messages below
 };
 
 extern const char path_does_not_exist[];
 extern const char file_does_not_exist[];
+extern const char access_denied[];
 
-Resolution resolve_typed(std::string_view typed, const TypedContext &context);
+// The typed text, taken against the folder shown and the filter in force:
+// quotes around it and spaces after it are dropped, "~" is the home folder,
+// a name without extension is tried with the filter's extension, then the
+// default one, then as typed, and a name that matches exactly one file when
+// case is ignored chooses that file.
+Resolution resolve_typed(std::string_view typed, const std::string &folder, const Filter *filter,
+                         const TypedContext &context);
+
+// A listed entry, taken as the entry it is: a folder opens, a file is chosen.
+Resolution resolve_entry(const std::string &path);
 
 } // namespace comdlg

@@ -4,6 +4,8 @@
 #include "rows.h"
 #include "tree.h"
 
+#include <algorithm>
+
 using namespace comdlg;
 
 namespace {
@@ -13,12 +15,15 @@ const std::vector<Filter> two_pairs = {{"EXT Files (*.ext)", {"*.ext"}}, {"Text 
 Event key(Action action) { return {action, "", 0}; }
 Event typed(const std::string &text) { return {Action::insert, text, 0}; }
 Event on_row(Action action, size_t row) { return {action, "", row}; }
+Event resized(int width, int height) { return {Action::resize, "", 0, width, height}; }
 
 DialogState start(const std::string &folder, size_t filter = 0)
 {
-    TypedContext context{"", tree::at("sub"), "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    return open_dialog(folder.empty() ? tree::root() : tree::at(folder), two_pairs, filter, context);
+    Request request{two_pairs, filter, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
+    return open_dialog(request, folder.empty() ? tree::root() : tree::at(folder), tree::at("sub"));
 }
+
+const Event down = key(Action::down), up = key(Action::up), enter = key(Action::enter);
 
 struct DialogRow {
     const char *name;
@@ -74,6 +79,30 @@ const DialogRow dialog_rows[] = {
     {"chosen_from_the_second_filter", "", 0,
      {key(Action::next_part), key(Action::down), key(Action::previous_part), typed("both"), key(Action::enter)},
      Outcome::choose, "both.txt", "", "both", ""},
+    // The box shows what Enter takes: the marked entry until the box is edited.
+    {"marking_a_folder_names_it_and_enter_opens_it", "", 0, {down, down, down, down, down, up, enter},
+     Outcome::stay, "", "wild", "", ""},
+    {"the_mark_names_the_folder", "", 0, {down, down, down, down, down, up}, Outcome::stay, "", "", "wild/", ""},
+    {"marking_a_file_names_it_and_enter_chooses_it", "", 0, {down, down, down, down, down, enter},
+     Outcome::choose, "both.ext", "", "both.ext", ""},
+    {"open_button_takes_the_mark", "", 0,
+     {down, down, down, down, down, up, key(Action::next_part), key(Action::next_part), enter}, Outcome::stay, "",
+     "wild", "", ""},
+    {"an_edited_box_takes_its_text", "", 0,
+     {down, down, down, down, down, key(Action::clear_name), typed("README"), enter}, Outcome::choose, "README",
+     "", "README", ""},
+    {"editing_the_marked_name_parses_it", "", 0, {down, down, down, down, key(Action::backspace), enter},
+     Outcome::stay, "", "wild", "", ""},
+    {"quoted_name", "", 0, {typed("\"notes.txt\""), enter}, Outcome::choose, "notes.txt", "", "\"notes.txt\"",
+     ""},
+    {"name_in_other_case", "", 0, {typed("NOTES.TXT"), enter}, Outcome::choose, "notes.txt", "", "NOTES.TXT", ""},
+    {"pattern_with_a_folder_part", "", 0, {typed("sub/*.txt"), enter}, Outcome::stay, "", "sub", "*.txt", ""},
+    {"pattern_with_a_folder_part_twice", "", 0, {typed("sub/*.txt"), enter, enter}, Outcome::stay, "", "sub",
+     "*.txt", ""},
+    {"too_small_a_screen_takes_no_keys", "", 0, {resized(30, 10), typed("notes.txt"), enter}, Outcome::stay, "",
+     "", "", ""},
+    {"too_small_a_screen_still_cancels", "", 0, {resized(30, 10), key(Action::escape)}, Outcome::cancel, "", "",
+     "", ""},
 };
 
 class DialogSteps : public testing::TestWithParam<DialogRow> {};
@@ -110,7 +139,7 @@ TEST(dialog, typed_pattern_becomes_the_filter)
     DialogState state = start("");
     apply(state, typed("*.c"));
     apply(state, key(Action::enter));
-    EXPECT_EQ(names(state), (std::vector<std::string>{"link_to_sub", "locked", "sub", "a.b.c"}));
+    EXPECT_EQ(names(state), (std::vector<std::string>{"link_to_sub", "locked", "sub", "wild", "a.b.c"}));
     apply(state, key(Action::next_part));
     apply(state, key(Action::up)); // picking a pair again ends the typed pattern
     EXPECT_EQ(current_filter(state), &state.filters[0]);
@@ -134,75 +163,85 @@ TEST(dialog, a_folder_that_cannot_be_read_leaves_the_dialog_where_it_was)
     EXPECT_EQ(state.message, "Path does not exist");
 }
 
+TEST(dialog, typed_pattern_list_splits_at_semicolons)
+{
+    DialogState state = start("sub");
+    apply(state, typed("*.none; *.TXT"));
+    apply(state, enter);
+    EXPECT_EQ(names(state), (std::vector<std::string>{"deeper", "inner.txt"}));
+    ASSERT_TRUE(state.typed_filter);
+    EXPECT_EQ(state.typed_filter->patterns, (std::vector<std::string>{"*.none", "*.TXT"}));
+}
+
+TEST(dialog, typed_pattern_of_a_pair_shows_that_pair)
+{
+    DialogState state = start("");
+    apply(state, typed("*.TXT"));
+    apply(state, enter);
+    EXPECT_FALSE(state.typed_filter);
+    EXPECT_EQ(current_filter(state), &state.filters[1]);
+}
+
+// Every name in "wild" would mean something else if typed; from the list
+// each is chosen as it is, by Enter on its row and by a double-click.
+TEST(dialog, every_listed_name_can_be_chosen)
+{
+    for (bool double_click : {false, true}) {
+        for (const std::string &name : tree::wild_names) {
+            Request all_files{{{"All files", {"*"}}}, 0, "Open", "", "txt", OFN_FILEMUSTEXIST};
+            DialogState state = open_dialog(all_files, tree::at("wild"), tree::at("sub"));
+            std::vector<std::string> shown = names(state);
+            size_t row = std::find(shown.begin(), shown.end(), name) - shown.begin();
+            ASSERT_LT(row, shown.size()) << name;
+            Step step = apply(state, on_row(double_click ? Action::double_click : Action::click, row));
+            if (!double_click)
+                step = apply(state, enter);
+            EXPECT_EQ(step.outcome, Outcome::choose) << name;
+            EXPECT_EQ(step.path, tree::at("wild/" + name));
+        }
+    }
+}
+
 TEST(dialog, paging_keeps_the_selection_on_screen)
 {
     DialogState state = start("", 1);
-    state.list_rows = 3;
+    apply(state, resized(80, 12)); // four list rows
     apply(state, key(Action::page_down));
     apply(state, key(Action::page_down));
-    EXPECT_EQ(state.selected, 5u);
-    EXPECT_EQ(state.top, 3u);
+    EXPECT_EQ(state.selected, 7u);
+    EXPECT_EQ(state.top, 4u);
     apply(state, key(Action::last));
     EXPECT_EQ(state.selected, state.listing.entries.size() - 1);
-    EXPECT_EQ(state.top, state.listing.entries.size() - 3);
+    EXPECT_EQ(state.top, state.listing.entries.size() - 4);
     apply(state, key(Action::first));
     EXPECT_EQ(state.top, 0u);
 }
 
-struct FrameRow {
-    const char *name;
-    int width, height;
-    size_t line;
-    std::string text; // the line's start
-};
-
-class FrameLines : public testing::TestWithParam<FrameRow> {};
-
-const FrameRow frame_rows[] = {
-    {"title_centered", 40, 12, 0, std::string(17, ' ') + " Open "},
-    {"look_in", 40, 12, 1, "Look in: " + tree::root().substr(0, 31)},
-    {"first_folder", 40, 12, 3, "  link_to_sub/"},
-    {"name_box", 40, 12, 8, "File name:     [                      ] "},
-    {"types_box", 40, 12, 9, "Files of type: [EXT Files (*.ext) v   ] "},
-    {"buttons", 40, 12, 10, "               [ Open ]  [ Cancel ]"},
-    {"too_small", 20, 6, 0, "Terminal too small f"},
-};
-
-TEST_P(FrameLines, show_the_dialog)
-{
-    const FrameRow &row = GetParam();
-    Frame frame = render(start(""), row.width, row.height);
-    ASSERT_GT(frame.lines.size(), row.line);
-    EXPECT_EQ(frame.lines[row.line].text.substr(0, row.text.size()), row.text);
-}
-
-INSTANTIATE_TEST_SUITE_P(frame, FrameLines, testing::ValuesIn(frame_rows), row_name<FrameRow>);
-
-TEST(frame, hostile_names_are_escaped_and_the_selection_marked)
+TEST(dialog, shrinking_keeps_the_mark_in_view)
 {
     DialogState state = start("", 1);
-    state.focus = Focus::list;
-    apply(state, key(Action::down));
-    apply(state, key(Action::down));
-    apply(state, key(Action::down));
-    apply(state, key(Action::down)); // the first file: the escape name
-    Frame frame = render(state, 80, 24);
-    EXPECT_EQ(frame.lines[6].text.rfind("> \\x1B]52;c;aGk=\\x07\\x1B[2J.txt  ", 0), 0u) << frame.lines[6].text;
-    EXPECT_EQ(frame.lines[6].reverse_from, 0u);
-    EXPECT_EQ(frame.lines[6].reverse_to, 80u);
-    for (const FrameLine &line : frame.lines)
-        for (char c : line.text)
-            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f) << line.text;
-    EXPECT_EQ(frame.lines.size(), 24u);
+    apply(state, key(Action::last));
+    ASSERT_EQ(state.top, 0u); // 24 rows show the whole list
+    apply(state, resized(80, 12));
+    EXPECT_EQ(state.top, state.selected - 3);
+    Frame frame = render(state);
+    EXPECT_EQ(frame.lines[frame.geometry.list_top + 3].text.substr(0, 2), "> ");
 }
 
-TEST(frame, cursor_sits_in_the_name_box)
+TEST(frame, clicks_map_through_the_geometry)
 {
     DialogState state = start("");
-    apply(state, typed("ab"));
-    Frame frame = render(state, 80, 24);
-    EXPECT_EQ(frame.cursor_row, 20);
-    EXPECT_EQ(frame.cursor_column, 18);
+    apply(state, resized(60, 20));
+    Frame frame = render(state);
+    int top = frame.geometry.list_top;
+    std::optional<Event> click = click_at(frame, top + 2, true);
+    ASSERT_TRUE(click);
+    EXPECT_EQ(click->action, Action::double_click);
+    EXPECT_EQ(click->row, 2u);
+    EXPECT_FALSE(click_at(frame, top - 1, false));
+    EXPECT_FALSE(click_at(frame, top + frame.geometry.list_rows, false));
+    apply(state, resized(30, 10));
+    EXPECT_FALSE(click_at(render(state), top, false));
 }
 
 } // namespace

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace comdlg;
 
@@ -51,14 +49,14 @@ struct ListRow {
 
 const ListRow list_rows[] = {
     {"text_files", "", {"*.txt"}, false, false,
-     {"link_to_sub/", "locked/", "sub/", tree::escape_name, "both.txt", tree::non_utf8_name, "File1.txt",
+     {"link_to_sub/", "locked/", "sub/", "wild/", tree::escape_name, "both.txt", tree::non_utf8_name, "File1.txt",
       "file2.txt", "file10.txt", "notes.txt", "UPPER.TXT"}},
-    {"ext_files", "", {"*.ext"}, false, false, {"link_to_sub/", "locked/", "sub/", "both.ext", tree::long_name}},
+    {"ext_files", "", {"*.ext"}, false, false, {"link_to_sub/", "locked/", "sub/", "wild/", "both.ext", tree::long_name}},
     {"several_patterns", "", {"*.c", "README", "*.ext"}, false, false,
-     {"link_to_sub/", "locked/", "sub/", "a.b.c", "both.ext", tree::long_name, "README"}},
-    {"hidden_shown", "", {"*.none"}, false, true, {".hidden_dir/", "link_to_sub/", "locked/", "sub/"}},
+     {"link_to_sub/", "locked/", "sub/", "wild/", "a.b.c", "both.ext", tree::long_name, "README"}},
+    {"hidden_shown", "", {"*.none"}, false, true, {".hidden_dir/", "link_to_sub/", "locked/", "sub/", "wild/"}},
     {"hidden_files_match", "", {"*file"}, false, true,
-     {".hidden_dir/", "link_to_sub/", "locked/", "sub/", ".profile"}},
+     {".hidden_dir/", "link_to_sub/", "locked/", "sub/", "wild/", ".profile"}},
     {"subfolder", "sub", {"*.txt"}, false, false, {"deeper/", "inner.txt"}},
     {"through_a_link", "link_to_sub", {"*.txt"}, false, false, {"deeper/", "inner.txt"}},
     {"no_filter_takes_all", "sub", {}, true, false, {"deeper/", "inner.txt"}},
@@ -109,23 +107,12 @@ TEST_P(ListError, is_a_result_not_an_exit)
 
 INSTANTIATE_TEST_SUITE_P(listing, ListError, testing::ValuesIn(error_rows), row_name<ErrorRow>);
 
-// Root reads every folder, so as root the listing runs as nobody, in a child.
 TEST(listing, unreadable_folder_is_a_result)
 {
-    auto unreadable_gives_eacces = [] {
+    EXPECT_TRUE(tree::as_nobody([] {
         Listing listing = list_folder(tree::at("locked"), {});
         return listing.error == EACCES && listing.entries.empty();
-    };
-    if (geteuid() != 0) {
-        EXPECT_TRUE(unreadable_gives_eacces());
-        return;
-    }
-    pid_t child = fork();
-    if (child == 0)
-        _exit(setgid(65534) == 0 && setuid(65534) == 0 && unreadable_gives_eacces() ? 0 : 1);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }));
 }
 
 } // namespace

@@ -10,6 +10,7 @@ struct OffsetRow {
     const char *name;
     std::string path;
     size_t file, extension;
+    bool default_extension = true;
 };
 
 const OffsetRow offset_rows[] = {
@@ -17,7 +18,11 @@ const OffsetRow offset_rows[] = {
     {"no_extension", "/data/README", 6, 0},
     {"several_dots", "/tmp/cases/a.b.c", 11, 15},
     {"leading_dot", "/home/u/.profile", 8, 9},
-    {"trailing_dot_is_the_nul", "/data/trailing.", 6, 15},
+    {"trailing_dot_is_zero", "/data/trailing.", 6, 0},
+    {"trailing_dot_without_default_extension", "/data/trailing.", 6, 0, false},
+    {"none_without_default_extension_is_the_nul", "/data/README", 6, 12, false},
+    {"space_after_the_dot_without_default_extension", "/data/my.file name", 6, 18, false},
+    {"extension_without_default_extension", "/data/notes.txt", 6, 12, false},
     {"space_after_the_dot", "/data/my.file name", 6, 0},
     {"space_before_the_dot", "/data/my file.txt", 6, 14},
     {"dot_in_a_folder_only", "/a.d/README", 5, 0},
@@ -30,7 +35,7 @@ class FileOffsets : public testing::TestWithParam<OffsetRow> {};
 
 TEST_P(FileOffsets, are_byte_offsets_of_name_and_extension)
 {
-    Offsets offsets = file_offsets(GetParam().path);
+    Offsets offsets = file_offsets(GetParam().path, GetParam().default_extension);
     EXPECT_EQ(offsets.file, GetParam().file);
     EXPECT_EQ(offsets.extension, GetParam().extension);
 }

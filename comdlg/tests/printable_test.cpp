@@ -26,6 +26,14 @@ const PrintableRow printable_rows[] = {
     {"right_to_left_override", "evil\xe2\x80\xaetxt.exe", "evil\\u202Etxt.exe"},
     {"isolates", "\xe2\x81\xa6x\xe2\x81\xa9", "\\u2066x\\u2069"},
     {"backslash", "a\\x1B", "a\\\\x1B"},
+    {"zero_width_space", "a\xe2\x80\x8b" "b", "a\\u200Bb"},
+    {"zero_width_joiner", "a\xe2\x80\x8d" "b", "a\\u200Db"},
+    {"word_joiner", "a\xe2\x81\xa0" "b", "a\\u2060b"},
+    {"byte_order_mark", "\xef\xbb\xbf" "a", "\\uFEFFa"},
+    {"soft_hyphen", "a\xc2\xad" "b", "a\\u00ADb"},
+    {"tag_character", "a\xf3\xa0\x80\x81", "a\\uE0001"},
+    {"unassigned", "a\xcd\xb8", "a\\u0378"},
+    {"combining_kept", "e\xcc\x81", "e\xcc\x81"},
 };
 
 class Printable : public testing::TestWithParam<PrintableRow> {};
@@ -36,5 +44,10 @@ TEST_P(Printable, shows_no_control_raw)
 }
 
 INSTANTIATE_TEST_SUITE_P(printable, Printable, testing::ValuesIn(printable_rows), row_name<PrintableRow>);
+
+TEST(printable, an_ascii_screen_gets_escapes)
+{
+    EXPECT_EQ(ascii_escaped("caf\xc3\xa9 \xe6\x97\xa5\\\\"), "caf\\u00E9 \\u65E5\\\\");
+}
 
 } // namespace

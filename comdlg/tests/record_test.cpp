@@ -4,6 +4,7 @@
 #include "rows.h"
 #include "tree.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -51,10 +52,39 @@ TEST_P(CheckRecord, refuses_what_the_dialog_cannot_honour)
     ofn.lpstrFile = row.buffer ? buffer : nullptr;
     ofn.nMaxFile = row.max_file;
     ofn.lpstrFilter = row.filter == "-" ? nullptr : row.filter.c_str();
-    EXPECT_EQ(check_record(ofn), row.error);
+    EXPECT_EQ(check_record(ofn).error, row.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(record, CheckRecord, testing::ValuesIn(record_rows), row_name<RecordRow>);
+
+TEST(record, the_request_is_read_once)
+{
+    char buffer[260] = "";
+    OPENFILENAMEA ofn;
+    std::memset(&ofn, 0, sizeof ofn);
+    ofn.lStructSize = sizeof ofn;
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = sizeof buffer;
+    ofn.lpstrFilter = two_pairs.c_str();
+    ofn.nFilterIndex = 2;
+    ofn.lpstrTitle = "Pick";
+    ofn.lpstrInitialDir = "/tmp";
+    ofn.lpstrDefExt = "txt";
+    ofn.Flags = OFN_FILEMUSTEXIST;
+    CheckedRecord checked = check_record(ofn);
+    ASSERT_EQ(checked.error, 0u);
+    const Request &request = checked.request;
+    ASSERT_EQ(request.filters.size(), 2u);
+    EXPECT_EQ(request.filters[1].description, "Text Files (*.txt)");
+    EXPECT_EQ(request.filters[1].patterns, std::vector<std::string>{"*.txt"});
+    EXPECT_EQ(request.filter, 1u);
+    EXPECT_EQ(request.title, "Pick");
+    EXPECT_EQ(request.initial_folder, "/tmp");
+    EXPECT_EQ(request.default_extension, "txt");
+    EXPECT_EQ(request.flags, DWORD{OFN_FILEMUSTEXIST});
+    ofn.lpstrTitle = nullptr;
+    EXPECT_EQ(check_record(ofn).request.title, "Open");
+}
 
 // A file below the tree whose full path is exactly length bytes long.
 std::string file_of_length(size_t length)
@@ -131,6 +161,10 @@ TEST(answer, choice_moves_the_current_folder_and_fills_the_title)
     ASSERT_EQ(deliver_choice(ofn, tree::at("a.b.c"), 1), 0u);
     EXPECT_EQ(std::filesystem::current_path(), tree::root());
     EXPECT_TRUE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
+    // Through a link, PWD keeps the folder as browsed.
+    ASSERT_EQ(deliver_choice(ofn, tree::at("link_to_sub/inner.txt"), 1), 0u);
+    EXPECT_EQ(std::filesystem::current_path(), tree::at("sub"));
+    EXPECT_STREQ(std::getenv("PWD"), tree::at("link_to_sub").c_str());
     std::filesystem::current_path(before);
 }
 

@@ -61,6 +61,17 @@ const ResolveRow resolve_rows[] = {
     {"only_the_path_must_exist", "", "nowhere/new.txt", "ext", OFN_PATHMUSTEXIST, Kind::refuse, "", "",
      path_does_not_exist},
     {"empty", "", "", "ext", must_exist, Kind::nothing, "", "", nullptr},
+    {"spaces_only", "", "   ", "ext", must_exist, Kind::nothing, "", "", nullptr},
+    {"pattern_list", "", "*.txt;*.ext", "ext", must_exist, Kind::set_filter, "", "*.txt;*.ext", nullptr},
+    {"quotes_are_dropped", "", "\"notes.txt\"", "ext", must_exist, Kind::choose, "notes.txt", "", nullptr},
+    {"trailing_spaces_are_dropped", "", "notes.txt  ", "ext", must_exist, Kind::choose, "notes.txt", "", nullptr},
+    {"case_ignored_when_one_file_matches", "", "NOTES.TXT", "ext", must_exist, Kind::choose, "notes.txt", "",
+     nullptr},
+    {"case_ignored_after_the_extensions", "", "Notes", "ext", must_exist, Kind::choose, "notes.txt", "", nullptr},
+    {"case_ignored_but_two_files_match", "wild", "TWIN.TXT", "ext", must_exist, Kind::refuse, "", "",
+     file_does_not_exist},
+    {"exact_case_wins", "wild", "Twin.txt", "ext", must_exist, Kind::choose, "wild/Twin.txt", "", nullptr},
+    {"name_ending_in_a_dot", "wild", "dot.", "ext", must_exist, Kind::choose, "wild/dot.", "", nullptr},
 };
 
 std::string in_tree(const std::string &relative)
@@ -73,9 +84,10 @@ class ResolveTyped : public testing::TestWithParam<ResolveRow> {};
 TEST_P(ResolveTyped, does_what_enter_does)
 {
     const ResolveRow &row = GetParam();
-    TypedContext context{in_tree(row.folder), tree::at("sub"), row.filter_extension, "txt", row.flags};
-    std::string typed = row.typed[0] == '@' ? tree::root() + row.typed.substr(1) : row.typed;
-    Resolution resolution = resolve_typed(typed, context);
+    TypedContext context{tree::at("sub"), "txt", row.flags};
+    Filter filter{"", {std::string("*.") + row.filter_extension}};
+    std::string typed = !row.typed.empty() && row.typed[0] == '@' ? tree::root() + row.typed.substr(1) : row.typed;
+    Resolution resolution = resolve_typed(typed, in_tree(row.folder), &filter, context);
     ASSERT_EQ(resolution.kind, row.kind);
     if (row.kind == Kind::refuse) {
         EXPECT_STREQ(resolution.message, row.message);
@@ -87,5 +99,36 @@ TEST_P(ResolveTyped, does_what_enter_does)
 }
 
 INSTANTIATE_TEST_SUITE_P(resolve, ResolveTyped, testing::ValuesIn(resolve_rows), row_name<ResolveRow>);
+
+TEST(resolve, listed_entries_are_taken_as_they_are)
+{
+    for (const std::string &name : tree::wild_names) {
+        Resolution resolution = resolve_entry(tree::at("wild/" + name));
+        EXPECT_EQ(resolution.kind, Kind::choose) << name;
+        EXPECT_EQ(resolution.path, tree::at("wild/" + name));
+    }
+    EXPECT_EQ(resolve_entry(tree::at("sub")).kind, Kind::open_folder);
+    Resolution gone = resolve_entry(tree::at("vanished.txt"));
+    EXPECT_EQ(gone.kind, Kind::refuse);
+    EXPECT_STREQ(gone.message, file_does_not_exist);
+}
+
+// A folder whose names can be read but whose files cannot be reached, and
+// a path below another user's process: neither is said not to exist.
+TEST(resolve, permission_denied_is_access_denied)
+{
+    EXPECT_TRUE(tree::as_nobody([] {
+        TypedContext context{"/", "txt", must_exist};
+        const std::string typed[] = {"unsearchable/inside.txt", "unsearchable/inside", "/proc/1/root/",
+                                     "/proc/1/root/etc"};
+        bool all = true;
+        for (const std::string &text : typed) {
+            Resolution r = resolve_typed(text, tree::at("wild"), nullptr, context);
+            all = all && r.kind == Kind::refuse && r.message == std::string(access_denied);
+        }
+        Resolution listed = resolve_entry(tree::at("wild/unsearchable/inside.txt"));
+        return all && listed.kind == Kind::refuse && listed.message == std::string(access_denied);
+    }));
+}
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -38,6 +39,13 @@ std::string make()
     fs::create_symlink("missing", root / "dangling");
     fs::create_directories(root / "locked");
     fs::permissions(root / "locked", fs::perms::none);
+    fs::create_directories(root / "wild" / "unsearchable");
+    for (const std::string &name : wild_names)
+        touch(root / "wild" / name);
+    touch(root / "wild" / "unsearchable" / "inside.txt");
+    // Others may read its names but not reach its files.
+    fs::permissions(root / "wild" / "unsearchable", fs::perms::owner_all | fs::perms::group_read |
+                                                        fs::perms::others_read);
     return root.string();
 }
 
@@ -51,6 +59,7 @@ const std::string &root()
         {
             std::error_code ignored;
             fs::permissions(path + "/locked", fs::perms::owner_all, ignored);
+            fs::permissions(path + "/wild/unsearchable", fs::perms::owner_all, ignored);
             fs::remove_all(path, ignored);
         }
     } cleanup;
@@ -60,6 +69,17 @@ const std::string &root()
 std::string at(const std::string &relative)
 {
     return root() + "/" + relative;
+}
+
+bool as_nobody(const std::function<bool()> &check)
+{
+    if (geteuid() != 0)
+        return check();
+    pid_t child = fork();
+    if (child == 0)
+        _exit(setgid(65534) == 0 && setuid(65534) == 0 && check() ? 0 : 1);
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 } // namespace tree

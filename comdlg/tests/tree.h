@@ -1,7 +1,9 @@
 // A small real folder tree for the core's tests, made once per test program.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tree {
 
@@ -15,5 +17,15 @@ std::string at(const std::string &relative);
 inline const std::string long_name = std::string(251, 'l') + ".ext"; // 255 bytes
 inline const std::string non_utf8_name = "caf\xe9\xff.txt";
 inline const std::string escape_name = "\x1b]52;c;aGk=\x07\x1b[2J.txt"; // clipboard write, clear screen
+
+// Names in "wild" that a parser of typed text would take for something else.
+inline const std::vector<std::string> wild_names = {
+    "what?.ext", "star*.ext", "~", "semi;colon.ext", "\"quoted\".ext", " lead.ext", "trail.ext ", "-dash.ext",
+    "Twin.txt", "twin.txt", "dot.",
+};
+
+// Runs check as an unprivileged user (in a child, when this is root, who
+// may read everything) and says whether it held.
+bool as_nobody(const std::function<bool()> &check);
 
 } // namespace tree

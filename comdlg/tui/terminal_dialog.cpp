@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <optional>
 #include <string>
 
 #include <curses.h>
@@ -57,47 +58,23 @@ void release_ending_signals()
         sigaction(ending_signals[i], &previous_actions[i], nullptr);
 }
 
-// One code point of valid UTF-8 (the frame holds nothing else).
-char32_t next_code_point(const std::string &text, size_t &at)
+// Draws one line; the frame fits it to the screen's width.
+void draw_line(int row, const FrameLine &line)
 {
-    unsigned char lead = text[at];
-    size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t i = 1; i < length && at + i < text.size(); ++i)
-        code = code << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
-    at += length;
-    return code;
+    const std::string &text = line.text;
+    mvaddnstr(row, 0, text.c_str(), static_cast<int>(line.reverse_from));
+    attron(A_REVERSE);
+    addnstr(text.c_str() + line.reverse_from, static_cast<int>(line.reverse_to - line.reverse_from));
+    attroff(A_REVERSE);
+    addstr(text.c_str() + line.reverse_to);
 }
 
-// Draws one line, clipped to the screen's width by the cells it takes.
-void draw_line(int row, const FrameLine &line, bool utf8)
+Frame draw(const DialogState &state)
 {
-    move(row, 0);
-    int column = 0;
-    size_t index = 0;
-    for (size_t at = 0; at < line.text.size(); ++index) {
-        char32_t code = next_code_point(line.text, at);
-        wchar_t shown = utf8 || code < 0x80 ? static_cast<wchar_t>(code) : L'?';
-        int cells = wcwidth(shown);
-        if (cells < 0)
-            shown = L'?', cells = 1;
-        if (column + cells > COLS)
-            break;
-        bool reverse = index >= line.reverse_from && index < line.reverse_to;
-        cchar_t cell;
-        wchar_t text[2] = {shown, L'\0'};
-        setcchar(&cell, text, reverse ? A_REVERSE : A_NORMAL, 0, nullptr);
-        mvadd_wch(row, column, &cell);
-        column += cells;
-    }
-}
-
-void draw(const DialogState &state, bool utf8)
-{
-    Frame frame = render(state, COLS, LINES);
+    Frame frame = render(state);
     erase();
     for (size_t row = 0; row < frame.lines.size() && static_cast<int>(row) < LINES; ++row)
-        draw_line(static_cast<int>(row), frame.lines[row], utf8);
+        draw_line(static_cast<int>(row), frame.lines[row]);
     if (frame.cursor_row >= 0) {
         curs_set(1);
         move(frame.cursor_row, frame.cursor_column);
@@ -105,6 +82,7 @@ void draw(const DialogState &state, bool utf8)
         curs_set(0);
     }
     refresh();
+    return frame;
 }
 
 // The rest of a sequence after ESC, if the terminal sent one: what the
@@ -135,26 +113,28 @@ bool escape_key(Event &event)
     return sequence == "[1;3A" || sequence == "\x1b[A" || sequence == "\x1bOA";
 }
 
-bool mouse_event(Event &event)
+bool mouse_event(const Frame &frame, Event &event)
 {
     MEVENT mouse;
     if (getmouse(&mouse) != OK)
         return false;
-    const int list_top = 3;
-    if (mouse.bstate & BUTTON4_PRESSED)
+    if (mouse.bstate & BUTTON4_PRESSED) {
         event.action = Action::wheel_up;
-    else if (mouse.bstate & BUTTON5_PRESSED)
+        return true;
+    }
+    if (mouse.bstate & BUTTON5_PRESSED) {
         event.action = Action::wheel_down;
-    else if ((mouse.bstate & (BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED)) && mouse.y >= list_top &&
-             static_cast<size_t>(mouse.y - list_top) < list_rows_for(LINES))
-        event = {mouse.bstate & BUTTON1_DOUBLE_CLICKED ? Action::double_click : Action::click, "",
-                 static_cast<size_t>(mouse.y - list_top)};
-    else
+        return true;
+    }
+    if (!(mouse.bstate & (BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED)))
         return false;
-    return true;
+    std::optional<Event> click = click_at(frame, mouse.y, mouse.bstate & BUTTON1_DOUBLE_CLICKED);
+    if (click)
+        event = *click;
+    return click.has_value();
 }
 
-bool key_event(int status, wint_t key, Event &event)
+bool key_event(const Frame &frame, int status, wint_t key, Event &event)
 {
     const int alt_up = key_defined("kUP3"); // the screen's own code for Alt-Up, if it has one
     if (status == KEY_CODE_YES) {
@@ -171,7 +151,7 @@ bool key_event(int status, wint_t key, Event &event)
         case KEY_ENTER: event.action = Action::enter; return true;
         case KEY_BACKSPACE: event.action = Action::backspace; return true;
         case KEY_DC: event.action = Action::erase; return true;
-        case KEY_MOUSE: return mouse_event(event);
+        case KEY_MOUSE: return mouse_event(frame, event);
         default:
             if (alt_up > 0 && static_cast<int>(key) == alt_up) {
                 event.action = Action::parent;
@@ -201,18 +181,17 @@ bool key_event(int status, wint_t key, Event &event)
     return true;
 }
 
-Step run_loop(DialogState &state, bool utf8)
+Step run_loop(DialogState &state)
 {
+    apply(state, {Action::resize, "", 0, COLS, LINES});
     for (;;) {
-        state.list_rows = list_rows_for(LINES);
-        draw(state, utf8);
+        Frame frame = draw(state);
         wint_t key;
         int status = get_wch(&key);
         Event event{Action::escape, "", 0};
-        if (status == ERR || (status == KEY_CODE_YES && key == KEY_RESIZE) || !key_event(status, key, event))
-            continue;
-        bool too_small = COLS < min_width || LINES < min_height;
-        if (too_small && event.action != Action::escape)
+        if (status == KEY_CODE_YES && key == KEY_RESIZE)
+            event = {Action::resize, "", 0, COLS, LINES};
+        else if (status == ERR || !key_event(frame, status, key, event))
             continue;
         Step step = apply(state, event);
         if (step.outcome != Outcome::stay)
@@ -231,7 +210,7 @@ TerminalResult run_on_terminal(DialogState &state, std::string &chosen)
     FILE *in = fdopen(fcntl(fd, F_DUPFD_CLOEXEC, 0), "r");
     std::string locale = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "");
-    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    state.screen.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
     TerminalResult result = TerminalResult::no_terminal;
     tty_fd = fd;
@@ -245,7 +224,7 @@ TerminalResult run_on_terminal(DialogState &state, std::string &chosen)
             keypad(stdscr, TRUE);
             mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
             mouseinterval(200);
-            Step step = run_loop(state, utf8);
+            Step step = run_loop(state);
             restore_terminal();
             delscreen(screen);
             result = step.outcome == Outcome::choose ? TerminalResult::chosen : TerminalResult::cancelled;
