@@ -86,12 +86,27 @@ FrameLine buttons_line(const DialogState &state, const Geometry &geometry, size_
     return line(text, width);
 }
 
-// A message keeps its start and its end, so its reason and the hint stay.
+// A message keeps its start and, whole, its reason after the last ": ".
+std::string fit_message(const std::string &message, size_t cells)
+{
+    size_t colon = message.rfind(": ");
+    if (text_cells(message) <= cells)
+        return message;
+    if (colon == std::string::npos)
+        return elide_middle(message, cells);
+    std::string_view reason = std::string_view(message).substr(colon);
+    if (text_cells(reason) + 3 >= cells)
+        return elide_middle(message, cells);
+    std::string_view head = fit_start(std::string_view(message).substr(0, colon), cells - 3 - text_cells(reason));
+    return std::string(head).append("...").append(reason);
+}
+
+// A message and the key that dismisses it, in reverse video.
 FrameLine message_line(const DialogState &state, size_t width)
 {
     const std::string hint = "  (Enter) ";
     std::string message = shown(state.screen, state.message);
-    std::string text = " " + elide_middle(message, std::min(text_cells(message), width - hint.size() - 1)) + hint;
+    std::string text = " " + fit_message(message, width - hint.size() - 1) + hint;
     return reversed(text, width, 0, text.size());
 }
 

@@ -24,9 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (filters && !filters->empty())
         shown = (*filters)[comdlg::initial_filter(2, filters->size())];
 
-    comdlg::TypedContext context{"/tmp", "/root", comdlg::filter_extension(shown), "txt",
-                                 OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    comdlg::Resolution resolution = comdlg::resolve_typed(typed, context);
+    comdlg::TypedContext context{"/root", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
+    comdlg::Resolution resolution = comdlg::resolve_typed(typed, "/tmp", &shown, context);
     comdlg::matches(shown, typed);
     if (!resolution.pattern.empty())
         comdlg::match_pattern(resolution.pattern, typed);
