@@ -128,22 +128,6 @@ Frame too_small(const Screen &screen)
 
 } // namespace
 
-Geometry layout(int width, int height)
-{
-    Geometry geometry;
-    if (width < min_width || height < min_height) {
-        geometry.too_small = true;
-        return geometry;
-    }
-    geometry.list_rows = height - 8;
-    geometry.name_row = geometry.list_top + geometry.list_rows + 1;
-    geometry.types_row = geometry.name_row + 1;
-    geometry.buttons_row = geometry.types_row + 1;
-    geometry.help_row = geometry.buttons_row + 1;
-    geometry.field_width = width - geometry.field_column - 1;
-    return geometry;
-}
-
 Frame render(const DialogState &state)
 {
     const Screen &screen = state.screen;
