@@ -24,8 +24,8 @@ void list_filter_sort(benchmark::State &state)
     comdlg::Filter text{"Text Files (*.txt)", {"*.txt"}};
     for (auto _ : state) {
         comdlg::Listing listing = comdlg::list_folder(big_folder(), {&text, false});
-        benchmark::DoNotOptimize(listing.entries.data());
-        if (listing.entries.size() != 25000)
+        benchmark::DoNotOptimize(listing.shown.data());
+        if (listing.size() != 25000)
             state.SkipWithError("wrong number of entries");
     }
 }

@@ -27,7 +27,7 @@ ListOptions options(const DialogState &state)
 
 void keep_selection_visible(DialogState &state)
 {
-    size_t rows = list_rows(state), count = state.listing.entries.size();
+    size_t rows = list_rows(state), count = state.listing.size();
     if (state.list_has_selection) {
         if (state.selected < state.top)
             state.top = state.selected;
@@ -37,11 +37,12 @@ void keep_selection_visible(DialogState &state)
     state.top = std::min(state.top, count > rows ? count - rows : 0);
 }
 
-void reset_list(DialogState &state, Listing listing)
+// Shows a folder's entries with the mark reset; the first screenful in order.
+void show(DialogState &state, std::shared_ptr<const Folder> folder)
 {
-    state.listing = std::move(listing);
     state.selected = state.top = 0;
     state.list_has_selection = false;
+    state.listing = show_folder(std::move(folder), options(state), list_rows(state));
 }
 
 void set_name(DialogState &state, std::string name, bool edited)
@@ -51,45 +52,52 @@ void set_name(DialogState &state, std::string name, bool edited)
     state.name_edited = edited;
 }
 
-// Lists the folder shown again, as after a change of filter.
+// Shows the folder read last again, as after a change of filter.
 void reload(DialogState &state)
 {
-    Listing listing = list_folder(state.folder, options(state));
-    if (listing.error)
-        state.message = "Cannot read " + printable(state.folder) + ": " + std::strerror(listing.error);
-    reset_list(state, std::move(listing));
+    show(state, state.listing.folder);
+}
+
+std::shared_ptr<const Folder> read(const DialogState &state, const std::string &path)
+{
+    if (state.left.folder && state.left.path == path && unchanged(*state.left.folder, path))
+        return state.left.folder;
+    return read_folder(path, state.interrupted);
 }
 
 // Shows another folder; one that cannot be read leaves the dialog where it was.
-bool enter_folder(DialogState &state, const std::string &folder)
+bool enter_folder(DialogState &state, const std::string &path)
 {
-    Listing listing = list_folder(folder, options(state));
-    if (listing.error) {
-        state.message = "Cannot open " + printable(folder) + ": " + std::strerror(listing.error);
+    std::shared_ptr<const Folder> folder = read(state, path);
+    if (folder->interrupted)
+        return false;
+    if (folder->error) {
+        state.message = "Cannot open " + printable(path) + ": " + std::strerror(folder->error);
         return false;
     }
-    state.folder = folder;
-    reset_list(state, std::move(listing));
+    state.left = {state.folder, state.listing.folder};
+    state.folder = path;
+    show(state, std::move(folder));
     return true;
 }
 
 // Marking an entry puts its name in the box, so the box shows what Enter takes.
 void select(DialogState &state, size_t index)
 {
-    if (state.listing.entries.empty())
+    if (state.listing.empty())
         return;
-    state.selected = std::min(index, state.listing.entries.size() - 1);
+    state.selected = std::min(index, state.listing.size() - 1);
     state.list_has_selection = true;
     keep_selection_visible(state);
-    const Entry &entry = state.listing.entries[state.selected];
-    set_name(state, entry.name + (entry.folder ? "/" : ""), false);
+    Entry entry = state.listing[state.selected];
+    set_name(state, std::string(entry.name) + (entry.folder ? "/" : ""), false);
 }
 
 void move_selection(DialogState &state, long delta)
 {
-    if (state.listing.entries.empty())
+    if (state.listing.empty())
         return;
-    long last = static_cast<long>(state.listing.entries.size()) - 1;
+    long last = static_cast<long>(state.listing.size()) - 1;
     long from = state.list_has_selection ? static_cast<long>(state.selected) : (delta > 0 ? -1 : last + 1);
     select(state, static_cast<size_t>(std::clamp(from + delta, 0L, last)));
 }
@@ -148,10 +156,9 @@ Step handle_resolution(DialogState &state, const Resolution &resolution)
 // The marked entry, as the entry it is: nothing in its name is parsed.
 Step activate_selected(DialogState &state)
 {
-    if (!state.list_has_selection || state.listing.entries.empty())
+    if (!state.list_has_selection || state.listing.empty())
         return {};
-    const Entry &entry = state.listing.entries[state.selected];
-    std::string path = state.folder + (state.folder == "/" ? "" : "/") + entry.name;
+    std::string path = state.folder + (state.folder == "/" ? "" : "/") + std::string(state.listing[state.selected].name);
     return handle_resolution(state, resolve_entry(path));
 }
 
@@ -205,7 +212,7 @@ void edit_name(DialogState &state, const Event &event)
 
 void scroll(DialogState &state, long delta)
 {
-    long last_top = std::max(0L, static_cast<long>(state.listing.entries.size()) - static_cast<long>(list_rows(state)));
+    long last_top = std::max(0L, static_cast<long>(state.listing.size()) - static_cast<long>(list_rows(state)));
     state.top = static_cast<size_t>(std::clamp(static_cast<long>(state.top) + delta, 0L, last_top));
 }
 
@@ -213,7 +220,7 @@ void scroll(DialogState &state, long delta)
 long navigation_delta(const DialogState &state, Action action)
 {
     long page = static_cast<long>(list_rows(state));
-    long all = static_cast<long>(std::max(state.listing.entries.size(), state.filters.size())) + 1;
+    long all = static_cast<long>(std::max(state.listing.size(), state.filters.size())) + 1;
     switch (action) {
     case Action::up: return -1;
     case Action::down: return 1;
@@ -233,7 +240,8 @@ void resize(DialogState &state, int width, int height)
 
 } // namespace
 
-DialogState open_dialog(const Request &request, const std::string &folder, const std::string &home)
+DialogState open_dialog(const Request &request, const std::string &folder, const std::string &home,
+                        Interrupt interrupted)
 {
     DialogState state;
     state.title = request.title;
@@ -241,8 +249,17 @@ DialogState open_dialog(const Request &request, const std::string &folder, const
     state.filter = request.filter;
     state.folder = folder;
     state.context = {home, request.default_extension, request.flags};
-    reload(state);
+    state.interrupted = std::move(interrupted);
+    std::shared_ptr<const Folder> read = read_folder(folder, state.interrupted);
+    if (read->error)
+        state.message = "Cannot read " + printable(folder) + ": " + std::strerror(read->error);
+    show(state, std::move(read));
     return state;
+}
+
+void finish_work(DialogState &state)
+{
+    order_rest(state.listing);
 }
 
 const Filter *current_filter(const DialogState &state)
@@ -254,6 +271,9 @@ const Filter *current_filter(const DialogState &state)
 
 Step apply(DialogState &state, const Event &event)
 {
+    if (event.action == Action::escape && state.message.empty())
+        return {Outcome::cancel, {}};
+    finish_work(state);
     if (event.action == Action::resize) {
         resize(state, event.width, event.height);
         return {};
@@ -310,7 +330,7 @@ Step apply(DialogState &state, const Event &event)
         break;
     case Action::click:
     case Action::double_click:
-        if (state.top + event.row >= state.listing.entries.size())
+        if (state.top + event.row >= state.listing.size())
             break;
         state.focus = Focus::list;
         select(state, state.top + event.row);

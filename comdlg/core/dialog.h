@@ -55,6 +55,11 @@ struct DialogState {
     std::string message; // shown until Enter or Esc
     TypedContext context;
     Screen screen;
+    Interrupt interrupted; // asked between batches of a long read
+    struct {
+        std::string path;
+        std::shared_ptr<const Folder> folder;
+    } left; // the folder shown before, kept to go back to it unread
 };
 
 enum class Outcome { stay, choose, cancel };
@@ -64,8 +69,14 @@ struct Step {
     std::string path; // choose: the file
 };
 
-// Starts on folder with the request's first pair, reading the listing.
-DialogState open_dialog(const Request &request, const std::string &folder, const std::string &home);
+// Starts on folder with the request's first pair, reading the listing; a
+// read that interrupted breaks leaves the list empty.
+DialogState open_dialog(const Request &request, const std::string &folder, const std::string &home,
+                        Interrupt interrupted = {});
+
+// The list is drawn as soon as its first screenful is in order; this puts
+// the rest in order, for a screen that has time before the next key.
+void finish_work(DialogState &state);
 
 // The filter that rules the list now.
 const Filter *current_filter(const DialogState &state);

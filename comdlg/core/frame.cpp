@@ -41,7 +41,7 @@ FrameLine title_line(const DialogState &state, size_t width)
 
 FrameLine list_line(const DialogState &state, size_t index, size_t width)
 {
-    const Entry &entry = state.listing.entries[index];
+    Entry entry = state.listing[index];
     bool selected = state.list_has_selection && index == state.selected;
     std::string name = shown(state.screen, printable(entry.name) + (entry.folder ? "/" : ""));
     std::string text = (selected ? "> " : "  ") + elide_middle(name, width - 2);
@@ -143,10 +143,10 @@ Frame render(const DialogState &state)
     lines.push_back(line(std::string(width, '-'), width));
     for (size_t row = 0; row < static_cast<size_t>(geometry.list_rows); ++row) {
         size_t index = state.top + row;
-        if (index < state.listing.entries.size())
+        if (index < state.listing.ordered)
             lines.push_back(list_line(state, index, width));
         else
-            lines.push_back(line(row == 0 && state.listing.entries.empty() ? "  (nothing here)" : "", width));
+            lines.push_back(line(row == 0 && state.listing.empty() ? "  (nothing here)" : "", width));
     }
     lines.push_back(line(std::string(width, '-'), width));
 

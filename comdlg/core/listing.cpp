@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,6 +11,9 @@
 namespace comdlg {
 
 namespace {
+
+// Entries read between two checks for a key that breaks the read.
+constexpr size_t batch = 16384;
 
 bool is_digit(char c)
 {
@@ -48,59 +52,203 @@ int natural_compare(std::string_view a, std::string_view b)
     return (i < a.size()) - (j < b.size());
 }
 
-bool is_folder(int dir_fd, const dirent *entry)
+EntryType type_of(unsigned char d_type)
 {
-    if (entry->d_type == DT_DIR)
-        return true;
-    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-        return false;
+    switch (d_type) {
+    case DT_DIR: return EntryType::folder;
+    case DT_LNK: return EntryType::link;
+    case DT_FIFO: return EntryType::fifo;
+    case DT_SOCK: return EntryType::socket;
+    case DT_CHR:
+    case DT_BLK: return EntryType::device;
+    default: return EntryType::file;
+    }
+}
+
+EntryType type_of_mode(mode_t mode)
+{
+    if (S_ISDIR(mode)) return EntryType::folder;
+    if (S_ISLNK(mode)) return EntryType::link;
+    if (S_ISFIFO(mode)) return EntryType::fifo;
+    if (S_ISSOCK(mode)) return EntryType::socket;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return EntryType::device;
+    return EntryType::file;
+}
+
+// Learns what an entry of unknown type is, and whether a link leads to a folder.
+void look_up(int dir_fd, const Folder &folder, Folder::Item &item, bool untyped)
+{
+    std::string name(folder.names, item.name, item.length);
     struct stat info;
-    return fstatat(dir_fd, entry->d_name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+    if (untyped && fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        item.type = type_of_mode(info.st_mode);
+    if (item.type == EntryType::folder)
+        item.folder = true;
+    else if (item.type == EntryType::link)
+        item.folder = fstatat(dir_fd, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Looks up the given items on a few threads at once: one call waits on the
+// disk or the kernel's locks, so several keep the cores busy.
+void look_up_all(int dir_fd, Folder &folder, const std::vector<uint32_t> &items, bool untyped)
+{
+    size_t threads = std::min<size_t>(4, items.size() / 1024 + 1);
+    auto work = [&](size_t first) {
+        for (size_t i = first; i < items.size(); i += threads)
+            look_up(dir_fd, folder, folder.items[items[i]], untyped);
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work, t);
+    work(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
+struct DirCloser {
+    void operator()(DIR *dir) const { closedir(dir); }
+};
+
+} // namespace
+
+void add_entry(Folder &folder, std::string_view name, EntryType type, bool is_folder)
+{
+    folder.items.push_back({static_cast<uint32_t>(folder.names.size()), static_cast<uint8_t>(name.size()), type,
+                            is_folder});
+    folder.names.append(name);
+}
+
+Entry entry_of(const Folder &folder, size_t item)
+{
+    const Folder::Item &it = folder.items[item];
+    return {std::string_view(folder.names).substr(it.name, it.length), it.folder, it.type};
+}
+
+std::shared_ptr<const Folder> read_folder(const std::string &path, const Interrupt &interrupted)
+{
+    auto folder = std::make_shared<Folder>();
+    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
+    if (!dir) {
+        folder->error = errno;
+        return folder;
+    }
+    struct stat info;
+    if (fstat(dirfd(dir.get()), &info) == 0)
+        folder->modified = info.st_mtim;
+    std::vector<uint32_t> links, untyped;
+    for (;;) {
+        errno = 0; // readdir tells its end from its failure only by errno
+        const dirent *entry = readdir(dir.get());
+        if (!entry)
+            break;
+        std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        if (entry->d_type == DT_LNK)
+            links.push_back(static_cast<uint32_t>(folder->items.size()));
+        else if (entry->d_type == DT_UNKNOWN)
+            untyped.push_back(static_cast<uint32_t>(folder->items.size()));
+        add_entry(*folder, name, type_of(entry->d_type), entry->d_type == DT_DIR);
+        if (interrupted && folder->items.size() % batch == 0 && interrupted()) {
+            folder->interrupted = true;
+            return folder;
+        }
+    }
+    if (int error = errno) {
+        folder->items.clear();
+        folder->names.clear();
+        folder->error = error;
+        return folder;
+    }
+    look_up_all(dirfd(dir.get()), *folder, links, false);
+    look_up_all(dirfd(dir.get()), *folder, untyped, true);
+    folder->names.shrink_to_fit();
+    folder->items.shrink_to_fit();
+    return folder;
+}
+
+bool unchanged(const Folder &folder, const std::string &path)
+{
+    struct stat info;
+    return folder.error == 0 && !folder.interrupted && stat(path.c_str(), &info) == 0 &&
+           info.st_mtim.tv_sec == folder.modified.tv_sec && info.st_mtim.tv_nsec == folder.modified.tv_nsec;
+}
+
+namespace {
+
+auto by_name(const Folder &folder)
+{
+    return [&folder](uint32_t a, uint32_t b) {
+        return natural_less(entry_of(folder, a).name, entry_of(folder, b).name);
+    };
+}
+
+// Puts the first `count` of [from, to) in order, the rest after them.
+void order_first(const Folder &folder, std::vector<uint32_t>::iterator from, std::vector<uint32_t>::iterator to,
+                 size_t count)
+{
+    if (count >= static_cast<size_t>(to - from))
+        std::sort(from, to, by_name(folder));
+    else
+        std::partial_sort(from, from + static_cast<long>(count), to, by_name(folder));
+}
+
+size_t folders_in(const Listing &listing)
+{
+    return static_cast<size_t>(
+        std::partition_point(listing.shown.begin(), listing.shown.end(),
+                             [&](uint32_t item) { return listing.folder->items[item].folder; }) -
+        listing.shown.begin());
 }
 
 } // namespace
+
+Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first)
+{
+    Listing listing;
+    listing.error = folder->error;
+    std::vector<uint32_t> files;
+    for (uint32_t item = 0; item < folder->items.size(); ++item) {
+        Entry entry = entry_of(*folder, item);
+        if (entry.name[0] == '.' && !options.show_hidden)
+            continue;
+        if (entry.folder)
+            listing.shown.push_back(item);
+        else if (!options.filter || matches(*options.filter, entry.name))
+            files.push_back(item);
+    }
+    size_t folders = listing.shown.size();
+    order_first(*folder, listing.shown.begin(), listing.shown.end(), first);
+    if (first > folders)
+        order_first(*folder, files.begin(), files.end(), first - folders);
+    listing.shown.insert(listing.shown.end(), files.begin(), files.end());
+    listing.ordered = std::min(first, listing.shown.size());
+    listing.folder = std::move(folder);
+    return listing;
+}
+
+void order_rest(Listing &listing)
+{
+    if (listing.ordered >= listing.shown.size())
+        return;
+    auto begin = listing.shown.begin(), end = listing.shown.end();
+    auto files = begin + static_cast<long>(folders_in(listing));
+    auto from = begin + static_cast<long>(listing.ordered);
+    if (from < files)
+        std::sort(from, files, by_name(*listing.folder));
+    std::sort(std::max(from, files), end, by_name(*listing.folder));
+    listing.ordered = listing.shown.size();
+}
+
+Listing list_folder(const std::string &path, const ListOptions &options)
+{
+    return show_folder(read_folder(path), options);
+}
 
 bool natural_less(std::string_view a, std::string_view b)
 {
     int order = natural_compare(a, b);
     return order != 0 ? order < 0 : a < b;
-}
-
-Listing list_folder(const std::string &path, const ListOptions &options)
-{
-    Listing listing;
-    DIR *dir = opendir(path.c_str());
-    if (!dir) {
-        listing.error = errno;
-        return listing;
-    }
-    std::vector<Entry> files;
-    for (;;) {
-        errno = 0; // readdir tells its end from its failure only by errno
-        const dirent *entry = readdir(dir);
-        if (!entry)
-            break;
-        std::string_view name = entry->d_name;
-        if (name == "." || name == ".." || (name[0] == '.' && !options.show_hidden))
-            continue;
-        if (is_folder(dirfd(dir), entry))
-            listing.entries.push_back({std::string(name), true});
-        else if (!options.filter || matches(*options.filter, name))
-            files.push_back({std::string(name), false});
-    }
-    int error = errno;
-    closedir(dir);
-    if (error) {
-        listing.entries.clear();
-        listing.error = error;
-        return listing;
-    }
-    auto by_name = [](const Entry &a, const Entry &b) { return natural_less(a.name, b.name); };
-    std::sort(listing.entries.begin(), listing.entries.end(), by_name);
-    std::sort(files.begin(), files.end(), by_name);
-    listing.entries.insert(listing.entries.end(), std::make_move_iterator(files.begin()),
-                           std::make_move_iterator(files.end()));
-    return listing;
 }
 
 } // namespace comdlg

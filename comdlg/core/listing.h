@@ -1,35 +1,84 @@
-// Reading one folder for the dialog's list.
+// Reading one folder for the dialog's list, and what the list shows of it.
 #pragma once
 
 #include "filter.h"
 
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace comdlg {
 
+// What readdir tells of an entry (a link is looked up only to learn whether
+// it leads to a folder).
+enum class EntryType : unsigned char { file, folder, link, fifo, socket, device };
+
 struct Entry {
-    std::string name;
-    bool folder = false;
+    std::string_view name;
+    bool folder = false; // a folder, or a link to one
+    EntryType type = EntryType::file;
 };
 
-struct Listing {
-    std::vector<Entry> entries; // folders first, then files, each in natural order
-    int error = 0;              // errno of a folder that could not be read; entries then empty
+// Every entry of a folder as it was read, the names in one arena.
+struct Folder {
+    struct Item {
+        uint32_t name;   // offset in names
+        uint8_t length;  // a name has at most 255 bytes
+        EntryType type;
+        bool folder;
+    };
+    std::string names;
+    std::vector<Item> items;
+    int error = 0;        // errno of a folder that could not be read; items then empty
+    bool interrupted = false; // the read was given up for a key
+    timespec modified{};  // the folder's modification time when its read began
 };
+
+void add_entry(Folder &folder, std::string_view name, EntryType type, bool is_folder);
+Entry entry_of(const Folder &folder, size_t item);
+
+// Returns true when the user asked to stop (a long read checks between batches).
+using Interrupt = std::function<bool()>;
+
+// Reads a folder with the entry types readdir gives; only links and entries
+// of unknown type are looked up, several at a time, to tell folders from
+// files. "." and ".." are left out; dot-files are kept.
+std::shared_ptr<const Folder> read_folder(const std::string &path, const Interrupt &interrupted = {});
+
+// Whether a folder read earlier is still what path holds.
+bool unchanged(const Folder &folder, const std::string &path);
 
 struct ListOptions {
     const Filter *filter = nullptr; // files it does not take are left out; none takes all
     bool show_hidden = false;       // names starting with '.'
 };
 
+// What the list shows: folders first, then files, each in natural order.
+struct Listing {
+    std::shared_ptr<const Folder> folder;
+    std::vector<uint32_t> shown; // items of folder
+    size_t ordered = 0;          // shown[0, ordered) are in order; the rest follow, unordered
+    int error = 0;
+
+    size_t size() const { return shown.size(); }
+    bool empty() const { return shown.empty(); }
+    Entry operator[](size_t index) const { return entry_of(*folder, shown[index]); }
+};
+
+// The entries of folder that options take, the first `first` of them in
+// order (a screenful is enough to draw); order_rest orders the others.
+Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first = SIZE_MAX);
+void order_rest(Listing &listing);
+
+// Reads and shows a folder at once, every entry in order.
+Listing list_folder(const std::string &path, const ListOptions &options);
+
 // Natural, case-insensitive order: "file2" before "file10". Names equal but
 // for case, or for leading zeros, fall back to their bytes.
 bool natural_less(std::string_view a, std::string_view b);
-
-// Lists a folder with the entry types readdir gives; only links and entries
-// of unknown type are looked up, to tell folders from files.
-Listing list_folder(const std::string &path, const ListOptions &options);
 
 } // namespace comdlg

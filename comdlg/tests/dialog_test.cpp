@@ -116,6 +116,7 @@ TEST_P(DialogSteps, end_where_the_keys_lead)
         ASSERT_EQ(step.outcome, Outcome::stay) << "the dialog ended before its last key";
         step = apply(state, event);
     }
+    finish_work(state);
     EXPECT_EQ(step.outcome, row.outcome);
     if (row.outcome == Outcome::choose)
         EXPECT_EQ(step.path, tree::at(row.path));
@@ -129,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(dialog, DialogSteps, testing::ValuesIn(dialog_rows), ro
 std::vector<std::string> names(const DialogState &state)
 {
     std::vector<std::string> shown;
-    for (const Entry &entry : state.listing.entries)
-        shown.push_back(entry.name);
+    for (size_t i = 0; i < state.listing.size(); ++i)
+        shown.emplace_back(state.listing[i].name);
     return shown;
 }
 
@@ -211,8 +212,8 @@ TEST(dialog, paging_keeps_the_selection_on_screen)
     EXPECT_EQ(state.selected, 7u);
     EXPECT_EQ(state.top, 4u);
     apply(state, key(Action::last));
-    EXPECT_EQ(state.selected, state.listing.entries.size() - 1);
-    EXPECT_EQ(state.top, state.listing.entries.size() - 4);
+    EXPECT_EQ(state.selected, state.listing.size() - 1);
+    EXPECT_EQ(state.top, state.listing.size() - 4);
     apply(state, key(Action::first));
     EXPECT_EQ(state.top, 0u);
 }
@@ -226,6 +227,32 @@ TEST(dialog, shrinking_keeps_the_mark_in_view)
     EXPECT_EQ(state.top, state.selected - 3);
     Frame frame = render(state);
     EXPECT_EQ(frame.lines[frame.geometry.list_top + 3].text.substr(0, 2), "> ");
+}
+
+TEST(dialog, filters_and_dot_files_are_applied_to_the_folder_read)
+{
+    DialogState state = start("");
+    std::shared_ptr<const Folder> read = state.listing.folder;
+    apply(state, key(Action::next_part));
+    apply(state, key(Action::down));
+    apply(state, key(Action::toggle_hidden));
+    EXPECT_EQ(state.listing.folder, read);
+    EXPECT_EQ(names(state).front(), ".hidden_dir");
+}
+
+TEST(dialog, going_back_up_reuses_the_folder_left)
+{
+    DialogState state = start("");
+    std::shared_ptr<const Folder> root = state.listing.folder;
+    apply(state, typed("sub"));
+    apply(state, enter);
+    ASSERT_EQ(state.folder, tree::at("sub"));
+    apply(state, key(Action::parent));
+    EXPECT_EQ(state.listing.folder, root) << "the root did not change: not read again";
+    apply(state, typed("sub"));
+    apply(state, enter);
+    apply(state, key(Action::parent));
+    EXPECT_EQ(state.listing.folder, root);
 }
 
 TEST(frame, clicks_map_through_the_geometry)

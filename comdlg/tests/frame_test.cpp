@@ -10,20 +10,28 @@ using namespace comdlg;
 namespace {
 
 const std::vector<Filter> two_pairs = {{"EXT Files (*.ext)", {"*.ext"}}, {"Text Files (*.txt)", {"*.txt"}}};
-const std::vector<Entry> small_tree = {
+struct Named {
+    std::string name;
+    bool folder;
+};
+
+const std::vector<Named> small_tree = {
     {"reports", true}, {"budget.ext", false}, {"odd\x1b[2Jname.ext", false}, {"plan.ext", false}};
 const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac"; // two wide characters
 const std::string e_acute = "e\xcc\x81";                 // e and a combining acute accent
-const std::vector<Entry> wide_tree = {
+const std::vector<Named> wide_tree = {
     {nihon + "\xe8\xaa\x9e", true}, {"caf" + e_acute + ".ext", false}, {nihon + nihon + nihon + ".ext", false}};
 const std::string long_typed = "a-very-long-name-typed-into-the-box-to-see-it-scroll.txt";
 
-DialogState hand_made(int width, int height, std::vector<Entry> entries)
+DialogState hand_made(int width, int height, const std::vector<Named> &entries)
 {
+    auto folder = std::make_shared<Folder>();
+    for (const Named &entry : entries)
+        add_entry(*folder, entry.name, entry.folder ? EntryType::folder : EntryType::file, entry.folder);
     DialogState state;
     state.folder = "/home/ann/data";
     state.filters = two_pairs;
-    state.listing.entries = std::move(entries);
+    state.listing = show_folder(folder, {});
     state.screen = {width, height, true};
     return state;
 }

@@ -5,6 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 
 using namespace comdlg;
@@ -33,8 +39,8 @@ TEST(listing, natural_order_is_strict)
 std::vector<std::string> shown(const Listing &listing)
 {
     std::vector<std::string> names;
-    for (const Entry &entry : listing.entries)
-        names.push_back(entry.name + (entry.folder ? "/" : ""));
+    for (size_t i = 0; i < listing.size(); ++i)
+        names.push_back(std::string(listing[i].name) + (listing[i].folder ? "/" : ""));
     return names;
 }
 
@@ -102,7 +108,7 @@ TEST_P(ListError, is_a_result_not_an_exit)
 {
     Listing listing = list_folder(tree::at(GetParam().folder), {});
     EXPECT_EQ(listing.error, GetParam().error);
-    EXPECT_TRUE(listing.entries.empty());
+    EXPECT_TRUE(listing.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(listing, ListError, testing::ValuesIn(error_rows), row_name<ErrorRow>);
@@ -111,8 +117,103 @@ TEST(listing, unreadable_folder_is_a_result)
 {
     EXPECT_TRUE(tree::as_nobody([] {
         Listing listing = list_folder(tree::at("locked"), {});
-        return listing.error == EACCES && listing.entries.empty();
+        return listing.error == EACCES && listing.empty();
     }));
+}
+
+} // namespace
+
+namespace {
+
+// A folder of many files, links to files and links to folders: enough for
+// the look-ups to run on several threads.
+std::string many_links()
+{
+    static const std::string folder = [] {
+        std::string path = tree::scratch("many_links");
+        std::filesystem::create_directories(path + "/target");
+        std::ofstream(path + "/file.txt") << "x\n";
+        for (int i = 0; i < 3000; ++i) {
+            std::string n = std::to_string(i);
+            std::filesystem::create_symlink(i % 2 ? "target" : "file.txt", path + "/link" + n + (i % 2 ? "" : ".txt"));
+        }
+        return path;
+    }();
+    return folder;
+}
+
+TEST(listing, links_are_looked_up_in_batches)
+{
+    Listing listing = list_folder(many_links(), {});
+    ASSERT_EQ(listing.size(), 3002u);
+    size_t folders = 0;
+    for (size_t i = 0; i < listing.size(); ++i) {
+        Entry entry = listing[i];
+        bool leads_to_folder = entry.name == "target" || (entry.name.rfind("link", 0) == 0 && entry.name.find('.') == std::string_view::npos);
+        EXPECT_EQ(entry.folder, leads_to_folder) << entry.name;
+        EXPECT_EQ(entry.type, entry.name.rfind("link", 0) == 0 ? EntryType::link : entry.folder ? EntryType::folder : EntryType::file) << entry.name;
+        folders += entry.folder;
+    }
+    EXPECT_EQ(folders, 1501u);
+}
+
+TEST(listing, the_first_screen_is_in_order_and_the_rest_follows)
+{
+    Filter text{"", {"*.txt"}};
+    Listing whole = list_folder(many_links(), {&text, false});
+    for (size_t first : {size_t{0}, size_t{1}, size_t{10}, size_t{1500}, size_t{1501}, size_t{1600}}) {
+        Listing partial = show_folder(whole.folder, {&text, false}, first);
+        EXPECT_EQ(partial.ordered, first);
+        EXPECT_TRUE(std::equal(partial.shown.begin(), partial.shown.begin() + static_cast<long>(first),
+                               whole.shown.begin()))
+            << first;
+        order_rest(partial);
+        EXPECT_EQ(partial.shown, whole.shown) << first;
+    }
+}
+
+TEST(listing, a_folder_read_once_serves_every_filter)
+{
+    std::string path = tree::scratch("refiltered");
+    std::filesystem::create_directories(path);
+    for (const char *name : {"a.txt", "b.ext", ".c.txt"})
+        std::ofstream(path + "/" + name) << "x\n";
+    std::shared_ptr<const Folder> folder = read_folder(path);
+    std::filesystem::remove_all(path); // what is shown next comes from memory
+    Filter text{"", {"*.txt"}}, ext{"", {"*.ext"}};
+    EXPECT_EQ(shown(show_folder(folder, {&text, false})), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(shown(show_folder(folder, {&ext, false})), std::vector<std::string>{"b.ext"});
+    EXPECT_EQ(shown(show_folder(folder, {&text, true})), (std::vector<std::string>{".c.txt", "a.txt"}));
+}
+
+TEST(listing, a_folder_is_unchanged_until_its_entries_change)
+{
+    std::string path = tree::scratch("changing");
+    std::filesystem::create_directories(path);
+    std::shared_ptr<const Folder> folder = read_folder(path);
+    EXPECT_TRUE(unchanged(*folder, path));
+    timespec later{folder->modified.tv_sec + 2, 0};
+    std::ofstream(path + "/new.txt") << "x\n";
+    timespec times[2] = {later, later}; // a change within the clock's tick shows too
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_FALSE(unchanged(*folder, path));
+    EXPECT_FALSE(unchanged(*folder, tree::at("no_such_folder")));
+}
+
+TEST(listing, a_long_read_asks_between_batches_whether_to_stop)
+{
+    std::string path = tree::scratch("twenty_thousand");
+    for (int i = 0; i < 20000; ++i)
+        close(open((path + "/f" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY, 0644));
+    int asked = 0;
+    std::shared_ptr<const Folder> kept = read_folder(path, [&] { return ++asked > 1; });
+    EXPECT_FALSE(kept->interrupted);
+    EXPECT_EQ(kept->items.size(), 20000u);
+    EXPECT_EQ(asked, 1);
+    std::shared_ptr<const Folder> stopped = read_folder(path, [] { return true; });
+    EXPECT_TRUE(stopped->interrupted);
+    EXPECT_LT(stopped->items.size(), 20000u);
+    EXPECT_FALSE(unchanged(*stopped, path)) << "a broken read is never reused";
 }
 
 } // namespace

@@ -71,6 +71,25 @@ std::string at(const std::string &relative)
     return root() + "/" + relative;
 }
 
+std::string scratch(const std::string &name)
+{
+    static const std::string base = [] {
+        std::string path = root() + ".scratch";
+        fs::create_directories(path);
+        static const struct Cleanup {
+            std::string path;
+            ~Cleanup()
+            {
+                std::error_code ignored;
+                fs::remove_all(path, ignored);
+            }
+        } cleanup{path};
+        return path;
+    }();
+    fs::create_directories(base + "/" + name);
+    return base + "/" + name;
+}
+
 bool as_nobody(const std::function<bool()> &check)
 {
     if (geteuid() != 0)

@@ -24,6 +24,10 @@ inline const std::vector<std::string> wild_names = {
     "Twin.txt", "twin.txt", "dot.",
 };
 
+// A new empty folder of the given name, outside the shared tree, for tests
+// that add to it or change it.
+std::string scratch(const std::string &name);
+
 // Runs check as an unprivileged user (in a child, when this is root, who
 // may read everything) and says whether it held.
 bool as_nobody(const std::function<bool()> &check);
