@@ -8,12 +8,14 @@
 #include <algorithm>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
 namespace comdlg {
 
 namespace {
 
 const Focus focus_order[] = {Focus::list, Focus::name, Focus::types, Focus::open, Focus::cancel};
+constexpr long jump_pause_ms = 1000; // typed characters further apart start a new jump
 
 size_t list_rows(const DialogState &state)
 {
@@ -22,12 +24,39 @@ size_t list_rows(const DialogState &state)
 
 ListOptions options(const DialogState &state)
 {
-    return {current_filter(state), state.show_hidden};
+    return {current_filter(state), state.show_hidden, state.completing};
+}
+
+std::string join(const std::string &folder, std::string_view name)
+{
+    return folder + (folder == "/" ? "" : "/") + std::string(name);
+}
+
+// Stats the entries on screen that have not been, when details are shown.
+void look_at_rows_on_screen(DialogState &state)
+{
+    if (state.screen.width < details_width)
+        return;
+    size_t end = std::min(state.top + list_rows(state), std::min(row_count(state), state.listing.ordered + has_parent_row(state)));
+    for (size_t row = state.top; row < end; ++row) {
+        if (has_parent_row(state) && row == 0)
+            continue;
+        uint32_t item = state.listing.shown[row - has_parent_row(state)];
+        Details &details = state.details[item];
+        if (details.known)
+            continue;
+        struct stat info;
+        std::string path = join(state.folder, entry_of(*state.listing.folder, item).name);
+        if (stat(path.c_str(), &info) == 0 || lstat(path.c_str(), &info) == 0)
+            details = {true, static_cast<long long>(info.st_size), info.st_mtim.tv_sec};
+        else
+            details.known = true;
+    }
 }
 
 void keep_selection_visible(DialogState &state)
 {
-    size_t rows = list_rows(state), count = state.listing.size();
+    size_t rows = list_rows(state), count = row_count(state);
     if (state.list_has_selection) {
         if (state.selected < state.top)
             state.top = state.selected;
@@ -40,6 +69,8 @@ void keep_selection_visible(DialogState &state)
 // Shows a folder's entries with the mark reset; the first screenful in order.
 void show(DialogState &state, std::shared_ptr<const Folder> folder)
 {
+    if (folder != state.listing.folder)
+        state.details.clear();
     state.selected = state.top = 0;
     state.list_has_selection = false;
     state.listing = show_folder(std::move(folder), options(state), list_rows(state));
@@ -50,6 +81,37 @@ void set_name(DialogState &state, std::string name, bool edited)
     state.name = std::move(name);
     state.cursor = state.name.size();
     state.name_edited = edited;
+}
+
+// The row of a name in the list, if it is there.
+std::optional<size_t> row_named(DialogState &state, std::string_view name)
+{
+    order_rest(state.listing);
+    for (size_t i = 0; i < state.listing.size(); ++i)
+        if (state.listing[i].name == name)
+            return i + has_parent_row(state);
+    return std::nullopt;
+}
+
+void mark_row(DialogState &state, size_t row)
+{
+    state.selected = std::min(row, row_count(state) - 1);
+    state.list_has_selection = true;
+    keep_selection_visible(state);
+}
+
+// Marking an entry puts its name in the box, so the box shows what Enter takes.
+void select(DialogState &state, size_t row)
+{
+    if (row_count(state) == 0)
+        return;
+    mark_row(state, row);
+    if (has_parent_row(state) && state.selected == 0) {
+        set_name(state, "../", false);
+        return;
+    }
+    Entry entry = row_entry(state, state.selected);
+    set_name(state, std::string(entry.name) + (entry.folder ? "/" : ""), false);
 }
 
 // Shows the folder read last again, as after a change of filter.
@@ -65,6 +127,14 @@ std::shared_ptr<const Folder> read(const DialogState &state, const std::string &
     return read_folder(path, state.interrupted);
 }
 
+void end_completion(DialogState &state)
+{
+    if (state.completing.empty())
+        return;
+    state.completing.clear();
+    reload(state);
+}
+
 // Shows another folder; one that cannot be read leaves the dialog where it was.
 bool enter_folder(DialogState &state, const std::string &path)
 {
@@ -77,38 +147,62 @@ bool enter_folder(DialogState &state, const std::string &path)
     }
     state.left = {state.folder, state.listing.folder};
     state.folder = path;
+    state.completing.clear();
     show(state, std::move(folder));
     return true;
 }
 
-// Marking an entry puts its name in the box, so the box shows what Enter takes.
-void select(DialogState &state, size_t index)
+// Up one folder, the mark on the folder just left.
+void go_up(DialogState &state)
 {
-    if (state.listing.empty())
+    if (state.folder == "/")
         return;
-    state.selected = std::min(index, state.listing.size() - 1);
-    state.list_has_selection = true;
-    keep_selection_visible(state);
-    Entry entry = state.listing[state.selected];
-    set_name(state, std::string(entry.name) + (entry.folder ? "/" : ""), false);
+    std::string left = state.folder;
+    if (!enter_folder(state, parent_of(left)))
+        return;
+    if (std::optional<size_t> row = row_named(state, std::string_view(left).substr(left.rfind('/') + 1))) {
+        if (state.name_edited)
+            mark_row(state, *row);
+        else
+            select(state, *row);
+    }
+}
+
+// Reads the folder shown again, keeping the mark on the same name (or its
+// row, when the name is gone), the first row shown and the text in the box.
+void refresh(DialogState &state)
+{
+    std::shared_ptr<const Folder> folder = read_folder(state.folder, state.interrupted);
+    if (folder->interrupted)
+        return;
+    bool marked = state.list_has_selection, on_parent = marked && has_parent_row(state) && state.selected == 0;
+    std::string name = marked && !on_parent ? std::string(row_entry(state, state.selected).name) : "";
+    size_t row = state.selected, top = state.top;
+    show(state, std::move(folder));
+    state.top = top;
+    std::optional<size_t> found = name.empty() ? std::nullopt : row_named(state, name);
+    if (marked && row_count(state) > 0)
+        mark_row(state, found ? *found : row);
+    else
+        keep_selection_visible(state);
 }
 
 void move_selection(DialogState &state, long delta)
 {
-    if (state.listing.empty())
+    if (row_count(state) == 0)
         return;
-    long last = static_cast<long>(state.listing.size()) - 1;
+    long last = static_cast<long>(row_count(state)) - 1;
     long from = state.list_has_selection ? static_cast<long>(state.selected) : (delta > 0 ? -1 : last + 1);
     select(state, static_cast<size_t>(std::clamp(from + delta, 0L, last)));
 }
 
-void change_filter(DialogState &state, long delta)
+void change_filter(DialogState &state, size_t filter)
 {
     if (state.filters.empty())
         return;
-    long last = static_cast<long>(state.filters.size()) - 1;
-    state.filter = static_cast<size_t>(std::clamp(static_cast<long>(state.filter) + delta, 0L, last));
+    state.filter = std::min(filter, state.filters.size() - 1);
     state.typed_filter.reset();
+    state.completing.clear();
     reload(state);
 }
 
@@ -142,6 +236,7 @@ Step handle_resolution(DialogState &state, const Resolution &resolution)
     case Resolution::set_filter:
         if (resolution.path == state.folder || enter_folder(state, resolution.path)) {
             set_typed_filter(state, resolution.pattern);
+            state.completing.clear();
             set_name(state, resolution.pattern, true);
             reload(state);
         }
@@ -156,10 +251,13 @@ Step handle_resolution(DialogState &state, const Resolution &resolution)
 // The marked entry, as the entry it is: nothing in its name is parsed.
 Step activate_selected(DialogState &state)
 {
-    if (!state.list_has_selection || state.listing.empty())
+    if (!state.list_has_selection || row_count(state) == 0)
         return {};
-    std::string path = state.folder + (state.folder == "/" ? "" : "/") + std::string(state.listing[state.selected].name);
-    return handle_resolution(state, resolve_entry(path));
+    if (has_parent_row(state) && state.selected == 0) {
+        go_up(state);
+        return {};
+    }
+    return handle_resolution(state, resolve_entry(join(state.folder, row_entry(state, state.selected).name)));
 }
 
 Step enter(DialogState &state)
@@ -167,7 +265,10 @@ Step enter(DialogState &state)
     switch (state.focus) {
     case Focus::cancel: return {Outcome::cancel, {}};
     case Focus::list: return activate_selected(state);
-    case Focus::types: state.focus = Focus::name; return {};
+    case Focus::types:
+        state.types_open = true;
+        state.types_mark = state.filter;
+        return {};
     case Focus::name:
     case Focus::open:
         if (state.list_has_selection && !state.name_edited)
@@ -208,19 +309,85 @@ void edit_name(DialogState &state, const Event &event)
     default: return;
     }
     state.name_edited = true;
+    end_completion(state);
+}
+
+// The longest start that every candidate shares, case ignored, spelled as
+// the first one spells it.
+std::string common_start(const std::vector<Entry> &candidates)
+{
+    std::string_view common = candidates.front().name;
+    for (const Entry &entry : candidates) {
+        size_t length = 0;
+        while (length < common.size() && length < entry.name.size() &&
+               starts_with_folded(entry.name.substr(length, 1), common.substr(length, 1)))
+            ++length;
+        common = common.substr(0, length);
+    }
+    return std::string(common);
+}
+
+// Completes the last part of the typed name from the names in its folder;
+// several candidates in the folder shown are listed.
+void complete(DialogState &state)
+{
+    size_t slash = state.name.rfind('/');
+    std::string folder_part = slash == std::string::npos ? "" : state.name.substr(0, slash + 1);
+    std::string start = state.name.substr(folder_part.size());
+    std::string folder = folder_part.empty() ? state.folder : absolute_path(folder_part, state.folder, state.context.home);
+    std::shared_ptr<const Folder> read = folder == state.folder ? state.listing.folder : read_folder(folder);
+    Listing candidates = show_folder(read, {nullptr, state.show_hidden, start.empty() ? std::string_view() : start});
+    std::vector<Entry> entries;
+    for (size_t i = 0; i < candidates.size() && !start.empty(); ++i)
+        entries.push_back(candidates[i]);
+    if (entries.empty())
+        return;
+    std::string completed = common_start(entries);
+    if (entries.size() == 1 && entries.front().folder)
+        completed += "/";
+    set_name(state, folder_part + completed, true);
+    if (entries.size() > 1 && folder == state.folder) {
+        state.completing = completed;
+        reload(state);
+        state.focus = Focus::name;
+    } else {
+        end_completion(state);
+    }
+}
+
+// Typed in the list: the mark goes to the first name that starts with what
+// was typed within a pause; the same letter again goes to the next one.
+void jump(DialogState &state, const Event &event)
+{
+    bool continues = event.time_ms - state.jump_ms <= jump_pause_ms && !state.jump.empty();
+    state.jump = continues ? state.jump + event.text : event.text;
+    state.jump_ms = event.time_ms;
+    bool same_letter = std::all_of(state.jump.begin(), state.jump.end(), [&](char c) { return c == state.jump[0]; });
+    std::string_view wanted = same_letter ? std::string_view(state.jump).substr(0, 1) : std::string_view(state.jump);
+    size_t count = row_count(state), parent = has_parent_row(state);
+    if (count == parent)
+        return;
+    size_t from = state.list_has_selection ? state.selected + (same_letter ? 1 : 0) : 0;
+    for (size_t step = 0; step < count; ++step) {
+        size_t row = (from + step) % count;
+        if (row >= parent && starts_with_folded(row_entry(state, row).name, wanted)) {
+            select(state, row);
+            return;
+        }
+    }
 }
 
 void scroll(DialogState &state, long delta)
 {
-    long last_top = std::max(0L, static_cast<long>(state.listing.size()) - static_cast<long>(list_rows(state)));
+    long last_top = std::max(0L, static_cast<long>(row_count(state)) - static_cast<long>(list_rows(state)));
     state.top = static_cast<size_t>(std::clamp(static_cast<long>(state.top) + delta, 0L, last_top));
 }
 
-// How far a navigation key moves the list's mark or the types box.
+// How far a navigation key moves the list's mark or a filter.
 long navigation_delta(const DialogState &state, Action action)
 {
     long page = static_cast<long>(list_rows(state));
-    long all = static_cast<long>(std::max(state.listing.size(), state.filters.size())) + 1;
+    long all = static_cast<long>(std::max(row_count(state), state.filters.size())) + 1;
     switch (action) {
     case Action::up: return -1;
     case Action::down: return 1;
@@ -231,11 +398,125 @@ long navigation_delta(const DialogState &state, Action action)
     }
 }
 
+bool is_navigation(Action action)
+{
+    return action == Action::up || action == Action::down || action == Action::page_up ||
+           action == Action::page_down || action == Action::first || action == Action::last;
+}
+
+size_t moved(size_t at, long delta, size_t count)
+{
+    return static_cast<size_t>(std::clamp(static_cast<long>(at) + delta, 0L, static_cast<long>(count) - 1));
+}
+
+// Keys while the list of filters is open: arrows move its mark, Enter or a
+// click takes one, Esc closes it.
+void types_list(DialogState &state, const Event &event)
+{
+    if (is_navigation(event.action)) {
+        state.types_mark = moved(state.types_mark, navigation_delta(state, event.action), state.filters.size());
+        return;
+    }
+    if (event.action == Action::enter || event.action == Action::choose_type) {
+        change_filter(state, event.action == Action::enter ? state.types_mark : event.row);
+        state.focus = Focus::types;
+    }
+    state.types_open = false;
+}
+
+Step press(DialogState &state, Focus part)
+{
+    state.focus = part;
+    switch (part) {
+    case Focus::open: return enter(state);
+    case Focus::cancel: return {Outcome::cancel, {}};
+    case Focus::types:
+        state.types_open = !state.filters.empty();
+        state.types_mark = state.filter;
+        return {};
+    default: return {};
+    }
+}
+
 void resize(DialogState &state, int width, int height)
 {
     state.screen.width = std::max(width, 0);
     state.screen.height = std::max(height, 0);
     keep_selection_visible(state);
+}
+
+Step act(DialogState &state, const Event &event)
+{
+    switch (event.action) {
+    case Action::escape: return {Outcome::cancel, {}};
+    case Action::enter: return enter(state);
+    case Action::next_part: next_part(state, 1); break;
+    case Action::previous_part: next_part(state, -1); break;
+    case Action::parent: go_up(state); break;
+    case Action::toggle_hidden:
+        state.show_hidden = !state.show_hidden;
+        reload(state);
+        break;
+    case Action::help: state.help_shown = true; break;
+    case Action::open_types: return press(state, Focus::types);
+    case Action::refresh: refresh(state); break;
+    case Action::folder_changed:
+        if (!unchanged(*state.listing.folder, state.folder))
+            refresh(state);
+        break;
+    case Action::complete: complete(state); break;
+    case Action::up:
+    case Action::down:
+    case Action::page_up:
+    case Action::page_down:
+    case Action::first:
+    case Action::last:
+        if (state.focus == Focus::types)
+            change_filter(state, moved(state.filter, navigation_delta(state, event.action), state.filters.size()));
+        else
+            move_selection(state, navigation_delta(state, event.action));
+        break;
+    case Action::backspace:
+        if (state.focus == Focus::list || (state.focus == Focus::name && state.name.empty()))
+            go_up(state);
+        else
+            edit_name(state, event);
+        break;
+    case Action::insert:
+        if (state.focus == Focus::list) {
+            jump(state, event);
+            break;
+        }
+        state.focus = Focus::name;
+        edit_name(state, event);
+        break;
+    case Action::left:
+    case Action::right:
+    case Action::home:
+    case Action::end:
+    case Action::erase:
+    case Action::clear_name:
+        if (state.focus == Focus::name)
+            edit_name(state, event);
+        else if (state.focus == Focus::list && (event.action == Action::home || event.action == Action::end))
+            move_selection(state, navigation_delta(state, event.action == Action::home ? Action::first : Action::last));
+        break;
+    case Action::click:
+    case Action::double_click:
+        if (state.top + event.row >= row_count(state))
+            break;
+        state.focus = Focus::list;
+        select(state, state.top + event.row);
+        if (event.action == Action::double_click)
+            return activate_selected(state);
+        break;
+    case Action::press: return press(state, event.part);
+    case Action::choose_type:
+    case Action::resize: break;
+    case Action::wheel_up: scroll(state, -3); break;
+    case Action::wheel_down: scroll(state, 3); break;
+    }
+    return {};
 }
 
 } // namespace
@@ -269,79 +550,43 @@ const Filter *current_filter(const DialogState &state)
     return state.filters.empty() ? nullptr : &state.filters[state.filter];
 }
 
+bool has_parent_row(const DialogState &state)
+{
+    return state.folder != "/";
+}
+
+size_t row_count(const DialogState &state)
+{
+    return state.listing.size() + has_parent_row(state);
+}
+
+Entry row_entry(const DialogState &state, size_t row)
+{
+    return state.listing[row - has_parent_row(state)];
+}
+
 Step apply(DialogState &state, const Event &event)
 {
-    if (event.action == Action::escape && state.message.empty())
+    if (event.action == Action::escape && state.message.empty() && !state.help_shown && !state.types_open)
         return {Outcome::cancel, {}};
     finish_work(state);
+    Step step;
     if (event.action == Action::resize) {
         resize(state, event.width, event.height);
+    } else if (layout(state.screen.width, state.screen.height).too_small) {
         return {};
-    }
-    if (layout(state.screen.width, state.screen.height).too_small)
-        return event.action == Action::escape ? Step{Outcome::cancel, {}} : Step{};
-    if (!state.message.empty()) {
+    } else if (state.help_shown) {
+        state.help_shown = false; // any key closes it
+    } else if (!state.message.empty()) {
         if (event.action == Action::enter || event.action == Action::escape)
             state.message.clear();
-        return {};
+    } else if (state.types_open) {
+        types_list(state, event);
+    } else {
+        step = act(state, event);
     }
-    switch (event.action) {
-    case Action::escape: return {Outcome::cancel, {}};
-    case Action::enter: return enter(state);
-    case Action::next_part: next_part(state, 1); break;
-    case Action::previous_part: next_part(state, -1); break;
-    case Action::parent: enter_folder(state, parent_of(state.folder)); break;
-    case Action::toggle_hidden:
-        state.show_hidden = !state.show_hidden;
-        reload(state);
-        break;
-    case Action::up:
-    case Action::down:
-    case Action::page_up:
-    case Action::page_down:
-    case Action::first:
-    case Action::last:
-        if (state.focus == Focus::types)
-            change_filter(state, navigation_delta(state, event.action));
-        else
-            move_selection(state, navigation_delta(state, event.action));
-        break;
-    case Action::backspace:
-        if (state.focus == Focus::list) {
-            enter_folder(state, parent_of(state.folder));
-            break;
-        }
-        edit_name(state, event);
-        break;
-    case Action::insert:
-        state.focus = Focus::name;
-        edit_name(state, event);
-        break;
-    case Action::left:
-    case Action::right:
-    case Action::home:
-    case Action::end:
-    case Action::erase:
-    case Action::clear_name:
-        if (state.focus == Focus::name)
-            edit_name(state, event);
-        else if (state.focus == Focus::list && (event.action == Action::home || event.action == Action::end))
-            move_selection(state, navigation_delta(state, event.action == Action::home ? Action::first : Action::last));
-        break;
-    case Action::click:
-    case Action::double_click:
-        if (state.top + event.row >= state.listing.size())
-            break;
-        state.focus = Focus::list;
-        select(state, state.top + event.row);
-        if (event.action == Action::double_click)
-            return activate_selected(state);
-        break;
-    case Action::wheel_up: scroll(state, -3); break;
-    case Action::wheel_down: scroll(state, 3); break;
-    case Action::resize: break;
-    }
-    return {};
+    look_at_rows_on_screen(state);
+    return step;
 }
 
 } // namespace comdlg

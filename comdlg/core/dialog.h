@@ -7,6 +7,8 @@
 #include "record.h"
 #include "resolve.h"
 
+#include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,26 +18,42 @@ namespace comdlg {
 enum class Focus { list, name, types, open, cancel };
 
 enum class Action {
-    up, down, page_up, page_down, first, last, // in the list or the types box
+    up, down, page_up, page_down, first, last, // in the list, the types box or its list
     left, right, home, end,                    // in the name box
-    backspace, erase, clear_name, insert,      // in the name box
+    backspace, erase, clear_name, insert,      // in the name box; insert in the list jumps
+    complete,                                  // the name box's text, as far as the folder allows
     next_part, previous_part,
-    enter, escape, parent, toggle_hidden,
-    click, double_click, wheel_up, wheel_down, // row: a list row on screen
+    enter, escape, parent, toggle_hidden, help,
+    open_types,                                // the list of filters under "Files of type"
+    refresh,                                   // read the folder shown again
+    folder_changed,                            // read it again if it changed on disk
+    click, double_click,                       // row: a list row on screen
+    press,                                     // part: a click on the name box, a button or the types box
+    choose_type,                               // row: a filter in the open list of filters
+    wheel_up, wheel_down,
     resize,                                    // width, height: the screen's new size
 };
 
 struct Event {
     Action action;
-    std::string text;         // insert: the bytes typed
-    size_t row = 0;           // click, double_click: the row below the list's top
+    std::string text;          // insert: the bytes typed
+    size_t row = 0;            // click, double_click: the row below the list's top; choose_type: the filter
     int width = 0, height = 0; // resize
+    long time_ms = 0;          // insert: when, for typing to jump in the list
+    Focus part = Focus::name;  // press
 };
 
 // The screen the dialog is drawn on.
 struct Screen {
     int width = 80, height = 24;
     bool utf8 = true; // false: only ASCII may be drawn
+};
+
+// What a stat of a listed entry gave, for the rows on screen.
+struct Details {
+    bool known = false;
+    long long size = 0;
+    time_t modified = 0;
 };
 
 struct DialogState {
@@ -46,16 +64,24 @@ struct DialogState {
     std::optional<Filter> typed_filter; // a pattern typed in the name box, while it rules
     bool show_hidden = false;
     Listing listing;
-    size_t selected = 0, top = 0; // the list's mark and its first row shown
+    // Rows of the list: ".." first in every folder but "/", then the listing.
+    size_t selected = 0, top = 0; // the mark's row and the first row shown
     bool list_has_selection = false;
     std::string name;
     size_t cursor = 0;        // a byte offset in name, on a character's start
     bool name_edited = false; // Enter takes the box's text, not the marked entry
+    std::string completing;   // while set, the list shows only names that start with it
+    std::string jump;         // typed in the list to move the mark, and when last
+    long jump_ms = 0;
     Focus focus = Focus::name;
+    bool types_open = false;  // the list of filters, with its mark
+    size_t types_mark = 0;
+    bool help_shown = false;
     std::string message; // shown until Enter or Esc
     TypedContext context;
     Screen screen;
     Interrupt interrupted; // asked between batches of a long read
+    std::map<uint32_t, Details> details; // by item of the folder shown, for rows that were on screen
     struct {
         std::string path;
         std::shared_ptr<const Folder> folder;
@@ -80,6 +106,15 @@ void finish_work(DialogState &state);
 
 // The filter that rules the list now.
 const Filter *current_filter(const DialogState &state);
+
+// The list's rows: whether row 0 is "..", how many rows, and the entry of a
+// row that is not "..".
+bool has_parent_row(const DialogState &state);
+size_t row_count(const DialogState &state);
+Entry row_entry(const DialogState &state, size_t row);
+
+// Details are shown from this width on.
+constexpr int details_width = 100;
 
 Step apply(DialogState &state, const Event &event);
 

@@ -4,6 +4,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace comdlg {
 
@@ -11,6 +12,30 @@ namespace {
 
 const char label_name[] = "File name:     ";
 const char label_types[] = "Files of type: ";
+
+struct KeyHelp {
+    const char *keys, *does;
+};
+
+// Every key, for the help panel.
+const KeyHelp key_help[] = {
+    {"Tab, Shift-Tab", "next, previous part"},
+    {"Up, Down, PgUp, PgDn", "move in the list; change the type in Files of type"},
+    {"Home, End", "first, last entry; in the name box its start, end"},
+    {"Enter", "open the folder or choose the file the box shows"},
+    {"Backspace", "parent folder (in the list, or with the box empty)"},
+    {"Alt-Up", "parent folder"},
+    {"letters (in the list)", "jump to the next name that starts with them"},
+    {"Ctrl-T", "complete the typed name"},
+    {"Ctrl-D, Ctrl-H", "show or hide dot-files"},
+    {"F5, Ctrl-R", "read the folder again"},
+    {"Ctrl-L", "redraw the screen"},
+    {"Alt-Down, Enter", "open the list of types (in Files of type)"},
+    {"Ctrl-U", "clear the name box"},
+    {"F1, ? (in the list)", "this help"},
+    {"Esc", "cancel; first closes a message or this help"},
+    {"mouse", "click marks, double-click opens, wheel scrolls"},
+};
 
 // What a screen can draw of printable text.
 std::string shown(const Screen &screen, const std::string &text)
@@ -31,6 +56,61 @@ FrameLine reversed(std::string text, size_t width, size_t from = 0, size_t to = 
     return l;
 }
 
+std::string with_thousands(size_t number)
+{
+    std::string digits = std::to_string(number);
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
+}
+
+// A size as `ls -h` prints it: 976, 1.0K, 12K, 3.4M.
+std::string human_size(long long size)
+{
+    const char units[] = "KMGTPE";
+    if (size < 1024)
+        return std::to_string(size);
+    double value = static_cast<double>(size);
+    char text[16];
+    for (const char *unit = units; *unit; ++unit) {
+        value /= 1024;
+        double tenths = static_cast<double>(static_cast<long long>(value * 10 + 0.999999));
+        if (tenths < 100) {
+            std::snprintf(text, sizeof text, "%.1f%c", tenths / 10, *unit);
+            return text;
+        }
+        double whole = static_cast<double>(static_cast<long long>(value + 0.999999));
+        if (whole < 1024) {
+            std::snprintf(text, sizeof text, "%.0f%c", whole, *unit);
+            return text;
+        }
+    }
+    return text;
+}
+
+std::string date(time_t when)
+{
+    char text[32];
+    tm local;
+    localtime_r(&when, &local);
+    strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+// The marks `ls -F` puts after a name, a folder's '/' last.
+std::string type_marks(const Entry &entry)
+{
+    std::string marks = entry.type == EntryType::link ? "@" : "";
+    if (entry.folder)
+        return marks + "/";
+    switch (entry.type) {
+    case EntryType::fifo: return marks + "|";
+    case EntryType::socket: return marks + "=";
+    case EntryType::device: return marks + "#";
+    default: return marks;
+    }
+}
+
 FrameLine title_line(const DialogState &state, size_t width)
 {
     std::string title = shown(state.screen, printable(state.title));
@@ -39,15 +119,48 @@ FrameLine title_line(const DialogState &state, size_t width)
     return reversed(pad + title, width, pad.size(), pad.size() + title.size());
 }
 
-FrameLine list_line(const DialogState &state, size_t index, size_t width)
+FrameLine list_line(const DialogState &state, size_t row, size_t width)
 {
-    Entry entry = state.listing[index];
-    bool selected = state.list_has_selection && index == state.selected;
-    std::string name = shown(state.screen, printable(entry.name) + (entry.folder ? "/" : ""));
-    std::string text = (selected ? "> " : "  ") + elide_middle(name, width - 2);
+    bool selected = state.list_has_selection && row == state.selected;
+    std::string mark = selected ? "> " : "  ";
+    std::string text;
+    if (has_parent_row(state) && row == 0) {
+        text = mark + "..";
+    } else {
+        Entry entry = row_entry(state, row);
+        std::string name = shown(state.screen, printable(entry.name) + type_marks(entry));
+        if (state.screen.width < details_width) {
+            text = mark + elide_middle(name, width - 2);
+        } else {
+            const size_t columns = 26; // "  " size(6) "  " date(16)
+            auto found = state.details.find(state.listing.shown[row - has_parent_row(state)]);
+            std::string size, when;
+            if (found != state.details.end() && found->second.size >= 0 && found->second.modified) {
+                size = entry.folder ? "" : human_size(found->second.size);
+                when = date(found->second.modified);
+            }
+            text = mark + elide_middle(name, width - 2 - columns) + "  " + std::string(6 - std::min<size_t>(6, size.size()), ' ') +
+                   size + "  " + when;
+        }
+    }
     if (selected && state.focus == Focus::list)
         return reversed(text, width);
     return line(text, width);
+}
+
+// "-- 25,000 of 100,000 shown, EXT Files (*.ext) ------"
+FrameLine foot_line(const DialogState &state, size_t width)
+{
+    std::string what;
+    if (!state.completing.empty())
+        what = "names starting with " + printable(state.completing);
+    else if (const Filter *filter = current_filter(state))
+        what = printable(filter->description);
+    std::string text = "-- " + with_thousands(state.listing.size()) + " of " +
+                       with_thousands(state.listing.folder ? state.listing.folder->items.size() : 0) + " shown" +
+                       (what.empty() ? "" : ", " + what) + " ";
+    text = shown(state.screen, text);
+    return line(std::string(fit_start(text, width)) + std::string(width, '-'), width);
 }
 
 // The name box's text and the cursor's cell in it: the text from its start
@@ -65,11 +178,17 @@ std::string name_box(const DialogState &state, size_t cells, size_t &cursor_cell
     return pad_or_cut(std::string(tail) + text.substr(before.size()), cells);
 }
 
+// A box that opens: its text, and "v" at its right edge.
+std::string choice_box(const std::string &text, size_t width)
+{
+    return "[" + pad_or_cut(text, width - 4) + " v]";
+}
+
 FrameLine types_line(const DialogState &state, const Geometry &geometry, size_t width)
 {
     const Filter *filter = current_filter(state);
     std::string type = filter ? shown(state.screen, printable(filter->description)) : "All files";
-    std::string text = label_types + ("[" + pad_or_cut(type + " v", geometry.field_width - 2) + "]");
+    std::string text = label_types + choice_box(type, static_cast<size_t>(geometry.field_width));
     if (state.focus != Focus::types)
         return line(text, width);
     return reversed(text, width, sizeof label_types - 1, text.size());
@@ -77,8 +196,8 @@ FrameLine types_line(const DialogState &state, const Geometry &geometry, size_t 
 
 FrameLine buttons_line(const DialogState &state, const Geometry &geometry, size_t width)
 {
-    std::string text = std::string(geometry.open_column, ' ') + "[ Open ]  [ Cancel ]";
-    size_t open = geometry.open_column, cancel = geometry.cancel_column;
+    std::string text = std::string(static_cast<size_t>(geometry.open_column), ' ') + "[ Open ]  [ Cancel ]";
+    size_t open = static_cast<size_t>(geometry.open_column), cancel = static_cast<size_t>(geometry.cancel_column);
     if (state.focus == Focus::open)
         return reversed(text, width, open, open + Geometry::open_width);
     if (state.focus == Focus::cancel)
@@ -110,10 +229,19 @@ FrameLine message_line(const DialogState &state, size_t width)
     return reversed(text, width, 0, text.size());
 }
 
-FrameLine help_line(size_t width)
+// The keys that matter where the focus is, the shortest form that fits.
+FrameLine help_line(const DialogState &state, size_t width)
 {
-    const std::string full = "Tab: next part  Enter: open  Esc: cancel  ^D: dot-files";
-    return line(full.size() <= width ? full : "Tab:next Enter:open Esc:cancel ^D:dots", width);
+    static const char *const list_keys[] = {
+        "Enter: open  Bksp: up  ^T: complete  ^D: dot-files  F1: keys  Esc: cancel",
+        "Bksp:up ^T:complete ^D:dots F1:keys",
+    };
+    static const char *const types_keys[] = {
+        "Up/Down: change type  Enter or Alt-Down: list the types  F1: keys",
+        "Up/Down:type Enter:list F1:keys",
+    };
+    const char *const *keys = state.focus == Focus::types ? types_keys : list_keys;
+    return line(std::string(keys[0]).size() <= width ? keys[0] : keys[1], width);
 }
 
 Frame too_small(const Screen &screen)
@@ -126,6 +254,40 @@ Frame too_small(const Screen &screen)
     return frame;
 }
 
+Frame help_panel(const Screen &screen)
+{
+    Frame frame;
+    frame.geometry = layout(screen.width, screen.height);
+    frame.help = true;
+    size_t width = static_cast<size_t>(screen.width), keys = 24;
+    frame.lines.push_back(reversed(" Keys (any key closes this) ", width, 0, 28));
+    for (const KeyHelp &help : key_help)
+        frame.lines.push_back(line(" " + pad_or_cut(help.keys, keys) + elide_middle(help.does, width - keys - 1), width));
+    while (frame.lines.size() < static_cast<size_t>(screen.height))
+        frame.lines.push_back(line("", width));
+    frame.lines.resize(static_cast<size_t>(screen.height));
+    return frame;
+}
+
+// The open list of filters, just above the types box.
+void draw_types_list(const DialogState &state, Frame &frame, size_t width)
+{
+    const Geometry &geometry = frame.geometry;
+    int rows = std::min(static_cast<int>(state.filters.size()), geometry.list_rows);
+    int first = std::clamp(static_cast<int>(state.types_mark) - rows + 1, 0, static_cast<int>(state.filters.size()) - rows);
+    frame.types_list_top = geometry.types_row - rows;
+    frame.types_list_rows = rows;
+    for (int i = 0; i < rows; ++i) {
+        size_t filter = static_cast<size_t>(first + i);
+        std::string text = std::string(sizeof label_types - 1, ' ') + "[" +
+                           pad_or_cut(shown(state.screen, printable(state.filters[filter].description)),
+                                      static_cast<size_t>(geometry.field_width) - 2) + "]";
+        size_t from = sizeof label_types - 1;
+        frame.lines[static_cast<size_t>(frame.types_list_top + i)] =
+            filter == state.types_mark ? reversed(text, width, from, text.size()) : line(text, width);
+    }
+}
+
 } // namespace
 
 Frame render(const DialogState &state)
@@ -134,6 +296,8 @@ Frame render(const DialogState &state)
     Geometry geometry = layout(screen.width, screen.height);
     if (geometry.too_small)
         return too_small(screen);
+    if (state.help_shown)
+        return help_panel(screen);
     size_t width = static_cast<size_t>(screen.width);
     Frame frame;
     frame.geometry = geometry;
@@ -141,35 +305,59 @@ Frame render(const DialogState &state)
     lines.push_back(title_line(state, width));
     lines.push_back(line("Look in: " + elide_middle(shown(screen, printable(state.folder)), width - 9), width));
     lines.push_back(line(std::string(width, '-'), width));
-    for (size_t row = 0; row < static_cast<size_t>(geometry.list_rows); ++row) {
-        size_t index = state.top + row;
-        if (index < state.listing.ordered)
-            lines.push_back(list_line(state, index, width));
+    size_t rows = std::min(row_count(state), state.listing.ordered + has_parent_row(state));
+    for (size_t row = state.top; row < state.top + static_cast<size_t>(geometry.list_rows); ++row) {
+        if (row < rows)
+            lines.push_back(list_line(state, row, width));
         else
-            lines.push_back(line(row == 0 && state.listing.empty() ? "  (nothing here)" : "", width));
+            lines.push_back(line(row == 0 && rows == 0 ? "  (nothing here)" : "", width));
     }
-    lines.push_back(line(std::string(width, '-'), width));
+    lines.push_back(foot_line(state, width));
 
     size_t cursor_cell = 0;
     std::string box = name_box(state, static_cast<size_t>(geometry.field_width - 2), cursor_cell);
     lines.push_back(line(label_name + ("[" + box + "]"), width));
     lines.push_back(types_line(state, geometry, width));
     lines.push_back(buttons_line(state, geometry, width));
-    lines.push_back(state.message.empty() ? help_line(width) : message_line(state, width));
+    lines.push_back(state.message.empty() ? help_line(state, width) : message_line(state, width));
+    if (state.types_open)
+        draw_types_list(state, frame, width);
 
-    if (state.focus == Focus::name && state.message.empty()) {
+    if (state.focus == Focus::name && state.message.empty() && !state.types_open) {
         frame.cursor_row = geometry.name_row;
         frame.cursor_column = geometry.field_column + 1 + static_cast<int>(cursor_cell);
     }
     return frame;
 }
 
-std::optional<Event> click_at(const Frame &frame, int row, bool twice)
+std::optional<Event> click_at(const Frame &frame, int row, int column, bool twice)
 {
-    const Geometry &geometry = frame.geometry;
-    if (geometry.too_small || row < geometry.list_top || row >= geometry.list_top + geometry.list_rows)
+    const Geometry &g = frame.geometry;
+    if (g.too_small)
         return std::nullopt;
-    return Event{twice ? Action::double_click : Action::click, "", static_cast<size_t>(row - geometry.list_top)};
+    if (frame.help)
+        return Event{Action::escape, "", 0}; // any click closes the panel, as any key does
+    auto in = [&](int from, int cells) { return column >= from && column < from + cells; };
+    if (frame.types_list_rows > 0) {
+        if (row >= frame.types_list_top && row < frame.types_list_top + frame.types_list_rows &&
+            in(g.field_column, g.field_width))
+            return Event{Action::choose_type, "", static_cast<size_t>(row - frame.types_list_top)};
+        return Event{Action::escape, "", 0}; // a click elsewhere closes the list
+    }
+    if (row >= g.list_top && row < g.list_top + g.list_rows)
+        return Event{twice ? Action::double_click : Action::click, "", static_cast<size_t>(row - g.list_top)};
+    Event press{Action::press, "", 0};
+    if (row == g.name_row && in(g.field_column, g.field_width))
+        press.part = Focus::name;
+    else if (row == g.types_row && in(g.field_column, g.field_width))
+        press.part = Focus::types;
+    else if (row == g.buttons_row && in(g.open_column, Geometry::open_width))
+        press.part = Focus::open;
+    else if (row == g.buttons_row && in(g.cancel_column, Geometry::cancel_width))
+        press.part = Focus::cancel;
+    else
+        return std::nullopt;
+    return press;
 }
 
 } // namespace comdlg

@@ -19,11 +19,14 @@ struct Frame {
     std::vector<FrameLine> lines; // one a screen row
     int cursor_row = -1, cursor_column = -1; // in cells; -1: no cursor shown
     Geometry geometry;
+    int types_list_top = -1; // the open list of filters: its first row and how many
+    int types_list_rows = 0;
+    bool help = false;       // the panel of keys covers the dialog
 };
 
 Frame render(const DialogState &state);
 
-// What a click on a screen row means, given the frame it was made on.
-std::optional<Event> click_at(const Frame &frame, int row, bool twice);
+// What a click on a screen cell means, given the frame it was made on.
+std::optional<Event> click_at(const Frame &frame, int row, int column, bool twice);
 
 } // namespace comdlg

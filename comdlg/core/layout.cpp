@@ -10,7 +10,8 @@ Geometry layout(int width, int height)
         return geometry;
     }
     geometry.list_rows = height - 8;
-    geometry.name_row = geometry.list_top + geometry.list_rows + 1;
+    geometry.foot_row = geometry.list_top + geometry.list_rows;
+    geometry.name_row = geometry.foot_row + 1;
     geometry.types_row = geometry.name_row + 1;
     geometry.buttons_row = geometry.types_row + 1;
     geometry.help_row = geometry.buttons_row + 1;

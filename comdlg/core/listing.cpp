@@ -203,16 +203,30 @@ size_t folders_in(const Listing &listing)
 
 } // namespace
 
+bool starts_with_folded(std::string_view name, std::string_view prefix)
+{
+    if (prefix.size() > name.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (fold(name[i]) != fold(prefix[i]))
+            return false;
+    return true;
+}
+
 Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first)
 {
     Listing listing;
     listing.error = folder->error;
     std::vector<uint32_t> files;
+    bool hidden_shown = options.show_hidden || (!options.prefix.empty() && options.prefix[0] == '.');
     for (uint32_t item = 0; item < folder->items.size(); ++item) {
         Entry entry = entry_of(*folder, item);
-        if (entry.name[0] == '.' && !options.show_hidden)
+        if (entry.name[0] == '.' && !hidden_shown)
             continue;
-        if (entry.folder)
+        if (!options.prefix.empty()) {
+            if (starts_with_folded(entry.name, options.prefix))
+                (entry.folder ? listing.shown : files).push_back(item);
+        } else if (entry.folder)
             listing.shown.push_back(item);
         else if (!options.filter || matches(*options.filter, entry.name))
             files.push_back(item);

@@ -55,7 +55,11 @@ bool unchanged(const Folder &folder, const std::string &path);
 struct ListOptions {
     const Filter *filter = nullptr; // files it does not take are left out; none takes all
     bool show_hidden = false;       // names starting with '.'
+    std::string_view prefix;        // when given: only the names, folders too, that start with it (case ignored)
 };
+
+// Whether name starts with prefix, case ignored.
+bool starts_with_folded(std::string_view name, std::string_view prefix);
 
 // What the list shows: folders first, then files, each in natural order.
 struct Listing {

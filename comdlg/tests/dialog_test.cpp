@@ -42,8 +42,7 @@ const DialogRow dialog_rows[] = {
      "notes.txt", "", "notes", ""},
     {"typed_folder_opens", "", 0, {typed("sub"), key(Action::enter)}, Outcome::stay, "", "sub", "", ""},
     {"arrows_into_a_folder_then_a_file", "", 1,
-     {key(Action::down), key(Action::down), key(Action::down), key(Action::enter), key(Action::down),
-      key(Action::down), key(Action::enter)},
+     {down, down, down, down, enter, down, down, down, enter},
      Outcome::choose, "sub/inner.txt", "sub", "inner.txt", ""},
     {"missing_file_gives_a_message", "", 0, {typed("nothing.txt"), key(Action::enter)}, Outcome::stay, "", "",
      "nothing.txt", "File does not exist"},
@@ -59,11 +58,17 @@ const DialogRow dialog_rows[] = {
     {"open_button_opens_the_typed_name", "", 0,
      {typed("README"), key(Action::next_part), key(Action::next_part), key(Action::enter)}, Outcome::choose,
      "README", "", "README", ""},
+    // Going up marks the folder just left.
     {"backspace_in_the_list_goes_up", "sub", 0, {key(Action::previous_part), key(Action::backspace)},
-     Outcome::stay, "", "", "", ""},
-    {"parent_key_goes_up", "sub/deeper", 0, {key(Action::parent)}, Outcome::stay, "", "sub", "", ""},
-    {"double_click_opens_a_folder", "", 0, {on_row(Action::double_click, 2)}, Outcome::stay, "", "sub", "", ""},
-    {"click_on_a_file_names_it", "sub", 1, {on_row(Action::click, 1)}, Outcome::stay, "", "sub", "inner.txt", ""},
+     Outcome::stay, "", "", "sub/", ""},
+    {"parent_key_goes_up", "sub/deeper", 0, {key(Action::parent)}, Outcome::stay, "", "sub", "deeper/", ""},
+    {"backspace_in_the_empty_box_goes_up", "sub", 0, {key(Action::backspace)}, Outcome::stay, "", "", "sub/", ""},
+    {"enter_on_dot_dot_goes_up", "sub", 0, {down, enter}, Outcome::stay, "", "", "sub/", ""},
+    {"double_click_on_dot_dot_goes_up", "sub/deeper", 0, {on_row(Action::double_click, 0)}, Outcome::stay, "",
+     "sub", "deeper/", ""},
+    {"dot_dot_marked_names_the_parent", "sub", 0, {down}, Outcome::stay, "", "sub", "../", ""},
+    {"double_click_opens_a_folder", "", 0, {on_row(Action::double_click, 3)}, Outcome::stay, "", "sub", "", ""},
+    {"click_on_a_file_names_it", "sub", 1, {on_row(Action::click, 2)}, Outcome::stay, "", "sub", "inner.txt", ""},
     {"click_below_the_entries_does_nothing", "sub", 1, {on_row(Action::click, 7)}, Outcome::stay, "", "sub", "",
      ""},
     {"line_editor", "", 0,
@@ -80,18 +85,20 @@ const DialogRow dialog_rows[] = {
      {key(Action::next_part), key(Action::down), key(Action::previous_part), typed("both"), key(Action::enter)},
      Outcome::choose, "both.txt", "", "both", ""},
     // The box shows what Enter takes: the marked entry until the box is edited.
-    {"marking_a_folder_names_it_and_enter_opens_it", "", 0, {down, down, down, down, down, up, enter},
+    {"marking_a_folder_names_it_and_enter_opens_it", "", 0, {down, down, down, down, down, down, up, enter},
      Outcome::stay, "", "wild", "", ""},
-    {"the_mark_names_the_folder", "", 0, {down, down, down, down, down, up}, Outcome::stay, "", "", "wild/", ""},
-    {"marking_a_file_names_it_and_enter_chooses_it", "", 0, {down, down, down, down, down, enter},
+    {"the_mark_names_the_folder", "", 0, {down, down, down, down, down, down, up}, Outcome::stay, "", "", "wild/", ""},
+    {"marking_a_file_names_it_and_enter_chooses_it", "", 0, {down, down, down, down, down, down, enter},
      Outcome::choose, "both.ext", "", "both.ext", ""},
     {"open_button_takes_the_mark", "", 0,
-     {down, down, down, down, down, up, key(Action::next_part), key(Action::next_part), enter}, Outcome::stay, "",
+     {down, down, down, down, down, down, up, key(Action::next_part), key(Action::next_part), enter},
+     Outcome::stay, "",
      "wild", "", ""},
     {"an_edited_box_takes_its_text", "", 0,
-     {down, down, down, down, down, key(Action::clear_name), typed("README"), enter}, Outcome::choose, "README",
+     {down, down, down, down, down, down, key(Action::clear_name), typed("README"), enter}, Outcome::choose,
+     "README",
      "", "README", ""},
-    {"editing_the_marked_name_parses_it", "", 0, {down, down, down, down, key(Action::backspace), enter},
+    {"editing_the_marked_name_parses_it", "", 0, {down, down, down, down, down, key(Action::backspace), enter},
      Outcome::stay, "", "wild", "", ""},
     {"quoted_name", "", 0, {typed("\"notes.txt\""), enter}, Outcome::choose, "notes.txt", "", "\"notes.txt\"",
      ""},
@@ -192,8 +199,9 @@ TEST(dialog, every_listed_name_can_be_chosen)
             Request all_files{{{"All files", {"*"}}}, 0, "Open", "", "txt", OFN_FILEMUSTEXIST};
             DialogState state = open_dialog(all_files, tree::at("wild"), tree::at("sub"));
             std::vector<std::string> shown = names(state);
-            size_t row = std::find(shown.begin(), shown.end(), name) - shown.begin();
-            ASSERT_LT(row, shown.size()) << name;
+            size_t index = std::find(shown.begin(), shown.end(), name) - shown.begin();
+            ASSERT_LT(index, shown.size()) << name;
+            size_t row = index + 1; // below ".."
             Step step = apply(state, on_row(double_click ? Action::double_click : Action::click, row));
             if (!double_click)
                 step = apply(state, enter);
@@ -212,8 +220,8 @@ TEST(dialog, paging_keeps_the_selection_on_screen)
     EXPECT_EQ(state.selected, 7u);
     EXPECT_EQ(state.top, 4u);
     apply(state, key(Action::last));
-    EXPECT_EQ(state.selected, state.listing.size() - 1);
-    EXPECT_EQ(state.top, state.listing.size() - 4);
+    EXPECT_EQ(state.selected, row_count(state) - 1);
+    EXPECT_EQ(state.top, row_count(state) - 4);
     apply(state, key(Action::first));
     EXPECT_EQ(state.top, 0u);
 }
@@ -261,14 +269,14 @@ TEST(frame, clicks_map_through_the_geometry)
     apply(state, resized(60, 20));
     Frame frame = render(state);
     int top = frame.geometry.list_top;
-    std::optional<Event> click = click_at(frame, top + 2, true);
+    std::optional<Event> click = click_at(frame, top + 2, 0, true);
     ASSERT_TRUE(click);
     EXPECT_EQ(click->action, Action::double_click);
     EXPECT_EQ(click->row, 2u);
-    EXPECT_FALSE(click_at(frame, top - 1, false));
-    EXPECT_FALSE(click_at(frame, top + frame.geometry.list_rows, false));
+    EXPECT_FALSE(click_at(frame, top - 1, 0, false));
+    EXPECT_FALSE(click_at(frame, top + frame.geometry.list_rows, 0, false));
     apply(state, resized(30, 10));
-    EXPECT_FALSE(click_at(render(state), top, false));
+    EXPECT_FALSE(click_at(render(state), top, 0, false));
 }
 
 } // namespace

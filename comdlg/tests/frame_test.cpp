@@ -3,6 +3,8 @@
 
 #include "rows.h"
 
+#include <cstdlib>
+#include <ctime>
 #include <functional>
 
 using namespace comdlg;
@@ -13,6 +15,7 @@ const std::vector<Filter> two_pairs = {{"EXT Files (*.ext)", {"*.ext"}}, {"Text 
 struct Named {
     std::string name;
     bool folder;
+    EntryType type = folder ? EntryType::folder : EntryType::file;
 };
 
 const std::vector<Named> small_tree = {
@@ -21,13 +24,17 @@ const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac"; // two wide characters
 const std::string e_acute = "e\xcc\x81";                 // e and a combining acute accent
 const std::vector<Named> wide_tree = {
     {nihon + "\xe8\xaa\x9e", true}, {"caf" + e_acute + ".ext", false}, {nihon + nihon + nihon + ".ext", false}};
+const std::vector<Named> typed_tree = {
+    {"reports", true}, {"latest", true, EntryType::link}, {"budget.ext", false}, {"plan.ext", false},
+    {"notes.ext", false, EntryType::link}, {"pipe.ext", false, EntryType::fifo}, {"socket.ext", false, EntryType::socket},
+    {"tty.ext", false, EntryType::device}};
 const std::string long_typed = "a-very-long-name-typed-into-the-box-to-see-it-scroll.txt";
 
 DialogState hand_made(int width, int height, const std::vector<Named> &entries)
 {
     auto folder = std::make_shared<Folder>();
     for (const Named &entry : entries)
-        add_entry(*folder, entry.name, entry.folder ? EntryType::folder : EntryType::file, entry.folder);
+        add_entry(*folder, entry.name, entry.type, entry.folder);
     DialogState state;
     state.folder = "/home/ann/data";
     state.filters = two_pairs;
@@ -53,6 +60,29 @@ std::vector<std::string> picture(const Frame &frame)
     return rows;
 }
 
+// Rows as the table below spells them, to paste when a frame changes on purpose.
+std::string as_literals(const std::vector<std::string> &rows)
+{
+    std::string text;
+    for (const std::string &row : rows) {
+        text += "      \"";
+        for (char c : row)
+            text += c == '\\' || c == '"' ? std::string("\\") + c : std::string(1, c);
+        text += "\",\n";
+    }
+    return text;
+}
+
+// Details of the entries of typed_tree, in UTC.
+void add_details(DialogState &state)
+{
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const long long sizes[] = {4096, 4096, 1536, 5 * 1024 * 1024 + 1, 0, 0, 0, 0};
+    for (uint32_t item = 0; item < state.listing.folder->items.size(); ++item)
+        state.details[item] = {true, sizes[item], 1781600000 + 86400 * static_cast<time_t>(item)};
+}
+
 struct FrameRow {
     const char *name;
     std::function<DialogState()> state;
@@ -69,17 +99,17 @@ const FrameRow frame_rows[] = {
       "                           « Open »",
       "Look in: /home/ann/data",
       "------------------------------------------------------------",
+      "  ..",
       "  reports/",
       "  budget.ext",
       "  odd\\x1B[2Jname.ext",
       "  plan.ext",
       "",
-      "",
-      "------------------------------------------------------------",
+      "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
       "File name:     [                                          ]",
-      "Files of type: [EXT Files (*.ext) v                       ]",
+      "Files of type: [EXT Files (*.ext)                        v]",
       "               [ Open ]  [ Cancel ]",
-      "Tab: next part  Enter: open  Esc: cancel  ^D: dot-files"
+      "Bksp:up ^T:complete ^D:dots F1:keys",
      },
      10, 16},
     {"the_mark_in_the_focused_list",
@@ -96,17 +126,17 @@ const FrameRow frame_rows[] = {
       "                           « Open »",
       "Look in: /home/ann/data",
       "------------------------------------------------------------",
-      "  reports/",
-      "«> budget.ext                                                »",
+      "  ..",
+      "«> reports/                                                  »",
+      "  budget.ext",
       "  odd\\x1B[2Jname.ext",
       "  plan.ext",
       "",
-      "",
-      "------------------------------------------------------------",
+      "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
       "File name:     [budget.ext                                ]",
-      "Files of type: [EXT Files (*.ext) v                       ]",
+      "Files of type: [EXT Files (*.ext)                        v]",
       "               [ Open ]  [ Cancel ]",
-      "Tab: next part  Enter: open  Esc: cancel  ^D: dot-files"
+      "Bksp:up ^T:complete ^D:dots F1:keys",
      },
      -1, -1},
     {"a_long_typed_name_scrolls_to_the_cursor",
@@ -120,15 +150,15 @@ const FrameRow frame_rows[] = {
       "                 « Open »",
       "Look in: /home/ann/data",
       "----------------------------------------",
+      "  ..",
       "  reports/",
       "  budget.ext",
       "  odd\\x1B[2Jname.ext",
-      "  plan.ext",
-      "----------------------------------------",
+      "-- 4 of 4 shown, EXT Files (*.ext) -----",
       "File name:     [-to-see-it-scroll.txt ]",
-      "Files of type: [EXT Files (*.ext) v   ]",
+      "Files of type: [EXT Files (*.ext)    v]",
       "               [ Open ]  [ Cancel ]",
-      "Tab:next Enter:open Esc:cancel ^D:dots"
+      "Bksp:up ^T:complete ^D:dots F1:keys",
      },
      8, 37},
     {"a_long_typed_name_with_the_cursor_near_its_start",
@@ -142,15 +172,15 @@ const FrameRow frame_rows[] = {
       "                 « Open »",
       "Look in: /home/ann/data",
       "----------------------------------------",
+      "  ..",
       "  reports/",
       "  budget.ext",
       "  odd\\x1B[2Jname.ext",
-      "  plan.ext",
-      "----------------------------------------",
+      "-- 4 of 4 shown, EXT Files (*.ext) -----",
       "File name:     [a-very-long-name-typed]",
-      "Files of type: [EXT Files (*.ext) v   ]",
+      "Files of type: [EXT Files (*.ext)    v]",
       "               [ Open ]  [ Cancel ]",
-      "Tab:next Enter:open Esc:cancel ^D:dots"
+      "Bksp:up ^T:complete ^D:dots F1:keys",
      },
      8, 19},
     {"wide_and_combining_characters",
@@ -164,15 +194,15 @@ const FrameRow frame_rows[] = {
       "                      « Open »",
       "Look in: /home/ann/data",
       "--------------------------------------------------",
+      "  ..",
       "  日本語/",
       "  café.ext",
       "  日本日本日本.ext",
-      "",
-      "--------------------------------------------------",
+      "-- 3 of 3 shown, EXT Files (*.ext) ---------------",
       "File name:     [日本xé                          ]",
-      "Files of type: [EXT Files (*.ext) v             ]",
+      "Files of type: [EXT Files (*.ext)              v]",
       "               [ Open ]  [ Cancel ]",
-      "Tab:next Enter:open Esc:cancel ^D:dots"
+      "Bksp:up ^T:complete ^D:dots F1:keys",
      },
      8, 22},
     {"a_message_keeps_its_reason_and_hint",
@@ -186,15 +216,15 @@ const FrameRow frame_rows[] = {
       "                 « Open »",
       "Look in: /home/ann/proj...-reports/final",
       "----------------------------------------",
+      "  ..",
       "  reports/",
       "  budget.ext",
       "  odd\\x1B[2Jname.ext",
-      "  plan.ext",
-      "----------------------------------------",
+      "-- 4 of 4 shown, EXT Files (*.ext) -----",
       "File name:     [                      ]",
-      "Files of type: [EXT Files (*.ext) v   ]",
+      "Files of type: [EXT Files (*.ext)    v]",
       "               [ Open ]  [ Cancel ]",
-      "« Cannot ...: Permission denied  (Enter) »"
+      "« Cannot ...: Permission denied  (Enter) »",
      },
      -1, -1},
     {"too_small",
@@ -216,15 +246,15 @@ const FrameRow frame_rows[] = {
       "                      « Open »",
       "Look in: /home/ann/data",
       "--------------------------------------------------",
+      "  ..",
       "  \\u65E5\\u672C\\u8A9E/",
       "  cafe\\u0301.ext",
       "  \\u65E5\\u672C\\u65E5\\u672C\\u65E5\\u672C.ext",
-      "",
-      "--------------------------------------------------",
+      "-- 3 of 3 shown, EXT Files (*.ext) ---------------",
       "File name:     [                                ]",
-      "Files of type: [EXT Files (*.ext) v             ]",
+      "Files of type: [EXT Files (*.ext)              v]",
       "               [ Open ]  [ Cancel ]",
-      "Tab:next Enter:open Esc:cancel ^D:dots"
+      "Bksp:up ^T:complete ^D:dots F1:keys",
      },
      8, 16},
     {"long_names_that_differ_at_the_end",
@@ -238,15 +268,147 @@ const FrameRow frame_rows[] = {
       "                 « Open »",
       "Look in: /home/ann/data",
       "----------------------------------------",
+      "  ..",
       "  rrrrrrrrrrrrrrrrr...rrrrrrrr-draft.txt",
       "  rrrrrrrrrrrrrrrrr...rrrrrrrr-final.txt",
       "",
-      "",
-      "----------------------------------------",
+      "-- 2 of 2 shown, EXT Files (*.ext) -----",
       "File name:     [                      ]",
-      "Files of type: «[EXT Files (*.ext) v   ]»",
+      "Files of type: «[EXT Files (*.ext)    v]»",
       "               [ Open ]  [ Cancel ]",
-      "Tab:next Enter:open Esc:cancel ^D:dots"
+      "Up/Down:type Enter:list F1:keys",
+     },
+     -1, -1},
+    {"details_and_marks_at_100_columns",
+     [] {
+         DialogState state = hand_made(100, 17, typed_tree);
+         add_details(state);
+         return state;
+     },
+     {
+      "                                               « Open »",
+      "Look in: /home/ann/data",
+      "----------------------------------------------------------------------------------------------------",
+      "  ..",
+      "  latest@/                                                                          2026-06-17 08:53",
+      "  reports/                                                                          2026-06-16 08:53",
+      "  budget.ext                                                                  1.5K  2026-06-18 08:53",
+      "  notes.ext@                                                                     0  2026-06-20 08:53",
+      "  pipe.ext|                                                                      0  2026-06-21 08:53",
+      "  plan.ext                                                                    5.1M  2026-06-19 08:53",
+      "  socket.ext=                                                                    0  2026-06-22 08:53",
+      "  tty.ext#                                                                       0  2026-06-23 08:53",
+      "-- 8 of 8 shown, EXT Files (*.ext) -----------------------------------------------------------------",
+      "File name:     [                                                                                  ]",
+      "Files of type: [EXT Files (*.ext)                                                                v]",
+      "               [ Open ]  [ Cancel ]",
+      "Enter: open  Bksp: up  ^T: complete  ^D: dot-files  F1: keys  Esc: cancel",
+     },
+     13, 16},
+    {"marks_without_details",
+     [] { return hand_made(60, 17, typed_tree); },
+     {
+      "                           « Open »",
+      "Look in: /home/ann/data",
+      "------------------------------------------------------------",
+      "  ..",
+      "  latest@/",
+      "  reports/",
+      "  budget.ext",
+      "  notes.ext@",
+      "  pipe.ext|",
+      "  plan.ext",
+      "  socket.ext=",
+      "  tty.ext#",
+      "-- 8 of 8 shown, EXT Files (*.ext) -------------------------",
+      "File name:     [                                          ]",
+      "Files of type: [EXT Files (*.ext)                        v]",
+      "               [ Open ]  [ Cancel ]",
+      "Bksp:up ^T:complete ^D:dots F1:keys",
+     },
+     13, 16},
+    {"the_list_of_types_open",
+     [] {
+         DialogState state = hand_made(60, 14, small_tree);
+         state.focus = Focus::types;
+         state.types_open = true;
+         state.types_mark = 1;
+         return state;
+     },
+     {
+      "                           « Open »",
+      "Look in: /home/ann/data",
+      "------------------------------------------------------------",
+      "  ..",
+      "  reports/",
+      "  budget.ext",
+      "  odd\\x1B[2Jname.ext",
+      "  plan.ext",
+      "",
+      "               [EXT Files (*.ext)                         ]",
+      "               «[Text Files (*.txt)                        ]»",
+      "Files of type: «[EXT Files (*.ext)                        v]»",
+      "               [ Open ]  [ Cancel ]",
+      "Up/Down:type Enter:list F1:keys",
+     },
+     -1, -1},
+    {"candidates_of_a_completion",
+     [] {
+         DialogState state = hand_made(60, 14, small_tree);
+         state.completing = "p";
+         state.name = "p";
+         state.cursor = 1;
+         state.listing = show_folder(state.listing.folder, {nullptr, false, "p"});
+         return state;
+     },
+     {
+      "                           « Open »",
+      "Look in: /home/ann/data",
+      "------------------------------------------------------------",
+      "  ..",
+      "  plan.ext",
+      "",
+      "",
+      "",
+      "",
+      "-- 1 of 4 shown, names starting with p ---------------------",
+      "File name:     [p                                         ]",
+      "Files of type: [EXT Files (*.ext)                        v]",
+      "               [ Open ]  [ Cancel ]",
+      "Bksp:up ^T:complete ^D:dots F1:keys",
+     },
+     10, 17},
+    {"the_help_panel",
+     [] {
+         DialogState state = hand_made(80, 24, small_tree);
+         state.help_shown = true;
+         return state;
+     },
+     {
+      "« Keys (any key closes this) »",
+      " Tab, Shift-Tab          next, previous part",
+      " Up, Down, PgUp, PgDn    move in the list; change the type in Files of type",
+      " Home, End               first, last entry; in the name box its start, end",
+      " Enter                   open the folder or choose the file the box shows",
+      " Backspace               parent folder (in the list, or with the box empty)",
+      " Alt-Up                  parent folder",
+      " letters (in the list)   jump to the next name that starts with them",
+      " Ctrl-T                  complete the typed name",
+      " Ctrl-D, Ctrl-H          show or hide dot-files",
+      " F5, Ctrl-R              read the folder again",
+      " Ctrl-L                  redraw the screen",
+      " Alt-Down, Enter         open the list of types (in Files of type)",
+      " Ctrl-U                  clear the name box",
+      " F1, ? (in the list)     this help",
+      " Esc                     cancel; first closes a message or this help",
+      " mouse                   click marks, double-click opens, wheel scrolls",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
+      "",
      },
      -1, -1},
 };
@@ -258,7 +420,7 @@ TEST_P(Frames, show_every_row_and_the_cursor)
     const FrameRow &row = GetParam();
     DialogState state = row.state();
     Frame frame = render(state);
-    EXPECT_EQ(picture(frame), row.rows);
+    EXPECT_EQ(picture(frame), row.rows) << "got:\n" << as_literals(picture(frame));
     EXPECT_EQ(frame.cursor_row, row.cursor_row);
     EXPECT_EQ(frame.cursor_column, row.cursor_column);
     for (const FrameLine &line : frame.lines)

@@ -128,7 +128,7 @@ bool mouse_event(const Frame &frame, Event &event)
     }
     if (!(mouse.bstate & (BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED)))
         return false;
-    std::optional<Event> click = click_at(frame, mouse.y, mouse.bstate & BUTTON1_DOUBLE_CLICKED);
+    std::optional<Event> click = click_at(frame, mouse.y, mouse.x, mouse.bstate & BUTTON1_DOUBLE_CLICKED);
     if (click)
         event = *click;
     return click.has_value();
