@@ -342,7 +342,7 @@ void complete(DialogState &state)
         entries.push_back(candidates[i]);
     if (entries.empty())
         return;
-    std::string completed = common_start(entries);
+    std::string completed = start + common_start(entries).substr(start.size()); // what was typed stays as typed
     if (entries.size() == 1 && entries.front().folder)
         completed += "/";
     set_name(state, folder_part + completed, true);

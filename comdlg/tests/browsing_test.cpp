@@ -1,0 +1,248 @@
+// What people reach for while browsing: jumping by typing, completing a
+// name, reading the folder again, the list of types, help and clicks.
+#include "dialog.h"
+#include "frame.h"
+
+#include "rows.h"
+#include "tree.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+using namespace comdlg;
+
+namespace {
+
+const std::vector<Filter> two_pairs = {{"EXT Files (*.ext)", {"*.ext"}}, {"Text Files (*.txt)", {"*.txt"}}};
+
+Event key(Action action) { return {action, "", 0}; }
+Event typed_at(const std::string &text, long ms) { return {Action::insert, text, 0, 0, 0, ms}; }
+Event pressed(Focus part) { return {Action::press, "", 0, 0, 0, 0, part}; }
+
+DialogState start(const std::string &folder, size_t filter = 0)
+{
+    Request request{two_pairs, filter, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
+    DialogState state = open_dialog(request, folder, tree::at("sub"));
+    apply(state, {Action::resize, "", 0, 80, 24});
+    return state;
+}
+
+std::string marked(const DialogState &state)
+{
+    if (!state.list_has_selection)
+        return "(none)";
+    if (has_parent_row(state) && state.selected == 0)
+        return "..";
+    return std::string(row_entry(state, state.selected).name);
+}
+
+// A folder for jumping: names sharing their starts.
+std::string jump_folder()
+{
+    static const std::string folder = [] {
+        std::string path = tree::scratch("jump");
+        for (const char *name : {"apple.txt", "Apricot.txt", "banana.txt", "blueberry.txt", "Blackberry.txt", "cherry.txt"})
+            std::ofstream(path + "/" + name) << "x\n";
+        return path;
+    }();
+    return folder;
+}
+
+struct JumpRow {
+    const char *name;
+    std::vector<Event> keys;
+    std::string marked;
+};
+
+const JumpRow jump_rows[] = {
+    {"first_letter", {typed_at("b", 0)}, "banana.txt"},
+    {"case_ignored", {typed_at("B", 0)}, "banana.txt"},
+    {"letters_typed_together", {typed_at("b", 0), typed_at("l", 300), typed_at("u", 600)}, "blueberry.txt"},
+    {"same_letter_again_goes_on", {typed_at("b", 0), typed_at("b", 200)}, "Blackberry.txt"},
+    {"same_letter_cycles_round", {typed_at("a", 0), typed_at("a", 100), typed_at("a", 200)}, "apple.txt"},
+    {"a_pause_starts_again", {typed_at("b", 0), typed_at("c", 2000)}, "cherry.txt"},
+    {"no_pause_no_match_stays", {typed_at("c", 0), typed_at("x", 100)}, "cherry.txt"},
+    {"nothing_starts_so", {typed_at("z", 0)}, "(none)"},
+};
+
+class Jump : public testing::TestWithParam<JumpRow> {};
+
+TEST_P(Jump, moves_the_mark_to_the_name_typed)
+{
+    DialogState state = start(jump_folder(), 1);
+    apply(state, key(Action::previous_part)); // the list
+    for (const Event &event : GetParam().keys)
+        apply(state, event);
+    EXPECT_EQ(marked(state), GetParam().marked);
+    EXPECT_EQ(state.name, GetParam().marked == "(none)" ? "" : GetParam().marked) << "the box shows the mark";
+}
+
+INSTANTIATE_TEST_SUITE_P(browsing, Jump, testing::ValuesIn(jump_rows), row_name<JumpRow>);
+
+struct CompleteRow {
+    const char *name;
+    std::string typed;
+    std::string completed;
+    std::vector<std::string> listed; // the candidates the list shows; empty: the list as it was
+};
+
+const CompleteRow complete_rows[] = {
+    {"one_file", "ch", "cherry.txt", {}},
+    {"several_to_their_common_start", "b", "b", {"banana.txt", "Blackberry.txt", "blueberry.txt"}},
+    {"common_start_case_ignored", "ap", "ap", {"apple.txt", "Apricot.txt"}},
+    {"longer_common_start", "bl", "bl", {"Blackberry.txt", "blueberry.txt"}},
+    {"a_folder_gets_its_slash", "@sub/de", "@sub/deeper/", {}},
+    {"in_another_folder", "@sub/i", "@sub/inner.txt", {}},
+    {"nothing_matches", "zz", "zz", {}},
+};
+
+class Complete : public testing::TestWithParam<CompleteRow> {};
+
+TEST_P(Complete, completes_as_far_as_the_names_agree)
+{
+    const CompleteRow &row = GetParam();
+    auto rooted = [](const std::string &text) { return text[0] == '@' ? tree::root() + "/" + text.substr(1) : text; };
+    DialogState state = start(jump_folder(), 1);
+    apply(state, {Action::insert, rooted(row.typed), 0});
+    apply(state, key(Action::complete));
+    EXPECT_EQ(state.name, rooted(row.completed));
+    EXPECT_EQ(state.cursor, state.name.size());
+    std::vector<std::string> listed;
+    for (size_t i = 0; i < state.listing.size() && !row.listed.empty(); ++i)
+        listed.emplace_back(state.listing[i].name);
+    EXPECT_EQ(listed, row.listed);
+    if (!row.listed.empty()) {
+        apply(state, key(Action::backspace)); // editing ends the candidates
+        EXPECT_EQ(state.listing.size(), 6u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(browsing, Complete, testing::ValuesIn(complete_rows), row_name<CompleteRow>);
+
+TEST(browsing, refresh_keeps_the_mark_and_the_typed_text)
+{
+    std::string folder = tree::scratch("refresh");
+    for (const char *name : {"a.txt", "c.txt", "d.txt"})
+        std::ofstream(folder + "/" + name) << "x\n";
+    DialogState state = start(folder, 1);
+    apply(state, key(Action::down));
+    apply(state, key(Action::down));
+    apply(state, key(Action::down)); // c.txt
+    apply(state, {Action::insert, "x", 0});
+    std::ofstream(folder + "/b.txt") << "x\n";
+    std::remove((folder + "/d.txt").c_str());
+    apply(state, key(Action::refresh));
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < state.listing.size(); ++i)
+        shown.emplace_back(state.listing[i].name);
+    EXPECT_EQ(shown, (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(marked(state), "c.txt");
+    EXPECT_EQ(state.name, "c.txtx");
+    EXPECT_TRUE(state.name_edited);
+}
+
+TEST(browsing, a_change_on_disk_is_read_and_nothing_else_is)
+{
+    std::string folder = tree::scratch("watched");
+    std::ofstream(folder + "/a.txt") << "x\n";
+    DialogState state = start(folder, 1);
+    std::shared_ptr<const Folder> read = state.listing.folder;
+    apply(state, key(Action::folder_changed));
+    EXPECT_EQ(state.listing.folder, read) << "unchanged: not read again";
+    std::ofstream(folder + "/b.txt") << "x\n";
+    timespec later[2] = {{read->modified.tv_sec + 2, 0}, {read->modified.tv_sec + 2, 0}};
+    utimensat(AT_FDCWD, folder.c_str(), later, 0);
+    apply(state, key(Action::folder_changed));
+    EXPECT_EQ(state.listing.size(), 2u);
+}
+
+TEST(browsing, the_types_box_opens_a_list_to_choose_from)
+{
+    DialogState state = start(tree::root());
+    apply(state, pressed(Focus::types));
+    EXPECT_TRUE(state.types_open);
+    apply(state, key(Action::down));
+    EXPECT_EQ(state.filter, 0u) << "the list's mark moves, the filter waits for Enter";
+    apply(state, key(Action::enter));
+    EXPECT_FALSE(state.types_open);
+    EXPECT_EQ(state.filter, 1u);
+    apply(state, key(Action::open_types));
+    apply(state, {Action::choose_type, "", 0});
+    EXPECT_EQ(state.filter, 0u);
+    apply(state, key(Action::open_types));
+    EXPECT_EQ(apply(state, key(Action::escape)).outcome, Outcome::stay) << "Esc closes the list first";
+    EXPECT_FALSE(state.types_open);
+    apply(state, key(Action::down)); // closed: Down changes the type in place
+    EXPECT_EQ(state.filter, 1u);
+}
+
+TEST(browsing, help_closes_on_any_key)
+{
+    DialogState state = start(tree::root());
+    apply(state, key(Action::help));
+    EXPECT_TRUE(render(state).help);
+    EXPECT_EQ(apply(state, key(Action::escape)).outcome, Outcome::stay);
+    EXPECT_FALSE(state.help_shown);
+    apply(state, key(Action::help));
+    apply(state, {Action::insert, "x", 0});
+    EXPECT_FALSE(state.help_shown);
+    EXPECT_EQ(state.name, "") << "the key that closes help does nothing else";
+}
+
+struct ClickRow {
+    const char *name;
+    int row, column; // on an 80x24 screen
+    Action action;
+    Focus part;
+};
+
+const ClickRow click_rows[] = {
+    {"open_button", 22, 17, Action::press, Focus::open},
+    {"cancel_button", 22, 30, Action::press, Focus::cancel},
+    {"name_box", 20, 40, Action::press, Focus::name},
+    {"types_box", 21, 70, Action::press, Focus::types},
+    {"list_row", 5, 70, Action::click, Focus::name},
+};
+
+class Clicks : public testing::TestWithParam<ClickRow> {};
+
+TEST_P(Clicks, land_on_the_part_drawn_there)
+{
+    DialogState state = start(tree::root());
+    Frame frame = render(state);
+    std::optional<Event> event = click_at(frame, GetParam().row, GetParam().column, false);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->action, GetParam().action);
+    if (event->action == Action::press)
+        EXPECT_EQ(event->part, GetParam().part);
+    EXPECT_FALSE(click_at(frame, 22, 5, false)) << "beside the buttons";
+}
+
+INSTANTIATE_TEST_SUITE_P(browsing, Clicks, testing::ValuesIn(click_rows), row_name<ClickRow>);
+
+TEST(browsing, clicking_the_buttons_does_what_they_say)
+{
+    DialogState state = start(tree::root());
+    EXPECT_EQ(apply(state, pressed(Focus::cancel)).outcome, Outcome::cancel);
+    apply(state, {Action::insert, "notes.txt", 0});
+    Step step = apply(state, pressed(Focus::open));
+    EXPECT_EQ(step.outcome, Outcome::choose);
+    EXPECT_EQ(step.path, tree::at("notes.txt"));
+}
+
+TEST(browsing, a_click_on_an_open_list_of_types_chooses)
+{
+    DialogState state = start(tree::root());
+    apply(state, pressed(Focus::types));
+    Frame frame = render(state);
+    std::optional<Event> event = click_at(frame, frame.types_list_top + 1, 20, false);
+    ASSERT_TRUE(event);
+    apply(state, *event);
+    EXPECT_EQ(state.filter, 1u);
+    EXPECT_FALSE(state.types_open);
+}
+
+} // namespace
