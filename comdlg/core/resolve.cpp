@@ -121,6 +121,8 @@ Resolution resolve_typed(std::string_view typed, const std::string &folder, cons
     typed = cleaned(typed);
     if (typed.empty())
         return {};
+    if (typed.find('\0') != std::string_view::npos) // no name holds one; the system would cut the path there
+        return refuse(file_does_not_exist);
     bool names_a_folder = typed.back() == '/';
     std::string path = absolute_path(typed, folder, context.home);
     std::string parent = parent_of(path);

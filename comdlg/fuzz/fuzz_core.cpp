@@ -1,15 +1,77 @@
-// Fuzzes the filter-list parser and the typed-name resolver, and hands what
-// they produce on to the matcher, the offsets and the answer.
+// Fuzzes the filter-list parser, the typed-name resolver, the matcher, the
+// natural order and printable names, each against what must hold of it.
 // Input: a filter list, a 0xFF byte, then the typed text.
 #include "answer.h"
 #include "filter.h"
+#include "listing.h"
 #include "path.h"
+#include "printable.h"
 #include "resolve.h"
+#include "text.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+
+namespace {
+
+void check(bool holds, const char *what)
+{
+    if (holds)
+        return;
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
+}
+
+char fold(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Pattern matching done the slow, obvious way.
+bool matches_slowly(std::string_view pattern, std::string_view name)
+{
+    if (pattern.empty())
+        return name.empty();
+    if (pattern[0] == '*')
+        return matches_slowly(pattern.substr(1), name) || (!name.empty() && matches_slowly(pattern, name.substr(1)));
+    return !name.empty() && (pattern[0] == '?' || fold(pattern[0]) == fold(name[0])) &&
+           matches_slowly(pattern.substr(1), name.substr(1));
+}
+
+void check_printable(const std::string &bytes)
+{
+    std::string shown = comdlg::printable(bytes);
+    for (size_t at = 0; at < shown.size();) {
+        char32_t code = 0;
+        size_t length = comdlg::decode_utf8(std::string_view(shown).substr(at), code);
+        check(length > 0, "printable text is UTF-8");
+        check(code >= 0x20 && !(code >= 0x7F && code <= 0x9F) && !comdlg::is_format(code), "printable holds no control");
+        at += length;
+    }
+}
+
+// A strict weak order: irreflexive, asymmetric, transitive, and its
+// equivalence (neither before the other) transitive too.
+void check_order(const std::vector<std::string> &names)
+{
+    using comdlg::natural_less;
+    for (const std::string &a : names) {
+        check(!natural_less(a, a), "natural order is irreflexive");
+        for (const std::string &b : names) {
+            check(!(natural_less(a, b) && natural_less(b, a)), "natural order is asymmetric");
+            check(natural_less(a, b) || natural_less(b, a) || a == b, "only equal names are equivalent");
+            for (const std::string &c : names)
+                if (natural_less(a, b) && natural_less(b, c))
+                    check(natural_less(a, c), "natural order is transitive");
+        }
+    }
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -17,20 +79,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     size_t split = input.find('\xff');
     std::string list = input.substr(0, split) + std::string(2, '\0');
     std::string typed = split == std::string::npos ? std::string() : input.substr(split + 1);
-    typed = typed.substr(0, typed.find('\0'));
 
     auto filters = comdlg::parse_filters(list.c_str());
     comdlg::Filter shown;
     if (filters && !filters->empty())
         shown = (*filters)[comdlg::initial_filter(2, filters->size())];
+    for (const std::string &pattern : shown.patterns)
+        if (pattern.size() <= 12 && typed.size() <= 12)
+            check(comdlg::match_pattern(pattern, typed) == matches_slowly(pattern, typed) ||
+                      pattern == "*.*",
+                  "the matcher agrees with the slow one");
 
     comdlg::TypedContext context{"/root", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
     comdlg::Resolution resolution = comdlg::resolve_typed(typed, "/tmp", &shown, context);
-    comdlg::matches(shown, typed);
-    if (!resolution.pattern.empty())
-        comdlg::match_pattern(resolution.pattern, typed);
+    if (resolution.kind == comdlg::Resolution::choose || resolution.kind == comdlg::Resolution::open_folder)
+        check(resolution.path.find('\0') == std::string::npos, "a resolved path holds no NUL");
 
-    std::string path = comdlg::absolute_path(typed, "/tmp", "/root");
+    check_printable(typed);
+    std::vector<std::string> pieces;
+    for (size_t start = 0; start <= typed.size() && pieces.size() < 6;) {
+        size_t end = std::min(typed.find('/', start), typed.size());
+        pieces.push_back(typed.substr(start, end - start));
+        start = end + 1;
+    }
+    check_order(pieces);
+
+    std::string path = comdlg::absolute_path(typed.substr(0, typed.find('\0')), "/tmp", "/root");
     char buffer[64];
     OPENFILENAMEA ofn;
     std::memset(&ofn, 0, sizeof ofn);
@@ -38,7 +112,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ofn.nMaxFile = sizeof buffer;
     ofn.lpstrDefExt = "txt";
     ofn.Flags = OFN_NOCHANGEDIR;
-    if (comdlg::deliver_choice(ofn, path, 1) == 0 && std::strlen(buffer) != path.size())
-        __builtin_trap();
+    if (comdlg::deliver_choice(ofn, path, 1) == 0)
+        check(std::strlen(buffer) == path.size() && ofn.nFileOffset <= path.size() && ofn.nFileExtension <= path.size(),
+              "the answer holds the whole path and offsets within it");
+    else
+        check(path.size() >= sizeof buffer, "only a path too long is refused");
     return 0;
 }

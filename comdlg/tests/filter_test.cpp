@@ -78,6 +78,8 @@ const MatchRow match_rows[] = {
     {"pattern_upper_case", "*.TXT", "notes.txt", true},
     {"star_dot_star_takes_no_dot", "*.*", "README", true},
     {"star_takes_all", "*", ".profile", true},
+    {"star_in_the_name_is_no_wildcard", "star*", "star*.ext", true},
+    {"pattern_star_over_a_named_star", "*.Ah .B*", "sp.Ah .B*;;t", true},
     {"question_mark_one_byte", "file?.txt", "file2.txt", true},
     {"question_mark_not_two", "file?.txt", "file10.txt", false},
     {"question_mark_not_none", "file?.txt", "file.txt", false},

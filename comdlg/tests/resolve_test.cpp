@@ -62,6 +62,8 @@ const ResolveRow resolve_rows[] = {
      path_does_not_exist},
     {"empty", "", "", "ext", must_exist, Kind::nothing, "", "", nullptr},
     {"spaces_only", "", "   ", "ext", must_exist, Kind::nothing, "", "", nullptr},
+    {"nul_inside", "", std::string("notes.txt\0.exe", 14), "ext", must_exist, Kind::refuse, "", "",
+     file_does_not_exist},
     {"pattern_list", "", "*.txt;*.ext", "ext", must_exist, Kind::set_filter, "", "*.txt;*.ext", nullptr},
     {"quotes_are_dropped", "", "\"notes.txt\"", "ext", must_exist, Kind::choose, "notes.txt", "", nullptr},
     {"trailing_spaces_are_dropped", "", "notes.txt  ", "ext", must_exist, Kind::choose, "notes.txt", "", nullptr},

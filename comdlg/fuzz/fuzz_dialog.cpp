@@ -1,0 +1,192 @@
+// Fuzzes the dialog's state machine: the input is a sequence of actions,
+// typed text, clicks and resizes, applied in a small real tree; after each
+// step the frame is drawn and what must always hold is checked.
+#include "answer.h"
+#include "dialog.h"
+#include "frame.h"
+#include "path.h"
+#include "text.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace comdlg;
+
+namespace {
+
+void fail(const char *what)
+{
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
+}
+
+void check(bool holds, const char *what)
+{
+    if (!holds)
+        fail(what);
+}
+
+// The tree every run browses, made once.
+const std::string &tree()
+{
+    static const std::string root = [] {
+        std::string dir_template = (fs::temp_directory_path() / "fuzz_dialog.XXXXXX").string();
+        fs::path root = fs::canonical(mkdtemp(dir_template.data()));
+        for (const char *name : {"notes.txt", "README", ".profile", "a.b.c", "what?.ext", "star*.ext", "~", "-dash.ext",
+                                 " lead.ext", "trail.ext ", "semi;colon.txt", "\"quoted\".txt", "dot.",
+                                 "\xe6\x97\xa5\xe6\x9c\xac.txt", "cafe\xcc\x81.ext", "zw\xe2\x80\x8bsp.txt",
+                                 "esc\x1b[2J.txt", "caf\xe9\xff.txt"})
+            std::ofstream(root / name) << "x\n";
+        std::ofstream(root / (std::string(240, 'l') + ".ext")) << "x\n";
+        fs::create_directories(root / "sub" / "deeper");
+        fs::create_directories(root / ".hidden");
+        std::ofstream(root / "sub" / "inner.txt") << "x\n";
+        fs::create_directories(root / std::string(200, 'd') / std::string(200, 'e'));
+        std::ofstream(root / std::string(200, 'd') / std::string(200, 'e') / "far.txt") << "x\n";
+        fs::create_symlink("loop_b", root / "loop_a");
+        fs::create_symlink("loop_a", root / "loop_b");
+        fs::create_directory_symlink("sub", root / "link_to_sub");
+        fs::create_directories(root / "locked");
+        fs::permissions(root / "locked", fs::perms::none);
+        return root.string();
+    }();
+    return root;
+}
+
+// Reads the input a byte at a time; past its end every byte is 0.
+struct Input {
+    const uint8_t *data;
+    size_t size, at = 0;
+    bool done() const { return at >= size; }
+    uint8_t byte() { return at < size ? data[at++] : 0; }
+};
+
+// Typed text: whole characters, as a terminal's keys give them.
+std::string text(Input &in)
+{
+    static const char *const pieces[] = {"a", "B", ".", "/", "*", "?", ";", "~", " ", "\"", "..", "sub", "notes",
+                                         "txt", "\xc3\xa9", "\xcc\x81", "\xe6\x97\xa5", "\xe2\x80\x8b", "\\", "-"};
+    std::string typed;
+    for (int count = in.byte() % 4 + 1; count > 0; --count)
+        typed += pieces[in.byte() % (sizeof pieces / sizeof pieces[0])];
+    return typed;
+}
+
+Event next_event(Input &in, long &clock)
+{
+    constexpr int actions = static_cast<int>(Action::resize) + 1;
+    Event event{static_cast<Action>(in.byte() % actions), "", 0};
+    clock += in.byte() * 10;
+    event.time_ms = clock;
+    switch (event.action) {
+    case Action::insert: event.text = text(in); break;
+    case Action::click:
+    case Action::double_click:
+    case Action::choose_type: event.row = in.byte() % 40; break;
+    case Action::press: event.part = static_cast<Focus>(in.byte() % 5); break;
+    case Action::resize:
+        event.width = 1 + in.byte() % 300;
+        event.height = 1 + in.byte() % 100;
+        break;
+    default: break;
+    }
+    return event;
+}
+
+bool on_a_character_start(const std::string &name, size_t cursor)
+{
+    size_t at = 0;
+    while (at < cursor)
+        at = next_character(name, at);
+    return at == cursor;
+}
+
+void check_frame(const DialogState &state)
+{
+    Frame frame = render(state);
+    for (const FrameLine &line : frame.lines) {
+        check(text_cells(line.text) <= static_cast<size_t>(state.screen.width), "a line fits the screen");
+        check(line.reverse_from <= line.reverse_to && line.reverse_to <= line.text.size(), "reverse video within its line");
+        for (size_t at = 0; at < line.text.size();) {
+            char32_t code = 0;
+            size_t length = decode_utf8(std::string_view(line.text).substr(at), code);
+            check(length > 0, "frame text is UTF-8");
+            check(code >= 0x20 && !(code >= 0x7F && code <= 0x9F) && !is_format(code), "no control on screen");
+            check(state.screen.utf8 || code < 0x80, "ASCII on an ASCII screen");
+            at += length;
+        }
+    }
+    check(frame.lines.size() <= static_cast<size_t>(state.screen.height), "no more rows than the screen");
+    if (frame.cursor_row >= 0)
+        check(frame.cursor_row < state.screen.height && frame.cursor_column < state.screen.width, "cursor on screen");
+}
+
+void check_state(const DialogState &state)
+{
+    check(!state.list_has_selection || state.selected < row_count(state), "the mark is in the list");
+    check(state.cursor <= state.name.size() && on_a_character_start(state.name, state.cursor),
+          "the cursor is on a character");
+    check(!state.folder.empty() && state.folder[0] == '/' && normalize(state.folder) == state.folder,
+          "the folder shown is absolute and normalized");
+    check(state.filter < std::max<size_t>(state.filters.size(), 1), "the filter is one of the pairs");
+}
+
+void check_choice(const std::string &path)
+{
+    struct stat info;
+    check(path.find('\0') == std::string::npos, "a chosen path holds no NUL");
+    check(stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode), "a chosen file exists and is no folder");
+    char buffer[MAX_PATH];
+    OPENFILENAMEA ofn;
+    std::memset(&ofn, 0, sizeof ofn);
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = sizeof buffer;
+    ofn.lpstrDefExt = "txt";
+    ofn.Flags = OFN_NOCHANGEDIR;
+    DWORD error = deliver_choice(ofn, path, 1);
+    if (path.size() < sizeof buffer)
+        check(error == 0 && path == buffer && ofn.nFileOffset <= path.size() && ofn.nFileExtension <= path.size(),
+              "a path that fits is handed back whole");
+    else
+        check(error == FNERR_BUFFERTOOSMALL, "a path that does not fit is the size error");
+}
+
+DialogState fresh()
+{
+    Request request{{{"EXT Files (*.ext)", {"*.ext"}}, {"Text Files (*.txt)", {"*.txt"}}},
+                    0, "Open", "", "txt", OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
+    return open_dialog(request, tree(), tree() + "/sub");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Input in{data, size};
+    bool utf8 = in.byte() & 1;
+    DialogState state = fresh();
+    state.screen.utf8 = utf8;
+    long clock = 0;
+    for (int steps = 0; !in.done() && steps < 200; ++steps) {
+        Step step = apply(state, next_event(in, clock));
+        if (step.outcome == Outcome::choose)
+            check_choice(step.path);
+        if (step.outcome != Outcome::stay) {
+            int width = state.screen.width, height = state.screen.height;
+            state = fresh();
+            state.screen = {width, height, utf8};
+        }
+        check_state(state);
+        check_frame(state);
+    }
+    return 0;
+}
