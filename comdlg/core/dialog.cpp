@@ -483,6 +483,10 @@ Step act(DialogState &state, const Event &event)
             edit_name(state, event);
         break;
     case Action::insert:
+        if (state.focus == Focus::list && event.text == "?") {
+            state.help_shown = true;
+            break;
+        }
         if (state.focus == Focus::list) {
             jump(state, event);
             break;

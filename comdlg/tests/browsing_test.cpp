@@ -190,6 +190,9 @@ TEST(browsing, help_closes_on_any_key)
     apply(state, {Action::insert, "x", 0});
     EXPECT_FALSE(state.help_shown);
     EXPECT_EQ(state.name, "") << "the key that closes help does nothing else";
+    apply(state, key(Action::previous_part));
+    apply(state, {Action::insert, "?", 0});
+    EXPECT_TRUE(state.help_shown) << "? in the list";
 }
 
 struct ClickRow {
