@@ -1,6 +1,6 @@
-# Trees of their own below this one, for what the native compiler cannot
-# build: the Windows exes (MinGW) and the fuzz target (clang). One build and
-# one test run then cover every target.
+# Trees of their own below this one, for what this tree's settings cannot
+# build: the Windows exes (MinGW), the fuzz target (clang) and the native suite
+# under the sanitizers. One build and one test run then cover every target.
 include(ExternalProject)
 
 function(openprobe_subbuild name)
@@ -24,4 +24,11 @@ endif()
 if(OPENPROBE_FUZZ)
   openprobe_subbuild(fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DOPENPROBE_FUZZ_TARGETS=ON
                      "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g")
+endif()
+
+if(OPENPROBE_SANITIZE)
+  # -O1 keeps the reports' lines and frames and builds in half the time of -O3.
+  openprobe_subbuild(sanitize -DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER} -DBUILD_TESTING=ON
+                     "-DCMAKE_CXX_FLAGS=-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+                     "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -g -fno-omit-frame-pointer")
 endif()

@@ -2,6 +2,7 @@
 // confirmed, its full path and the two offsets the dialog hands back.
 #include <windows.h>
 #include <commdlg.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -34,6 +35,15 @@ static const char *dialog_error_name(DWORD code)
     }
 }
 
+// Flushed at once, so that a report is out before the next wait and is kept
+// when a signal ends the run. The stream's error flag is the test: MinGW's
+// printf does not return an error when its writes fail.
+static bool write_report(const char *file, const OPENFILENAMEA &ofn)
+{
+    printf("%s, %d, %d\n", file, ofn.nFileOffset, ofn.nFileExtension);
+    return fflush(stdout) == 0 && !ferror(stdout);
+}
+
 int main()
 {
     OPENFILENAMEA ofn;
@@ -51,7 +61,10 @@ int main()
 
         if (!GetOpenFileNameA(&ofn))
             break;
-        printf("%s, %d, %d\n", file, ofn.nFileOffset, ofn.nFileExtension);
+        if (!write_report(file, ofn)) {
+            fprintf(stderr, "openprobe: cannot write the report: %s\n", strerror(errno));
+            return 1;
+        }
         getchar();
     }
 

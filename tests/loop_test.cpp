@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +33,7 @@ bool crlf = false;
 struct Call {
     std::string record, filter, defext, file0;
     int next = 0;
+    long long out = -1;
 };
 
 struct Outcome {
@@ -67,6 +69,7 @@ std::vector<Call> parse_calls(const std::string &log)
             else if (key == "defext") call.defext = unhex(value);
             else if (key == "file0") call.file0 = unhex(value);
             else if (key == "next") call.next = std::stoi(value);
+            else if (key == "out") call.out = std::stoll(value);
         }
         calls.push_back(call);
     }
@@ -87,8 +90,9 @@ std::string text(std::string lines)
     return converted;
 }
 
+// Standard output goes to out, or to a file of the run's own when out is -1.
 Outcome run_probe(const std::vector<std::string> &script, const std::string &input,
-              const std::vector<std::string> &args = {})
+              const std::vector<std::string> &args = {}, int out = -1)
 {
     fs::path dir = make_temp_folder("loop_test");
     std::string script_text;
@@ -100,7 +104,7 @@ Outcome run_probe(const std::vector<std::string> &script, const std::string &inp
     Spawn child{program, dir.string(), {{"OPENPROBE_SCRIPT", "script.txt"}, {"OPENPROBE_LOG", "calls.log"}}};
     child.argv.insert(child.argv.end(), args.begin(), args.end());
     child.in = open((dir / "in.txt").c_str(), O_RDONLY);
-    child.out = open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    child.out = out >= 0 ? dup(out) : open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     child.err = open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     Outcome run;
     // A child still running after the deadline is killed: a blocked wait fails.
@@ -232,6 +236,58 @@ TEST(loop, output_to_a_file_is_complete_at_exit)
         Outcome run = run_probe(script, "");
         EXPECT_EQ(run.out, text(expected));
     }
+}
+
+const std::vector<std::string> two_files = {"confirm 8 14 C:\\data\\notes.txt", "confirm 3 5 C:\\a.b", "cancel"};
+
+TEST(loop, each_report_is_in_the_file_before_the_next_dialog)
+{
+    const std::string first = text("C:\\data\\notes.txt, 8, 14\n"), second = text("C:\\a.b, 3, 5\n");
+    Outcome run = run_probe(two_files, "\n\n");
+    std::vector<long long> sizes;
+    for (const Call &call : run.calls)
+        sizes.push_back(call.out);
+    EXPECT_EQ(sizes, (std::vector<long long>{0, static_cast<long long>(first.size()),
+                                             static_cast<long long>((first + second).size())}));
+}
+
+TEST(loop, a_signal_in_a_later_dialog_keeps_the_reports_confirmed)
+{
+    Outcome run = run_probe({"confirm 8 14 C:\\data\\notes.txt", "confirm 3 5 C:\\a.b",
+                             "raise " + std::to_string(SIGTERM)},
+                            "");
+    EXPECT_EQ(run.out, text("C:\\data\\notes.txt, 8, 14\nC:\\a.b, 3, 5\n"));
+    // The C runtime on Windows ends the process with 3 for a raised signal.
+    EXPECT_EQ(run.status, crlf ? 3 : 128 + SIGTERM);
+}
+
+TEST(loop, a_full_device_ends_the_run_with_the_cause)
+{
+    int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    Outcome run = run_probe(two_files, "\n\n", {}, full);
+    close(full);
+    EXPECT_EQ(run.err, text("openprobe: cannot write the report: No space left on device\n"));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.calls.size(), 1u) << "no dialog after a failed write";
+}
+
+TEST(loop, a_closed_pipe_ends_the_run)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    close(fds[0]);
+    Outcome run = run_probe(two_files, "\n\n", {}, fds[1]);
+    close(fds[1]);
+    if (crlf) {
+        // Windows has no SIGPIPE: the write fails.
+        EXPECT_EQ(run.err.rfind("openprobe: cannot write the report: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.status, 1);
+    } else {
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 128 + SIGPIPE);
+    }
+    EXPECT_EQ(run.calls.size(), 1u) << "no dialog after a failed write";
 }
 
 } // namespace

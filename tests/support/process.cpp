@@ -14,6 +14,8 @@ namespace {
 {
     if (!spawn.dir.empty() && chdir(spawn.dir.c_str()) != 0)
         _exit(126);
+    // A closed pipe ends the child as it ends a command, whatever we ignore.
+    signal(SIGPIPE, SIG_DFL);
     for (const auto &[name, value] : spawn.env)
         setenv(name.c_str(), value.c_str(), 1);
     const int fds[] = {spawn.in, spawn.out, spawn.err};
@@ -28,6 +30,11 @@ namespace {
     argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
+}
+
+int exit_status(int wstatus)
+{
+    return WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
 }
 
 } // namespace
@@ -52,7 +59,7 @@ int wait_exit(pid_t pid, std::chrono::milliseconds deadline)
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exit_status(status);
 }
 
 std::string capture(Spawn child, std::chrono::milliseconds deadline, int *status)
@@ -78,7 +85,7 @@ std::string capture(Spawn child, std::chrono::milliseconds deadline, int *status
         if (waitpid(pid, &wstatus, WNOHANG) == pid) {
             while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
                 output.append(chunk, n);
-            result = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+            result = exit_status(wstatus);
             break;
         }
         if (std::chrono::steady_clock::now() > end) {

@@ -18,8 +18,9 @@ struct Spawn {
 // Starts a child; its descriptors other than the three given are closed.
 pid_t spawn(const Spawn &spawn);
 
-// The child's exit status, or -1 when it did not exit by itself within the
-// deadline (it is then killed) or ended by a signal.
+// The child's exit status, 128+N when signal N ended it (as a shell gives
+// it), or -1 when it did not end by itself within the deadline (it is then
+// killed).
 int wait_exit(pid_t pid, std::chrono::milliseconds deadline);
 
 // Runs a child to its end and returns its standard output; a child that

@@ -4,24 +4,29 @@
 //   confirm <nFileOffset> <nFileExtension> <path>
 //   cancel
 //   fail <code>            (code in C notation: 12291 or 0x3003)
+//   raise <signal>         (the signal by its number, raised in the call)
 // A call past the end of the script cancels.
 //
 // OPENPROBE_LOG names a file that gets one line per call, written before the
 // call touches the record:
-//   record <hex> filter <hex> defext <hex> file0 <hex> next <int>
+//   record <hex> filter <hex> defext <hex> file0 <hex> next <int> out <int>
 // record is the record's bytes with lpstrFilter, lpstrFile and lpstrDefExt
 // zeroed, filter and defext the bytes those two point to (the filter up to
 // and with its closing empty string), file0 the buffer's first byte, and
-// next the character standard input would give next (-1 at its end).
+// next the character standard input would give next (-1 at its end), and
+// out the size of the file standard output goes to, as it stands on disk.
 //
 // After logging, every call dirties the record and the buffer as a real
 // dialog may, so that a program which does not rebuild them is caught.
 #define WINCOMMDLGAPI
 #include <windows.h>
 #include <commdlg.h>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/stat.h>
 
 static unsigned call_count;
 static DWORD last_error;
@@ -51,6 +56,12 @@ static int peek_input()
     return c;
 }
 
+static long long output_size()
+{
+    struct stat st;
+    return fstat(fileno(stdout), &st) == 0 ? st.st_size : -1;
+}
+
 static void log_call(const OPENFILENAMEA *ofn)
 {
     const char *name = getenv("OPENPROBE_LOG");
@@ -69,7 +80,7 @@ static void log_call(const OPENFILENAMEA *ofn)
     put_hex(log, ofn->lpstrDefExt, ofn->lpstrDefExt ? strlen(ofn->lpstrDefExt) : 0);
     fputs(" file0 ", log);
     put_hex(log, ofn->lpstrFile, ofn->lpstrFile ? 1 : 0);
-    fprintf(log, " next %d\n", peek_input());
+    fprintf(log, " next %d out %lld\n", peek_input(), output_size());
     fclose(log);
 }
 
@@ -124,6 +135,7 @@ static BOOL play(OPENFILENAMEA *ofn, const char *step)
     unsigned offset = 0, extension = 0;
     int path_start = 0;
     long code = 0;
+    int signal = 0;
 
     dirty(ofn);
     memset(buffer, 'x', size);
@@ -138,6 +150,8 @@ static BOOL play(OPENFILENAMEA *ofn, const char *step)
         last_error = static_cast<DWORD>(code);
         return FALSE;
     }
+    if (sscanf(step, "raise %d", &signal) == 1)
+        raise(signal);
     last_error = 0;
     return FALSE;
 }
