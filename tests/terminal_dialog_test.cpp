@@ -316,6 +316,10 @@ const Scenario scenarios[] = {
      {dialog, click(5, 4), click(5, 4), wait_for("inner.ext"), click(5, 4), wait_for("[inner.ext"),
       keys({"Enter"}), dialog, keys({"Escape"})},
      {"sub/inner.ext"}, 0},
+    {"end_then_home_in_the_list_and_enter", from_null(),
+     {dialog, keys({"BTab", "End"}), wait_for("> y.ext"), keys({"Home", "Enter"}), wait_for("inner.ext"),
+      keys({"Down", "Enter"}), dialog, keys({"Escape"})},
+     {"sub/inner.ext"}, 0},
     {"typed_pattern", {},
      {dialog, keys({"*.txt", "Enter"}), wait_for("  notes.txt"), keys({"Escape"})}, {}, 0},
     {"missing_file_then_escape", {},
@@ -325,8 +329,14 @@ const Scenario scenarios[] = {
     {"resize_to_20x6_and_back", {},
      {dialog, resize(20, 6), wait_for("Terminal too small"), resize(80, 24), dialog, keys({"Escape"})}, {}, 0},
     // Shift-Tab twice from the name box reaches Cancel.
+    {"shift_tab_to_cancel_xterm_256color", {}, {dialog, keys({"BTab", "BTab", "Enter"})}, {}, 0},
+    {"shift_tab_to_cancel_vt100", with_term("vt100"), {dialog, keys({"BTab", "BTab", "Enter"})}, {}, 0},
     // A click on column 250 of x.ext's row, then Enter.
     // In the C locale a byte that is no character there is typed as it is.
+    {"c_locale_types_a_byte_as_it_is", c_locale_with_file("caf\xe9.txt"),
+     {dialog, bytes("caf"), hex("e9"), bytes(".txt"), wait_for("[caf\\xE9.txt"), keys({"Enter"}), dialog,
+      keys({"Escape"})},
+     {"caf\xe9.txt"}, 0},
 };
 
 void expect_report(Terminal &terminal, const std::vector<std::string> &chosen)
@@ -423,22 +433,55 @@ const Step suspend_and_resume[] = {keys({"C-z"}), wait_for("Stopped"), keys({"fg
 
 const ScreenCase screen_cases[] = {
     // Alt-Up: the parent folder, whatever the terminal type.
+    {"alt_up_xterm", in_sub("xterm"), {dialog, keys({"M-Up"})}, "", top_folder, "", in_name_box(0)},
+    {"alt_up_xterm_256color", in_sub("xterm-256color"), {dialog, keys({"M-Up"})}, "", top_folder, "", in_name_box(0)},
+    {"alt_up_tmux_256color", in_sub("tmux-256color"), {dialog, keys({"M-Up"})}, "", top_folder, "", in_name_box(0)},
     {"alt_up_screen", in_sub("screen"), {dialog, keys({"M-Up"})}, "", top_folder, "", in_name_box(0)},
     {"alt_up_vt100", in_sub("vt100"), {dialog, keys({"M-Up"})}, "", top_folder, "", in_name_box(0)},
     // Alt as an ESC before the key: Up in keypad mode, and in cursor mode, which vt100's description lacks.
+    {"alt_up_as_escape_and_up", in_sub("xterm-256color"), {dialog, hex("1b 1b 4f 41")}, "", top_folder, "",
+     in_name_box(0)},
+    {"alt_up_as_escape_and_cursor_mode_up_vt100", in_sub("vt100"), {dialog, hex("1b 1b 5b 41")}, "", top_folder, "",
+     in_name_box(0)},
     // Shift-Tab from the name box to the list: the cursor leaves the box (vt100
     // cannot hide it: shift_tab_to_cancel_vt100 has that row).
     {"shift_tab_xterm_256color", screen_60x14(), {dialog, keys({"BTab"})}, "", top_folder, "", "hidden"},
     // End and Home in the list, as tmux sends them (ESC [ 4 ~, ESC [ 1 ~) whatever TERM says.
+    {"end_in_the_list_xterm_256color", screen_60x14(), {dialog, keys({"BTab", "End"})}, "",
+     {"  sub/", "  a.ext", "> b.ext"}, "b.ext", "hidden"},
     // Dot-files: Ctrl-H where it is not Backspace, Ctrl-D everywhere.
     {"ctrl_h_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-h"})}, "", with_dot_files, "",
      in_name_box(0)},
+    {"ctrl_d_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-d"})}, "", with_dot_files, "",
+     in_name_box(0)},
+    {"ctrl_d_shows_dot_files_tmux_256color", screen_60x14("tmux-256color"), {dialog, keys({"C-d"})}, "",
+     with_dot_files, "", in_name_box(0)},
+    {"ctrl_d_shows_dot_files_vt100", screen_60x14("vt100"), {dialog, keys({"C-d"})}, "", with_dot_files, "",
+     in_name_box(0)},
+    {"ctrl_d_twice_hides_them_again_vt100", screen_60x14("vt100"), {dialog, keys({"C-d"}), wait_for(".dot/"),
+     keys({"C-d"})}, "", top_folder, "", in_name_box(0)},
     {"ctrl_h_is_backspace_vt100", screen_60x14("vt100"), {dialog, keys({"ab", "C-h"})}, "", top_folder, "a",
      in_name_box(1)},
     // Typing on after a key that is no character in the locale.
+    {"byte_e9_in_the_c_locale", in_locale("C"), {dialog, hex("e9"), bytes("x")}, "", top_folder, "\\xE9x",
+     in_name_box(5)},
+    {"byte_e9_without_lang", in_locale(""), {dialog, hex("e9"), bytes("x")}, "", top_folder, "\\xE9x",
+     in_name_box(5)},
+    {"utf8_e_acute_in_the_c_locale", in_locale("C"), {dialog, bytes("\xc3\xa9"), bytes("x")}, "", top_folder, "?x",
+     in_name_box(2)},
+    {"byte_e9_in_utf8", in_locale("C.UTF-8"), {dialog, hex("e9"), bytes("x")}, "", top_folder, "\\xE9x",
+     in_name_box(5)},
     {"e_acute_in_utf8", in_locale("C.UTF-8"), {dialog, bytes("\xc3\xa9"), bytes("x")}, "", top_folder,
      "\xc3\xa9x", in_name_box(2)},
     // An arrow key whose bytes arrive 100 ms apart is still one key.
+    {"split_down_arrows_xterm_256color", screen_60x14(),
+     {dialog, split("1b", "4f 42"), split("1b 4f", "42")}, "", a_marked,
+     "a.ext", in_name_box(5)},
+    {"split_down_arrows_vt100", screen_60x14("vt100"),
+     {dialog, split("1b", "4f 42"), split("1b 4f", "42")}, "", a_marked,
+     "a.ext", in_name_box(5)},
+    {"split_alt_up_vt100", in_sub("vt100"), {dialog, split("1b 5b 31", "3b 33 41")}, "",
+     top_folder, "", in_name_box(0)},
     // After Ctrl-Z and fg, the first arrow key counts.
 };
 

@@ -1,8 +1,8 @@
 #include "terminal_dialog.h"
 
 #include "frame.h"
+#include "keys.h"
 
-#include <climits>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -107,109 +107,26 @@ void draw(const DialogState &state, bool utf8)
     refresh();
 }
 
-// The rest of a sequence after ESC, if the terminal sent one: what the
-// terminal description did not name arrives as ESC and its bytes.
-std::string pending_sequence()
+// A click on a row of the list, as the event the dialog takes.
+bool list_click(const Input &input, Event &event)
 {
-    std::string sequence;
-    nodelay(stdscr, TRUE);
-    for (int c; (c = getch()) != ERR;) {
-        sequence += static_cast<char>(c);
-        if (sequence.size() > 1 && c >= 0x40 && c <= 0x7E)
-            break;
-    }
-    nodelay(stdscr, FALSE);
-    return sequence;
-}
-
-// A lone ESC cancels; Alt-Up goes to the parent; other sequences (Alt with
-// a letter, keys the terminal description lacks) do nothing.
-bool escape_key(Event &event)
-{
-    std::string sequence = pending_sequence();
-    if (sequence.empty()) {
-        event.action = Action::escape;
-        return true;
-    }
-    event.action = Action::parent;
-    return sequence == "[1;3A" || sequence == "\x1b[A" || sequence == "\x1bOA";
-}
-
-bool mouse_event(Event &event)
-{
-    MEVENT mouse;
-    if (getmouse(&mouse) != OK)
-        return false;
     const int list_top = 3;
-    if (mouse.bstate & BUTTON4_PRESSED)
-        event.action = Action::wheel_up;
-    else if (mouse.bstate & BUTTON5_PRESSED)
-        event.action = Action::wheel_down;
-    else if ((mouse.bstate & (BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED)) && mouse.y >= list_top &&
-             static_cast<size_t>(mouse.y - list_top) < list_rows_for(LINES))
-        event = {mouse.bstate & BUTTON1_DOUBLE_CLICKED ? Action::double_click : Action::click, "",
-                 static_cast<size_t>(mouse.y - list_top)};
-    else
+    if (input.row < list_top || static_cast<size_t>(input.row - list_top) >= list_rows_for(LINES))
         return false;
-    return true;
-}
-
-bool key_event(int status, wint_t key, Event &event)
-{
-    const int alt_up = key_defined("kUP3"); // the screen's own code for Alt-Up, if it has one
-    if (status == KEY_CODE_YES) {
-        switch (key) {
-        case KEY_UP: event.action = Action::up; return true;
-        case KEY_DOWN: event.action = Action::down; return true;
-        case KEY_PPAGE: event.action = Action::page_up; return true;
-        case KEY_NPAGE: event.action = Action::page_down; return true;
-        case KEY_HOME: event.action = Action::home; return true;
-        case KEY_END: event.action = Action::end; return true;
-        case KEY_LEFT: event.action = Action::left; return true;
-        case KEY_RIGHT: event.action = Action::right; return true;
-        case KEY_BTAB: event.action = Action::previous_part; return true;
-        case KEY_ENTER: event.action = Action::enter; return true;
-        case KEY_BACKSPACE: event.action = Action::backspace; return true;
-        case KEY_DC: event.action = Action::erase; return true;
-        case KEY_MOUSE: return mouse_event(event);
-        default:
-            if (alt_up > 0 && static_cast<int>(key) == alt_up) {
-                event.action = Action::parent;
-                return true;
-            }
-            return false;
-        }
-    }
-    switch (key) {
-    case L'\t': event.action = Action::next_part; return true;
-    case L'\r':
-    case L'\n': event.action = Action::enter; return true;
-    case 0x1b: return escape_key(event);
-    case 0x7f: event.action = Action::backspace; return true;
-    case 0x08: event.action = Action::toggle_hidden; return true;
-    case 0x15: event.action = Action::clear_name; return true;
-    default: break;
-    }
-    if (key < 0x20)
-        return false;
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t shift{};
-    size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(key), &shift);
-    if (length == static_cast<size_t>(-1))
-        return false;
-    event = {Action::insert, std::string(bytes, length), 0};
+    event = {input.kind == Input::double_click ? Action::double_click : Action::click, "",
+             static_cast<size_t>(input.row - list_top)};
     return true;
 }
 
 Step run_loop(DialogState &state, bool utf8)
 {
+    Keyboard keyboard = open_keyboard();
     for (;;) {
         state.list_rows = list_rows_for(LINES);
         draw(state, utf8);
-        wint_t key;
-        int status = get_wch(&key);
-        Event event{Action::escape, "", 0};
-        if (status == ERR || (status == KEY_CODE_YES && key == KEY_RESIZE) || !key_event(status, key, event))
+        Input input = read_input(keyboard);
+        Event event = input.event;
+        if (input.kind == Input::nothing || (input.kind != Input::act && !list_click(input, event)))
             continue;
         bool too_small = COLS < min_width || LINES < min_height;
         if (too_small && event.action != Action::escape)
@@ -238,7 +155,7 @@ TerminalResult run_on_terminal(DialogState &state, std::string &chosen)
     if (in && out && tcgetattr(fd, &tty_saved) == 0) {
         catch_ending_signals();
         if (SCREEN *screen = newterm(nullptr, out, in)) {
-            set_escdelay(25);
+            set_escdelay(key_gap_ms);
             cbreak();
             noecho();
             nonl();

@@ -1,0 +1,209 @@
+#include "keys.h"
+
+#include <cwchar>
+#include <string>
+
+#include <curses.h>
+
+namespace comdlg {
+
+namespace {
+
+constexpr int ctrl(char letter) { return letter & 0x1f; }
+
+struct KeyAction {
+    int key; // a curses key code or a byte
+    Action action;
+};
+
+const KeyAction key_actions[] = {
+    {KEY_UP, Action::up},
+    {KEY_DOWN, Action::down},
+    {KEY_PPAGE, Action::page_up},
+    {KEY_NPAGE, Action::page_down},
+    {KEY_HOME, Action::home},
+    {KEY_END, Action::end},
+    {KEY_LEFT, Action::left},
+    {KEY_RIGHT, Action::right},
+    {KEY_BTAB, Action::previous_part},
+    {KEY_ENTER, Action::enter},
+    {KEY_BACKSPACE, Action::backspace},
+    {KEY_DC, Action::erase},
+    {'\t', Action::next_part},
+    {'\r', Action::enter},
+    {'\n', Action::enter},
+    {0x7f, Action::backspace},
+    {ctrl('H'), Action::toggle_hidden}, // where Backspace sends ^H, curses gives KEY_BACKSPACE instead
+    {ctrl('D'), Action::toggle_hidden},
+    {ctrl('U'), Action::clear_name},
+};
+
+struct SequenceAction {
+    const char *sequence; // after ESC
+    Action action;
+};
+
+// Keys that arrive as bytes when the terminal description does not name them.
+const SequenceAction sequence_actions[] = {
+    {"[1;3A", Action::parent},     // Alt-Up
+    {"\x1b[A", Action::parent},    // Alt-Up as ESC and Up, in either cursor mode
+    {"\x1bOA", Action::parent},
+    {"[Z", Action::previous_part}, // Shift-Tab
+    {"[1~", Action::home},         // Home and End as tmux sends them whatever TERM says
+    {"[4~", Action::end},
+};
+
+Input act(Event event)
+{
+    Input input;
+    input.kind = Input::act;
+    input.event = std::move(event);
+    return input;
+}
+
+Input act(Action action) { return act(Event{action, "", 0}); }
+
+Input at_cell(Input::Kind kind, int row, int column)
+{
+    Input input;
+    input.kind = kind;
+    input.row = row;
+    input.column = column;
+    return input;
+}
+
+// The next key or byte, or ERR when none comes within the time (0: none waiting).
+int key_within(int ms)
+{
+    wtimeout(stdscr, ms);
+    int key = wgetch(stdscr);
+    wtimeout(stdscr, -1);
+    return key;
+}
+
+enum class Bytes { character, incomplete, invalid };
+
+Bytes decode(const std::string &bytes)
+{
+    std::mbstate_t state{};
+    size_t length = std::mbrlen(bytes.data(), bytes.size(), &state);
+    if (length == static_cast<size_t>(-2))
+        return Bytes::incomplete;
+    return length == static_cast<size_t>(-1) ? Bytes::invalid : Bytes::character;
+}
+
+// One typed character in the locale's encoding, from its first byte on.
+// Bytes that make no character in the locale are typed as they are: a
+// name is bytes, and the screen shows such bytes escaped.
+std::string typed_character(int first)
+{
+    std::string bytes(1, static_cast<char>(first));
+    while (decode(bytes) == Bytes::incomplete) {
+        int next = key_within(key_gap_ms);
+        if (next == ERR)
+            break;
+        if (next >= KEY_MIN || decode(bytes + static_cast<char>(next)) == Bytes::invalid) {
+            ungetch(next);
+            break;
+        }
+        bytes += static_cast<char>(next);
+    }
+    return bytes;
+}
+
+// The rest of a sequence after ESC: "[", parameters and one final byte, or
+// "O" and one byte.
+std::string control_sequence(int introducer)
+{
+    std::string sequence(1, static_cast<char>(introducer));
+    while (sequence.size() < 32) {
+        int next = key_within(key_gap_ms);
+        if (next == ERR)
+            break;
+        if (next >= KEY_MIN) {
+            ungetch(next);
+            break;
+        }
+        sequence += static_cast<char>(next);
+        if (introducer == 'O' || (next >= 0x40 && next <= 0x7e))
+            break;
+    }
+    return sequence;
+}
+
+Input curses_mouse()
+{
+    MEVENT mouse;
+    if (getmouse(&mouse) != OK)
+        return {};
+    if (mouse.bstate & BUTTON4_PRESSED)
+        return act(Action::wheel_up);
+    if (mouse.bstate & BUTTON5_PRESSED)
+        return act(Action::wheel_down);
+    if (mouse.bstate & BUTTON1_DOUBLE_CLICKED)
+        return at_cell(Input::double_click, mouse.y, mouse.x);
+    if (mouse.bstate & BUTTON1_CLICKED)
+        return at_cell(Input::click, mouse.y, mouse.x);
+    return {};
+}
+
+// ESC alone is Esc. With more after it, it is a key the terminal
+// description does not name, or Alt with a key.
+Input after_escape()
+{
+    int next = key_within(0); // curses has waited for the rest already
+    if (next == ERR)
+        return act(Action::escape);
+    if (next == KEY_UP)
+        return act(Action::parent); // Alt-Up as ESC and Up
+    std::string prefix;
+    if (next == 0x1b) {
+        prefix = "\x1b";
+        next = key_within(key_gap_ms);
+        if (next != '[' && next != 'O') { // Esc twice
+            if (next != ERR)
+                ungetch(next);
+            ungetch(0x1b);
+            return act(Action::escape);
+        }
+    }
+    if (next != '[' && next != 'O')
+        return {};
+    std::string sequence = prefix + control_sequence(next);
+    for (const SequenceAction &known : sequence_actions)
+        if (sequence == known.sequence)
+            return act(known.action);
+    return {};
+}
+
+} // namespace
+
+Keyboard open_keyboard()
+{
+    Keyboard keyboard;
+    const char *alt_up = tigetstr("kUP3");
+    if (alt_up && alt_up != reinterpret_cast<char *>(-1))
+        keyboard.alt_up = key_defined(alt_up);
+    return keyboard;
+}
+
+Input read_input(Keyboard &keyboard)
+{
+    int key = wgetch(stdscr);
+    if (key == ERR || key == KEY_RESIZE)
+        return {};
+    if (key == KEY_MOUSE)
+        return curses_mouse();
+    if (key == 0x1b)
+        return after_escape();
+    if (keyboard.alt_up > 0 && key == keyboard.alt_up)
+        return act(Action::parent);
+    for (const KeyAction &known : key_actions)
+        if (key == known.key)
+            return act(known.action);
+    if (key < 0x20 || key >= KEY_MIN)
+        return {};
+    return act(Event{Action::insert, typed_character(key), 0});
+}
+
+} // namespace comdlg

@@ -1,0 +1,31 @@
+// Turns what the terminal sends (keys, escape sequences, mouse reports)
+// into the dialog's actions.
+#pragma once
+
+#include "dialog.h"
+
+namespace comdlg {
+
+// One thing read from the terminal.
+struct Input {
+    enum Kind { nothing, act, click, double_click } kind = nothing;
+    Event event{Action::escape, "", 0}; // act
+    int row = 0, column = 0;            // click, double_click: the cell, from 0
+};
+
+// What reading keys needs to remember.
+struct Keyboard {
+    int alt_up = 0; // the code curses gives Alt-Up, when the description names the key
+};
+
+// The longest gap between the bytes of one key that still leaves them one
+// key (a key sent in pieces); a lone ESC is Esc once it has passed.
+constexpr int key_gap_ms = 125;
+
+// Once the screen is set up.
+Keyboard open_keyboard();
+
+// Waits for the next key, mouse report or change of size.
+Input read_input(Keyboard &keyboard);
+
+} // namespace comdlg
