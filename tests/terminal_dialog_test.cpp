@@ -594,6 +594,25 @@ TEST(terminal, ctrl_z_suspends_and_fg_resumes)
     EXPECT_EQ(terminal.modes(), restored_modes);
 }
 
+// A terminal that cannot place the cursor is no terminal: nothing is drawn.
+TEST(terminal, a_terminal_type_without_cursor_addressing_fails_the_dialog)
+{
+    for (const char *env : {"TERM=dumb", "TERM=no-such-terminal", "-u TERM"}) {
+        SCOPED_TRACE(env);
+        Window setup;
+        setup.env = env;
+        Terminal terminal(setup);
+        try {
+            EXPECT_EQ(terminal.status(), 1);
+            terminal.wait_for_screen(std::vector<std::string>(24), "0,0");
+        } catch (const Timeout &timeout) {
+            ADD_FAILURE() << timeout.what();
+        }
+        EXPECT_EQ(terminal.file("err.txt"), "openprobe: the file-open dialog failed: CDERR_INITIALIZATION (0x0002)\n");
+        EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
+    }
+}
+
 TEST(terminal, without_a_terminal_the_dialog_fails)
 {
     int status = -1;

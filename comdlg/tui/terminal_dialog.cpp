@@ -2,6 +2,7 @@
 
 #include "frame.h"
 #include "keys.h"
+#include "terminal_modes.h"
 
 #include <clocale>
 #include <csignal>
@@ -152,7 +153,7 @@ TerminalResult run_on_terminal(DialogState &state, std::string &chosen)
 
     TerminalResult result = TerminalResult::no_terminal;
     tty_fd = fd;
-    if (in && out && tcgetattr(fd, &tty_saved) == 0) {
+    if (in && out && tcgetattr(fd, &tty_saved) == 0 && can_place_cursor(fd)) {
         catch_ending_signals();
         if (SCREEN *screen = newterm(nullptr, out, in)) {
             set_escdelay(key_gap_ms);
