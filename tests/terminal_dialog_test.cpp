@@ -483,6 +483,8 @@ const ScreenCase screen_cases[] = {
     {"split_alt_up_vt100", in_sub("vt100"), {dialog, split("1b 5b 31", "3b 33 41")}, "",
      top_folder, "", in_name_box(0)},
     // After Ctrl-Z and fg, the first arrow key counts.
+    {"arrows_after_fg_xterm_256color", with_shell("xterm-256color"), {}, "", a_marked, "a.ext", in_name_box(5)},
+    {"arrows_after_fg_vt100", with_shell("vt100"), {}, "", a_marked, "a.ext", in_name_box(5)},
 };
 
 void PrintTo(const ScreenCase &c, std::ostream *out) { *out << c.name; }
@@ -573,6 +575,35 @@ TEST(terminal, an_ending_signal_mid_dialog_restores_the_terminal)
             EXPECT_EQ(terminal.modes(), restored_modes);
             EXPECT_EQ(terminal.file("out.txt"), "");
         }
+    }
+}
+
+// Signals the dialog inherits as ignored stay ignored: it goes on and takes keys.
+TEST(terminal, an_ignored_signal_stays_ignored)
+{
+    struct Row {
+        const char *traps, *wrapper;
+        std::vector<int> signals;
+    };
+    for (const Row &row : {Row{"trap \"\" HUP INT; ", "", {SIGHUP, SIGINT}}, Row{"", "nohup", {SIGHUP}}}) {
+        SCOPED_TRACE(std::string(row.traps) + row.wrapper);
+        Window setup;
+        setup.traps = row.traps;
+        setup.wrapper = row.wrapper;
+        setup.input = "/dev/null";
+        Terminal terminal(setup);
+        try {
+            terminal.wait_for_text("File name:");
+            for (int signal : row.signals)
+                ASSERT_EQ(kill(std::stoi(terminal.file("pid")), signal), 0);
+            terminal.keys({"abc"});
+            terminal.wait_for_text("[abc");
+            terminal.keys({"Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+        } catch (const Timeout &timeout) {
+            FAIL() << timeout.what();
+        }
+        EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
     }
 }
 

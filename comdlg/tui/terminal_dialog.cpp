@@ -2,10 +2,10 @@
 
 #include "frame.h"
 #include "keys.h"
+#include "signals.h"
 #include "terminal_modes.h"
 
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -20,43 +20,6 @@
 namespace comdlg {
 
 namespace {
-
-const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// What a signal handler needs to put the terminal back.
-int tty_fd = -1;
-termios tty_saved;
-struct sigaction previous_actions[4];
-
-void restore_terminal()
-{
-    endwin();
-    tcsetattr(tty_fd, TCSANOW, &tty_saved);
-}
-
-void end_by_signal(int signal)
-{
-    restore_terminal();
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigaction(signal, &fallback, nullptr);
-    raise(signal);
-}
-
-void catch_ending_signals()
-{
-    struct sigaction action {};
-    action.sa_handler = end_by_signal;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 4; ++i)
-        sigaction(ending_signals[i], &action, &previous_actions[i]);
-}
-
-void release_ending_signals()
-{
-    for (int i = 0; i < 4; ++i)
-        sigaction(ending_signals[i], &previous_actions[i], nullptr);
-}
 
 // One code point of valid UTF-8 (the frame holds nothing else).
 char32_t next_code_point(const std::string &text, size_t &at)
@@ -119,10 +82,26 @@ bool list_click(const Input &input, Event &event)
     return true;
 }
 
+// Curses' modes for the dialog.
+void start_screen()
+{
+    set_escdelay(key_gap_ms);
+    cbreak();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+    mouseinterval(200);
+}
+
 Step run_loop(DialogState &state, bool utf8)
 {
     Keyboard keyboard = open_keyboard();
-    for (;;) {
+    for (int reset_rows = -1;;) {
+        if (LINES != reset_rows) {
+            reset_rows = LINES;
+            set_signal_strings(reset_string(reset_rows), resume_string());
+        }
         state.list_rows = list_rows_for(LINES);
         draw(state, utf8);
         Input input = read_input(keyboard);
@@ -152,26 +131,20 @@ TerminalResult run_on_terminal(DialogState &state, std::string &chosen)
     bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
     TerminalResult result = TerminalResult::no_terminal;
-    tty_fd = fd;
-    if (in && out && tcgetattr(fd, &tty_saved) == 0 && can_place_cursor(fd)) {
-        catch_ending_signals();
+    termios saved;
+    if (in && out && tcgetattr(fd, &saved) == 0 && can_place_cursor(fd)) {
+        catch_terminal_signals(fd, saved);
         if (SCREEN *screen = newterm(nullptr, out, in)) {
-            set_escdelay(key_gap_ms);
-            cbreak();
-            noecho();
-            nonl();
-            keypad(stdscr, TRUE);
-            mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
-            mouseinterval(200);
+            start_screen();
             Step step = run_loop(state, utf8);
-            restore_terminal();
+            endwin();
             delscreen(screen);
+            tcsetattr(fd, TCSANOW, &saved);
             result = step.outcome == Outcome::choose ? TerminalResult::chosen : TerminalResult::cancelled;
             chosen = step.path;
         }
-        release_ending_signals();
+        release_terminal_signals();
     }
-    tty_fd = -1;
     std::setlocale(LC_ALL, locale.c_str());
     if (in)
         fclose(in);

@@ -2,9 +2,20 @@
 // does with it.
 #pragma once
 
+#include <string>
+
 namespace comdlg {
 
 // TERM names a terminal whose cursor can be placed anywhere on the screen.
 bool can_place_cursor(int fd);
+
+// What endwin sends, ready for a signal handler: mouse reports off, the
+// cursor to the last of rows, plain attributes, the cursor shown, the keypad
+// and the screen back to normal.
+std::string reset_string(int rows);
+
+// What a resumed process must send again: curses sends the keypad mode only
+// when it next reads a key.
+std::string resume_string();
 
 } // namespace comdlg
