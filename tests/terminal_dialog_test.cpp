@@ -332,6 +332,12 @@ const Scenario scenarios[] = {
     {"shift_tab_to_cancel_xterm_256color", {}, {dialog, keys({"BTab", "BTab", "Enter"})}, {}, 0},
     {"shift_tab_to_cancel_vt100", with_term("vt100"), {dialog, keys({"BTab", "BTab", "Enter"})}, {}, 0},
     // A click on column 250 of x.ext's row, then Enter.
+    {"click_far_right_xterm_256color", wide("xterm-256color"),
+     {dialog, click(250, 6), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"x.ext"}, 0},
+    {"click_far_right_tmux_256color", wide("tmux-256color"),
+     {dialog, click(250, 6), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"x.ext"}, 0},
+    {"click_far_right_screen", wide("screen"),
+     {dialog, click(250, 6), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"x.ext"}, 0},
     // In the C locale a byte that is no character there is typed as it is.
     {"c_locale_types_a_byte_as_it_is", c_locale_with_file("caf\xe9.txt"),
      {dialog, bytes("caf"), hex("e9"), bytes(".txt"), wait_for("[caf\\xE9.txt"), keys({"Enter"}), dialog,

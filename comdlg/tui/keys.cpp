@@ -1,5 +1,7 @@
 #include "keys.h"
 
+#include <chrono>
+#include <cstdio>
 #include <cwchar>
 #include <string>
 
@@ -131,6 +133,39 @@ std::string control_sequence(int introducer)
     return sequence;
 }
 
+long long now_ms()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// A press of the left button; a second one on the same row soon after is a double click.
+Input left_press(Keyboard &keyboard, int row, int column)
+{
+    long long now = now_ms();
+    bool twice = row == keyboard.last_click_row && now - keyboard.last_click_ms <= click_interval_ms;
+    keyboard.last_click_ms = twice ? -1 : now;
+    keyboard.last_click_row = row;
+    return at_cell(twice ? Input::double_click : Input::click, row, column);
+}
+
+// A mouse report in the SGR encoding ("[<button;column;row" and M for a
+// press, m for a release), which curses decodes only where the terminal
+// description says the terminal sends it.
+Input sgr_mouse(const std::string &sequence, Keyboard &keyboard)
+{
+    int button = 0, column = 0, row = 0;
+    char end = 0;
+    if (std::sscanf(sequence.c_str(), "[<%d;%d;%d%c", &button, &column, &row, &end) != 4 || end != 'M')
+        return {};
+    switch (button) {
+    case 0: return left_press(keyboard, row - 1, column - 1);
+    case 64: return act(Action::wheel_up);
+    case 65: return act(Action::wheel_down);
+    default: return {};
+    }
+}
+
 Input curses_mouse()
 {
     MEVENT mouse;
@@ -149,7 +184,7 @@ Input curses_mouse()
 
 // ESC alone is Esc. With more after it, it is a key the terminal
 // description does not name, or Alt with a key.
-Input after_escape()
+Input after_escape(Keyboard &keyboard)
 {
     int next = key_within(0); // curses has waited for the rest already
     if (next == ERR)
@@ -170,6 +205,8 @@ Input after_escape()
     if (next != '[' && next != 'O')
         return {};
     std::string sequence = prefix + control_sequence(next);
+    if (sequence.compare(0, 2, "[<") == 0)
+        return sgr_mouse(sequence, keyboard);
     for (const SequenceAction &known : sequence_actions)
         if (sequence == known.sequence)
             return act(known.action);
@@ -195,7 +232,7 @@ Input read_input(Keyboard &keyboard)
     if (key == KEY_MOUSE)
         return curses_mouse();
     if (key == 0x1b)
-        return after_escape();
+        return after_escape(keyboard);
     if (keyboard.alt_up > 0 && key == keyboard.alt_up)
         return act(Action::parent);
     for (const KeyAction &known : key_actions)

@@ -16,11 +16,16 @@ struct Input {
 // What reading keys needs to remember.
 struct Keyboard {
     int alt_up = 0; // the code curses gives Alt-Up, when the description names the key
+    long long last_click_ms = -1;
+    int last_click_row = -1;
 };
 
 // The longest gap between the bytes of one key that still leaves them one
 // key (a key sent in pieces); a lone ESC is Esc once it has passed.
 constexpr int key_gap_ms = 125;
+
+// The longest time between the presses of a double click.
+constexpr int click_interval_ms = 200;
 
 // Once the screen is set up.
 Keyboard open_keyboard();

@@ -82,8 +82,14 @@ bool list_click(const Input &input, Event &event)
     return true;
 }
 
-// Curses' modes for the dialog.
-void start_screen()
+void send(FILE *out, const char *text)
+{
+    std::fputs(text, out);
+    std::fflush(out);
+}
+
+// Curses' modes for the dialog; true when the SGR mouse had to be asked for.
+bool start_screen(FILE *out)
 {
     set_escdelay(key_gap_ms);
     cbreak();
@@ -91,16 +97,28 @@ void start_screen()
     nonl();
     keypad(stdscr, TRUE);
     mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
-    mouseinterval(200);
+    mouseinterval(click_interval_ms);
+    bool sgr_requested = needs_sgr_mouse_request();
+    if (sgr_requested)
+        send(out, sgr_mouse_on);
+    return sgr_requested;
 }
 
-Step run_loop(DialogState &state, bool utf8)
+void end_screen(SCREEN *screen, FILE *out, bool sgr_requested)
+{
+    endwin();
+    delscreen(screen);
+    if (sgr_requested)
+        send(out, sgr_mouse_off);
+}
+
+Step run_loop(DialogState &state, bool utf8, bool sgr_requested)
 {
     Keyboard keyboard = open_keyboard();
     for (int reset_rows = -1;;) {
         if (LINES != reset_rows) {
             reset_rows = LINES;
-            set_signal_strings(reset_string(reset_rows), resume_string());
+            set_signal_strings(reset_string(reset_rows, sgr_requested), resume_string(sgr_requested));
         }
         state.list_rows = list_rows_for(LINES);
         draw(state, utf8);
@@ -135,10 +153,9 @@ TerminalResult run_on_terminal(DialogState &state, std::string &chosen)
     if (in && out && tcgetattr(fd, &saved) == 0 && can_place_cursor(fd)) {
         catch_terminal_signals(fd, saved);
         if (SCREEN *screen = newterm(nullptr, out, in)) {
-            start_screen();
-            Step step = run_loop(state, utf8);
-            endwin();
-            delscreen(screen);
+            bool sgr_requested = start_screen(out);
+            Step step = run_loop(state, utf8, sgr_requested);
+            end_screen(screen, out, sgr_requested);
             tcsetattr(fd, TCSANOW, &saved);
             result = step.outcome == Outcome::choose ? TerminalResult::chosen : TerminalResult::cancelled;
             chosen = step.path;

@@ -1,9 +1,13 @@
 #include "terminal_modes.h"
 
+#include <cstring>
+
 #include <curses.h>
 #include <term.h>
 
 namespace comdlg {
+
+const char sgr_mouse_on[] = "\033[?1006h", sgr_mouse_off[] = "\033[?1006l";
 
 namespace {
 
@@ -60,15 +64,22 @@ bool can_place_cursor(int fd)
     return can;
 }
 
-std::string reset_string(int rows)
+bool needs_sgr_mouse_request()
 {
-    return mouse_off() + cursor_to_row(rows - 1) + capability("sgr0") +
+    const char *kmous = tigetstr("kmous"), *xm = tigetstr("XM");
+    bool x10 = valid(kmous) && std::strcmp(kmous, "\033[M") == 0;
+    return x10 && !(valid(xm) && std::strstr(xm, "1006"));
+}
+
+std::string reset_string(int rows, bool sgr_requested)
+{
+    return mouse_off() + (sgr_requested ? sgr_mouse_off : "") + cursor_to_row(rows - 1) + capability("sgr0") +
            capability("cnorm") + capability("rmkx") + capability("rmcup");
 }
 
-std::string resume_string()
+std::string resume_string(bool sgr_requested)
 {
-    return capability("smkx");
+    return capability("smkx") + (sgr_requested ? sgr_mouse_on : "");
 }
 
 } // namespace comdlg
