@@ -456,9 +456,13 @@ const ScreenCase screen_cases[] = {
     // Shift-Tab from the name box to the list: the cursor leaves the box (vt100
     // cannot hide it: shift_tab_to_cancel_vt100 has that row).
     {"shift_tab_xterm_256color", screen_60x14(), {dialog, keys({"BTab"})}, "", top_folder, "", "hidden"},
-    // End and Home in the list, as tmux sends them (ESC [ 4 ~, ESC [ 1 ~) whatever TERM says.
+    // The editing keys as tmux sends them (ESC [ 4 ~ and the like) whatever TERM says.
     {"end_in_the_list_xterm_256color", screen_60x14(), {dialog, keys({"BTab", "End"})}, "",
      {"  sub/", "  a.ext", "> b.ext"}, "b.ext", "hidden"},
+    {"page_down_in_the_list_vt100", screen_60x14("vt100"), {dialog, keys({"NPage"})}, "",
+     {"  sub/", "  a.ext", "> b.ext"}, "b.ext", in_name_box(5)},
+    {"home_and_delete_in_the_name_vt100", screen_60x14("vt100"), {dialog, keys({"xab", "Home", "DC"})}, "",
+     top_folder, "ab", in_name_box(0)},
     // Dot-files: Ctrl-H where it is not Backspace, Ctrl-D everywhere.
     {"ctrl_h_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-h"})}, "", with_dot_files, "",
      in_name_box(0)},

@@ -51,8 +51,11 @@ const SequenceAction sequence_actions[] = {
     {"\x1b[A", Action::parent},    // Alt-Up as ESC and Up, in either cursor mode
     {"\x1bOA", Action::parent},
     {"[Z", Action::previous_part}, // Shift-Tab
-    {"[1~", Action::home},         // Home and End as tmux sends them whatever TERM says
+    {"[1~", Action::home},         // the editing keys as tmux and VT220-style terminals send them
     {"[4~", Action::end},
+    {"[3~", Action::erase},
+    {"[5~", Action::page_up},
+    {"[6~", Action::page_down},
 };
 
 Input act(Event event)
