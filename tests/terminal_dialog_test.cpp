@@ -408,8 +408,7 @@ std::string in_name_box(int cells) { return std::to_string(16 + cells) + ",10"; 
 struct ScreenCase {
     const char *name;
     Window setup;
-    std::vector<Step> steps;
-    const char *folder; // shown, below the test's folder
+    std::vector<Step> steps; // then the test's folder shows
     std::vector<std::string> list;
     std::string name_box; // as shown
     std::string cursor;   // as Terminal::cursor() gives it
@@ -439,66 +438,69 @@ Window with_shell(const std::string &term)
 const std::vector<std::string> top_folder = {"  sub/", "  a.ext", "  b.ext"};
 const std::vector<std::string> with_dot_files = {"  .dot/", "  sub/", "  a.ext", "  b.ext"};
 const std::vector<std::string> a_marked = {"  sub/", "> a.ext", "  b.ext"};
-const Step suspend_and_resume[] = {keys({"C-z"}), wait_for("Stopped"), keys({"fg", "Enter"}), dialog};
+// In the shell: Ctrl-Z, fg, then the keys.
+std::vector<Step> after_fg(std::vector<std::string> then)
+{
+    return {dialog, keys({"C-z"}), wait_for("Stopped"), keys({"fg", "Enter"}), dialog, keys(std::move(then))};
+}
 
 const ScreenCase screen_cases[] = {
     // Alt-Up: the parent folder, whatever the terminal type.
-    {"alt_up_xterm", in_sub("xterm"), {dialog, keys({"M-Up"})}, "", top_folder, "", in_name_box(0)},
-    {"alt_up_xterm_256color", in_sub("xterm-256color"), {dialog, keys({"M-Up"})}, "", top_folder, "", in_name_box(0)},
-    {"alt_up_tmux_256color", in_sub("tmux-256color"), {dialog, keys({"M-Up"})}, "", top_folder, "", in_name_box(0)},
-    {"alt_up_screen", in_sub("screen"), {dialog, keys({"M-Up"})}, "", top_folder, "", in_name_box(0)},
-    {"alt_up_vt100", in_sub("vt100"), {dialog, keys({"M-Up"})}, "", top_folder, "", in_name_box(0)},
+    {"alt_up_xterm", in_sub("xterm"), {dialog, keys({"M-Up"})}, top_folder, "", in_name_box(0)},
+    {"alt_up_xterm_256color", in_sub("xterm-256color"), {dialog, keys({"M-Up"})}, top_folder, "", in_name_box(0)},
+    {"alt_up_tmux_256color", in_sub("tmux-256color"), {dialog, keys({"M-Up"})}, top_folder, "", in_name_box(0)},
+    {"alt_up_screen", in_sub("screen"), {dialog, keys({"M-Up"})}, top_folder, "", in_name_box(0)},
+    {"alt_up_vt100", in_sub("vt100"), {dialog, keys({"M-Up"})}, top_folder, "", in_name_box(0)},
     // Alt as an ESC before the key: Up in keypad mode, and in cursor mode, which vt100's description lacks.
-    {"alt_up_as_escape_and_up", in_sub("xterm-256color"), {dialog, hex("1b 1b 4f 41")}, "", top_folder, "",
+    {"alt_up_as_escape_and_up", in_sub("xterm-256color"), {dialog, hex("1b 1b 4f 41")}, top_folder, "",
      in_name_box(0)},
-    {"alt_up_as_escape_and_cursor_mode_up_vt100", in_sub("vt100"), {dialog, hex("1b 1b 5b 41")}, "", top_folder, "",
+    {"alt_up_as_escape_and_cursor_mode_up_vt100", in_sub("vt100"), {dialog, hex("1b 1b 5b 41")}, top_folder, "",
      in_name_box(0)},
     // Shift-Tab from the name box to the list: the cursor leaves the box (vt100
     // cannot hide it: shift_tab_to_cancel_vt100 has that row).
-    {"shift_tab_xterm_256color", screen_60x14(), {dialog, keys({"BTab"})}, "", top_folder, "", "hidden"},
+    {"shift_tab_xterm_256color", screen_60x14(), {dialog, keys({"BTab"})}, top_folder, "", "hidden"},
     // The editing keys as tmux sends them (ESC [ 4 ~ and the like) whatever TERM says.
-    {"end_in_the_list_xterm_256color", screen_60x14(), {dialog, keys({"BTab", "End"})}, "",
+    {"end_in_the_list_xterm_256color", screen_60x14(), {dialog, keys({"BTab", "End"})},
      {"  sub/", "  a.ext", "> b.ext"}, "b.ext", "hidden"},
-    {"page_down_in_the_list_vt100", screen_60x14("vt100"), {dialog, keys({"NPage"})}, "",
+    {"page_down_in_the_list_vt100", screen_60x14("vt100"), {dialog, keys({"NPage"})},
      {"  sub/", "  a.ext", "> b.ext"}, "b.ext", in_name_box(5)},
-    {"home_and_delete_in_the_name_vt100", screen_60x14("vt100"), {dialog, keys({"xab", "Home", "DC"})}, "",
+    {"home_and_delete_in_the_name_vt100", screen_60x14("vt100"), {dialog, keys({"xab", "Home", "DC"})},
      top_folder, "ab", in_name_box(0)},
     // Dot-files: Ctrl-H where it is not Backspace, Ctrl-D everywhere.
-    {"ctrl_h_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-h"})}, "", with_dot_files, "",
+    {"ctrl_h_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-h"})}, with_dot_files, "",
      in_name_box(0)},
-    {"ctrl_d_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-d"})}, "", with_dot_files, "",
+    {"ctrl_d_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-d"})}, with_dot_files, "",
      in_name_box(0)},
-    {"ctrl_d_shows_dot_files_tmux_256color", screen_60x14("tmux-256color"), {dialog, keys({"C-d"})}, "",
+    {"ctrl_d_shows_dot_files_tmux_256color", screen_60x14("tmux-256color"), {dialog, keys({"C-d"})},
      with_dot_files, "", in_name_box(0)},
-    {"ctrl_d_shows_dot_files_vt100", screen_60x14("vt100"), {dialog, keys({"C-d"})}, "", with_dot_files, "",
+    {"ctrl_d_shows_dot_files_vt100", screen_60x14("vt100"), {dialog, keys({"C-d"})}, with_dot_files, "",
      in_name_box(0)},
     {"ctrl_d_twice_hides_them_again_vt100", screen_60x14("vt100"), {dialog, keys({"C-d"}), wait_for(".dot/"),
-     keys({"C-d"})}, "", top_folder, "", in_name_box(0)},
-    {"ctrl_h_is_backspace_vt100", screen_60x14("vt100"), {dialog, keys({"ab", "C-h"})}, "", top_folder, "a",
+     keys({"C-d"})}, top_folder, "", in_name_box(0)},
+    {"ctrl_h_is_backspace_vt100", screen_60x14("vt100"), {dialog, keys({"ab", "C-h"})}, top_folder, "a",
      in_name_box(1)},
     // Typing on after a key that is no character in the locale.
-    {"byte_e9_in_the_c_locale", in_locale("C"), {dialog, hex("e9"), bytes("x")}, "", top_folder, "\\xE9x",
+    {"byte_e9_in_the_c_locale", in_locale("C"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
      in_name_box(5)},
-    {"byte_e9_without_lang", in_locale(""), {dialog, hex("e9"), bytes("x")}, "", top_folder, "\\xE9x",
+    {"byte_e9_without_lang", in_locale(""), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
      in_name_box(5)},
-    {"utf8_e_acute_in_the_c_locale", in_locale("C"), {dialog, bytes("\xc3\xa9"), bytes("x")}, "", top_folder, "?x",
+    {"utf8_e_acute_in_the_c_locale", in_locale("C"), {dialog, bytes("\xc3\xa9"), bytes("x")}, top_folder, "?x",
      in_name_box(2)},
-    {"byte_e9_in_utf8", in_locale("C.UTF-8"), {dialog, hex("e9"), bytes("x")}, "", top_folder, "\\xE9x",
+    {"byte_e9_in_utf8", in_locale("C.UTF-8"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
      in_name_box(5)},
-    {"e_acute_in_utf8", in_locale("C.UTF-8"), {dialog, bytes("\xc3\xa9"), bytes("x")}, "", top_folder,
+    {"e_acute_in_utf8", in_locale("C.UTF-8"), {dialog, bytes("\xc3\xa9"), bytes("x")}, top_folder,
      "\xc3\xa9x", in_name_box(2)},
     // An arrow key whose bytes arrive 100 ms apart is still one key.
-    {"split_down_arrows_xterm_256color", screen_60x14(),
-     {dialog, split("1b", "4f 42"), split("1b 4f", "42")}, "", a_marked,
-     "a.ext", in_name_box(5)},
-    {"split_down_arrows_vt100", screen_60x14("vt100"),
-     {dialog, split("1b", "4f 42"), split("1b 4f", "42")}, "", a_marked,
-     "a.ext", in_name_box(5)},
-    {"split_alt_up_vt100", in_sub("vt100"), {dialog, split("1b 5b 31", "3b 33 41")}, "",
-     top_folder, "", in_name_box(0)},
+    {"split_down_arrows_xterm_256color", screen_60x14(), {dialog, split("1b", "4f 42"), split("1b 4f", "42")},
+     a_marked, "a.ext", in_name_box(5)},
+    {"split_down_arrows_vt100", screen_60x14("vt100"), {dialog, split("1b", "4f 42"), split("1b 4f", "42")},
+     a_marked, "a.ext", in_name_box(5)},
+    {"split_alt_up_vt100", in_sub("vt100"), {dialog, split("1b 5b 31", "3b 33 41")}, top_folder, "",
+     in_name_box(0)},
     // After Ctrl-Z and fg, the first arrow key counts.
-    {"arrows_after_fg_xterm_256color", with_shell("xterm-256color"), {}, "", a_marked, "a.ext", in_name_box(5)},
-    {"arrows_after_fg_vt100", with_shell("vt100"), {}, "", a_marked, "a.ext", in_name_box(5)},
+    {"arrows_after_fg_xterm_256color", with_shell("xterm-256color"), after_fg({"Down", "Down"}), a_marked, "a.ext",
+     in_name_box(5)},
+    {"arrows_after_fg_vt100", with_shell("vt100"), after_fg({"Down", "Down"}), a_marked, "a.ext", in_name_box(5)},
 };
 
 void PrintTo(const ScreenCase &c, std::ostream *out) { *out << c.name; }
@@ -510,18 +512,10 @@ TEST_P(TerminalScreen, shows_the_whole_screen_expected)
     const ScreenCase &c = GetParam();
     Terminal terminal(c.setup);
     try {
-        std::vector<Step> steps = c.steps;
-        if (c.setup.shell) {
-            steps = {dialog};
-            steps.insert(steps.end(), std::begin(suspend_and_resume), std::end(suspend_and_resume));
-            steps.push_back(keys({"Down", "Down"}));
-        }
-        for (const Step &step : steps)
+        for (const Step &step : c.steps)
             perform(terminal, step);
-        std::string folder = terminal.path(c.folder);
-        terminal.wait_for_screen(dialog_60x14(folder.substr(0, folder.find_last_not_of('/') + 1), c.list,
-                                              c.name_box),
-                                 c.cursor);
+        std::string folder = terminal.path("");
+        terminal.wait_for_screen(dialog_60x14(folder.substr(0, folder.size() - 1), c.list, c.name_box), c.cursor);
         terminal.keys({"Escape"});
         if (c.setup.shell)
             terminal.finish_in_shell();
