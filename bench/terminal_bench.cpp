@@ -1,7 +1,8 @@
 // The terminal dialog in a pseudo-terminal of 80x24: the time from start to
 // the first complete frame in a folder of 100,000 files against the floor
 // (reading and sorting the names), the time from a key press to the updated
-// frame there, and resident memory after 500 passes against after 10.
+// frame there, the time from a lone Esc to the end of the process, and
+// resident memory after 500 passes against after 10.
 // Usage: terminal_bench openprobe
 #include "big_folder.h"
 
@@ -103,6 +104,20 @@ struct Pty {
             last = Clock::now();
         return seen.size() == before ? -1 : std::chrono::duration<double, std::milli>(last - start).count();
     }
+
+    // After a key that ends the dialog's process: the time until it has ended.
+    double key_to_exit(const char *key)
+    {
+        auto start = Clock::now();
+        if (write(master, key, std::strlen(key)) < 0)
+            return -1;
+        while (waitpid(child, nullptr, WNOHANG) == 0) {
+            if (ms_since(start) > 10000)
+                return -1;
+            read_some(1);
+        }
+        return ms_since(start);
+    }
 };
 
 const char frame_end[] = "Tab: next part";
@@ -140,6 +155,26 @@ void first_frame_and_keys(const std::string &openprobe)
                 frame / floor);
     std::printf("key to updated frame there: median %.2f ms, worst %.2f ms (goal: under 16 ms)\n", median(keys),
                 *std::max_element(keys.begin(), keys.end()));
+}
+
+// A lone Esc waits out the time in which the rest of a key could still come.
+void escape_to_exit(const std::string &openprobe)
+{
+    std::string dir_template = (std::filesystem::temp_directory_path() / "openprobe_esc.XXXXXX").string();
+    std::string folder = mkdtemp(dir_template.data());
+    std::vector<double> times;
+    for (int run = 0; run < 5; ++run) {
+        Pty pty({openprobe}, folder);
+        if (!pty.read_until(frame_end, 0)) {
+            std::printf("the dialog drew no frame\n");
+            break;
+        }
+        times.push_back(pty.key_to_exit("\x1b"));
+    }
+    std::filesystem::remove_all(folder);
+    if (!times.empty())
+        std::printf("lone Esc to the end of the process: median %.1f ms, worst %.1f ms (goal: under 150 ms)\n",
+                    median(times), *std::max_element(times.begin(), times.end()));
 }
 
 // Resident memory of a process, from smaps_rollup, which walks its page
@@ -195,6 +230,7 @@ int main(int argc, char **argv)
     }
     std::string openprobe = std::filesystem::absolute(argv[1]); // it starts in other folders
     first_frame_and_keys(openprobe);
+    escape_to_exit(openprobe);
     memory_over_passes(openprobe);
     return 0;
 }
