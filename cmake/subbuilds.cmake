@@ -7,7 +7,8 @@ function(openprobe_subbuild name)
   ExternalProject_Add(${name}
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
     BINARY_DIR ${PROJECT_BINARY_DIR}/${name}
-    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release ${ARGN}
+    CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=${CMAKE_COMPILE_WARNING_AS_ERROR}
+               ${ARGN}
     BUILD_ALWAYS ON
     INSTALL_COMMAND "")
 endfunction()
@@ -21,9 +22,8 @@ if(OPENPROBE_WINDOWS_BUILDS)
                      -DBUILD_TESTING=${BUILD_TESTING})
 endif()
 
-if(OPENPROBE_FUZZ)
-  openprobe_subbuild(fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DOPENPROBE_FUZZ_TARGETS=ON
-                     "-DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g")
+if(OPENPROBE_FUZZ AND NOT openprobe_fuzz_here)
+  openprobe_subbuild(fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DOPENPROBE_FUZZ=ON -DCMAKE_CXX_FLAGS=-g)
 endif()
 
 if(OPENPROBE_SANITIZE)
