@@ -278,6 +278,13 @@ Window from_null(const std::string &term = "xterm-256color")
     return setup;
 }
 
+Window in_folder(const std::string &start)
+{
+    Window setup = from_null();
+    setup.start = start;
+    return setup;
+}
+
 Window wide(const std::string &term)
 {
     Window setup = from_null(term);
@@ -343,6 +350,48 @@ const Scenario scenarios[] = {
      {dialog, click(250, 7), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"x.ext"}, 0},
     {"click_far_right_screen", wide("screen"),
      {dialog, click(250, 7), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"x.ext"}, 0},
+    // The box shows what Enter takes: the mark moved back to a folder opens it.
+    {"mark_moved_back_to_a_folder_then_enter_opens_it", from_null(),
+     {dialog, keys({"Down", "Down", "Down", "Up"}), wait_for("[sub/ "), keys({"Enter"}), wait_for("inner.ext"),
+      keys({"Down", "Down", "Enter"}), dialog, keys({"Escape"})},
+     {"sub/inner.ext"}, 0},
+    {"typed_pattern_list", {},
+     {dialog, keys({"*.txt;*.ext", "Enter"}), wait_for("  notes.txt"), wait_for("  x.ext"), keys({"Escape"})}, {},
+     0},
+    // The way up: Enter on "..", the mark then on the folder left.
+    {"dot_dot_goes_up_and_marks_the_folder_left", in_folder("sub"),
+     {dialog, keys({"Down", "Enter"}), wait_for("> sub/"), keys({"Enter"}), wait_for("inner.ext"),
+      keys({"Down", "Down", "Enter"}), dialog, keys({"Escape"})},
+     {"sub/inner.ext"}, 0},
+    {"typing_in_the_list_jumps", from_null(),
+     {dialog, keys({"BTab", "y"}), wait_for("> y.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"y.ext"}, 0},
+    {"ctrl_t_completes_the_name", from_null(),
+     {dialog, keys({"no", "C-t"}), wait_for("[notes.txt "), keys({"Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"f1_shows_the_keys_and_any_key_closes_them", {},
+     {dialog, keys({"F1"}), wait_for("Keys (any key closes this)"), keys({"x"}), wait_gone("Keys (any key"),
+      wait_for("[ "), keys({"Escape"})},
+     {}, 0},
+    {"enter_on_the_types_box_lists_the_types", from_null(),
+     {dialog, keys({"Tab", "Enter"}), wait_for("[Text Files (*.txt) "), keys({"Down", "Enter"}),
+      wait_for("  notes.txt"), keys({"notes", "Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"alt_down_lists_the_types", from_null(),
+     {dialog, keys({"Tab", "M-Down"}), wait_for("[Text Files (*.txt) "), keys({"Down", "Enter"}),
+      wait_for("  notes.txt"), keys({"notes", "Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    // Clicks (1-based cells of 80x24): Open at 17,23, Cancel at 27,23, the
+    // types box on row 22, the name box on row 21.
+    {"click_open", from_null(), {dialog, keys({"notes.txt"}), click(17, 23), wait_for("[ "), keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"click_cancel", from_null(), {dialog, click(27, 23)}, {}, 0},
+    {"click_the_types_box_and_a_type", from_null(),
+     {dialog, click(40, 22), wait_for("[Text Files (*.txt) "), click(30, 21), wait_for("  notes.txt"),
+      keys({"notes", "Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"click_the_name_box_from_the_list", from_null(),
+     {dialog, keys({"BTab"}), click(40, 21), keys({"notes.txt", "Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
     // In the C locale a byte that is no character there is typed as it is.
     {"c_locale_types_a_byte_as_it_is", c_locale_with_file("caf\xe9.txt"),
      {dialog, bytes("caf"), hex("e9"), bytes(".txt"), wait_for("[caf\\xE9.txt"), keys({"Enter"}), dialog,

@@ -185,10 +185,13 @@ void refresh(DialogState &state)
     show(state, std::move(folder));
     state.top = top;
     std::optional<size_t> found = name.empty() ? std::nullopt : row_named(state, name);
-    if (marked && row_count(state) > 0)
+    if (!marked || row_count(state) == 0)
+        keep_selection_visible(state);
+    else if (found || state.name_edited)
         mark_row(state, found ? *found : row);
     else
-        keep_selection_visible(state);
+        select(state, std::min(row, row_count(state) - 1)); // the marked name is gone: the box follows the mark
+
 }
 
 void move_selection(DialogState &state, long delta)
