@@ -13,11 +13,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -733,3 +735,175 @@ int main(int argc, char **argv)
     openprobe = fs::absolute(argv[1]).string();
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// Runs steps in a window, turning a timeout into a failure.
+template <class Body> void within(Terminal &terminal, Body body)
+{
+    try {
+        body();
+    } catch (const Timeout &timeout) {
+        FAIL() << timeout.what();
+    }
+    EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
+}
+
+// Each name means something else when typed; from the list it is chosen as it is.
+TEST(terminal, every_listed_name_can_be_chosen)
+{
+    for (const std::string name : {"star*.ext", "what?.ext", "semi;colon.ext", "-dash.ext", " lead.ext",
+                                   "\"quoted\".ext", "~"}) {
+        SCOPED_TRACE(name);
+        Window setup = from_null();
+        setup.files = {name};
+        Terminal terminal(setup);
+        within(terminal, [&] {
+            terminal.wait_for_text("File name:");
+            if (name == "~") // no *.ext: all files first; "~" comes last
+                terminal.keys({"*", "Enter"});
+            terminal.keys({"BTab", "End"});
+            terminal.wait_for_text("> " + name);
+            terminal.keys({"Enter"});
+            terminal.wait_for_text("File name:");
+            terminal.keys({"Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+        });
+        std::string report = terminal.file("out.txt");
+        EXPECT_EQ(report.substr(0, report.find(", ")), terminal.path(name));
+    }
+}
+
+// Inside a folder reached through a link, the next dialog opens on the same
+// path, and the report shows it.
+TEST(terminal, a_folder_reached_through_a_link_stays_as_browsed)
+{
+    Window setup = from_null();
+    setup.files = {"real/inner.ext"};
+    Terminal terminal(setup);
+    fs::create_directory_symlink("real", terminal.path("link"));
+    within(terminal, [&] {
+        terminal.wait_for_text("link@/");
+        terminal.keys({"link/", "Enter"});
+        terminal.wait_for_text("inner.ext");
+        terminal.keys({"Down", "Down", "Enter"});
+        terminal.wait_for_text("Look in: " + terminal.path("link") + "\n");
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+    EXPECT_EQ(terminal.file("out.txt").rfind(terminal.path("link/inner.ext") + ", ", 0), 0u);
+}
+
+// At 100 columns and more each row shows its size and date.
+TEST(terminal, details_when_there_is_room)
+{
+    Window setup = from_null();
+    setup.width = 100;
+    setup.env = "TZ=UTC";
+    setup.files = {"a.ext"};
+    Terminal terminal(setup);
+    std::ofstream(terminal.path("a.ext")) << std::string(1536, 'x');
+    timespec when[2] = {{1781600000, 0}, {1781600000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, terminal.path("a.ext").c_str(), when, 0), 0);
+    within(terminal, [&] {
+        const size_t name_cells = 100 - 2 - 26; // the row less its mark, size and date
+        terminal.wait_for_text("  a.ext" + std::string(name_cells - 5, ' ') + "    1.5K  2026-06-16 08:53");
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+}
+
+// The folder shown is read again when it changes, the typed text kept; F5 too.
+TEST(terminal, the_folder_is_read_again_when_it_changes)
+{
+    Terminal terminal(from_null());
+    within(terminal, [&] {
+        terminal.wait_for_text("File name:");
+        terminal.keys({"typed"});
+        std::ofstream(terminal.path("new.ext")) << "x\n";
+        terminal.wait_for_text("  new.ext");
+        fs::remove(terminal.path("new.ext"));
+        terminal.keys({"F5"});
+        terminal.wait_for_text("  new.ext", false);
+        terminal.wait_for_text("[typed ");
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+}
+
+// What happens to the folder shown while the dialog is up: a message, and a
+// dialog that goes on.
+TEST(terminal, the_folder_shown_goes_away)
+{
+    struct Row {
+        const char *name;
+        std::function<void(Terminal &)> change;
+        const char *message;
+    };
+    const Row rows[] = {
+        {"deleted", [](Terminal &t) { fs::remove_all(t.path("sub")); }, "No such file or directory"},
+        {"replaced_by_a_file",
+         [](Terminal &t) {
+             fs::remove_all(t.path("sub"));
+             std::ofstream(t.path("sub")) << "x\n";
+         },
+         "Not a directory"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Terminal terminal(in_folder("sub"));
+        within(terminal, [&] {
+            terminal.wait_for_text("inner.ext");
+            row.change(terminal);
+            terminal.wait_for_text(row.message);
+            terminal.keys({"Enter", "BTab", "BSpace"}); // the way up still works
+            terminal.wait_for_text("  notes.txt", false);
+            terminal.wait_for_text("x.ext");
+            terminal.keys({"Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+        });
+    }
+}
+
+TEST(terminal, the_marked_file_deleted_before_enter)
+{
+    Terminal terminal(in_folder("sub"));
+    within(terminal, [&] {
+        terminal.wait_for_text("inner.ext");
+        terminal.keys({"Down", "Down"});
+        terminal.wait_for_text("[inner.ext");
+        fs::remove(terminal.path("sub/inner.ext"));
+        terminal.wait_for_text("[../"); // the box follows the mark, on what is left
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+    EXPECT_EQ(terminal.file("out.txt"), "");
+}
+
+// The terminal closed under a dialog that ignores SIGHUP: the process ends
+// at once instead of reading nothing for ever.
+TEST(terminal, a_terminal_that_goes_away_ends_the_dialog)
+{
+    Window setup = from_null();
+    setup.traps = "trap \"\" HUP; ";
+    Terminal terminal(setup);
+    try {
+        terminal.wait_for_text("File name:");
+    } catch (const Timeout &timeout) {
+        FAIL() << timeout.what();
+    }
+    pid_t pid = std::stoi(terminal.file("pid"));
+    terminal.tmux({"kill-server"});
+    auto end = std::chrono::steady_clock::now() + 5s;
+    while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < end) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string fields;
+        std::getline(stat, fields);
+        if (fields.find(") Z") != std::string::npos)
+            break; // ended, not yet reaped
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now(), end) << "openprobe still runs after its terminal went";
+}
+
+} // namespace
