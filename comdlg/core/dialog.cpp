@@ -445,11 +445,15 @@ Step press(DialogState &state, Focus part)
     }
 }
 
+// A new size orders the rest of the list only when more rows show.
 void resize(DialogState &state, int width, int height)
 {
     state.screen.width = std::max(width, 0);
     state.screen.height = std::max(height, 0);
+    if (state.top + list_rows(state) > state.listing.ordered)
+        finish_work(state);
     keep_selection_visible(state);
+    look_at_rows_on_screen(state);
 }
 
 Step act(DialogState &state, const Event &event)
@@ -580,11 +584,13 @@ Step apply(DialogState &state, const Event &event)
 {
     if (event.action == Action::escape && state.message.empty() && !state.help_shown && !state.types_open)
         return {Outcome::cancel, {}};
-    finish_work(state);
     Step step;
     if (event.action == Action::resize) {
         resize(state, event.width, event.height);
-    } else if (layout(state.screen.width, state.screen.height).too_small) {
+        return step;
+    }
+    finish_work(state); // every other action may reach past the first screenful
+    if (layout(state.screen.width, state.screen.height).too_small) {
         return {};
     } else if (state.help_shown) {
         state.help_shown = false; // any key closes it
