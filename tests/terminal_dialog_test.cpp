@@ -13,11 +13,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -278,6 +280,13 @@ Window from_null(const std::string &term = "xterm-256color")
     return setup;
 }
 
+Window in_folder(const std::string &start)
+{
+    Window setup = from_null();
+    setup.start = start;
+    return setup;
+}
+
 Window wide(const std::string &term)
 {
     Window setup = from_null(term);
@@ -343,6 +352,48 @@ const Scenario scenarios[] = {
      {dialog, click(250, 7), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"x.ext"}, 0},
     {"click_far_right_screen", wide("screen"),
      {dialog, click(250, 7), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"x.ext"}, 0},
+    // The box shows what Enter takes: the mark moved back to a folder opens it.
+    {"mark_moved_back_to_a_folder_then_enter_opens_it", from_null(),
+     {dialog, keys({"Down", "Down", "Down", "Up"}), wait_for("[sub/ "), keys({"Enter"}), wait_for("inner.ext"),
+      keys({"Down", "Down", "Enter"}), dialog, keys({"Escape"})},
+     {"sub/inner.ext"}, 0},
+    {"typed_pattern_list", {},
+     {dialog, keys({"*.txt;*.ext", "Enter"}), wait_for("  notes.txt"), wait_for("  x.ext"), keys({"Escape"})}, {},
+     0},
+    // The way up: Enter on "..", the mark then on the folder left.
+    {"dot_dot_goes_up_and_marks_the_folder_left", in_folder("sub"),
+     {dialog, keys({"Down", "Enter"}), wait_for("> sub/"), keys({"Enter"}), wait_for("inner.ext"),
+      keys({"Down", "Down", "Enter"}), dialog, keys({"Escape"})},
+     {"sub/inner.ext"}, 0},
+    {"typing_in_the_list_jumps", from_null(),
+     {dialog, keys({"BTab", "y"}), wait_for("> y.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"y.ext"}, 0},
+    {"ctrl_t_completes_the_name", from_null(),
+     {dialog, keys({"no", "C-t"}), wait_for("[notes.txt "), keys({"Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"f1_shows_the_keys_and_any_key_closes_them", {},
+     {dialog, keys({"F1"}), wait_for("Keys (any key closes this)"), keys({"x"}), wait_gone("Keys (any key"),
+      wait_for("[ "), keys({"Escape"})},
+     {}, 0},
+    {"enter_on_the_types_box_lists_the_types", from_null(),
+     {dialog, keys({"Tab", "Enter"}), wait_for("[Text Files (*.txt) "), keys({"Down", "Enter"}),
+      wait_for("  notes.txt"), keys({"notes", "Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"alt_down_lists_the_types", from_null(),
+     {dialog, keys({"Tab", "M-Down"}), wait_for("[Text Files (*.txt) "), keys({"Down", "Enter"}),
+      wait_for("  notes.txt"), keys({"notes", "Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    // Clicks (1-based cells of 80x24): Open at 17,23, Cancel at 27,23, the
+    // types box on row 22, the name box on row 21.
+    {"click_open", from_null(), {dialog, keys({"notes.txt"}), click(17, 23), wait_for("[ "), keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"click_cancel", from_null(), {dialog, click(27, 23)}, {}, 0},
+    {"click_the_types_box_and_a_type", from_null(),
+     {dialog, click(40, 22), wait_for("[Text Files (*.txt) "), click(30, 21), wait_for("  notes.txt"),
+      keys({"notes", "Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"click_the_name_box_from_the_list", from_null(),
+     {dialog, keys({"BTab"}), click(40, 21), keys({"notes.txt", "Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
     // In the C locale a byte that is no character there is typed as it is.
     {"c_locale_types_a_byte_as_it_is", c_locale_with_file("caf\xe9.txt"),
      {dialog, bytes("caf"), hex("e9"), bytes(".txt"), wait_for("[caf\\xE9.txt"), keys({"Enter"}), dialog,
@@ -684,3 +735,175 @@ int main(int argc, char **argv)
     openprobe = fs::absolute(argv[1]).string();
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// Runs steps in a window, turning a timeout into a failure.
+template <class Body> void within(Terminal &terminal, Body body)
+{
+    try {
+        body();
+    } catch (const Timeout &timeout) {
+        FAIL() << timeout.what();
+    }
+    EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
+}
+
+// Each name means something else when typed; from the list it is chosen as it is.
+TEST(terminal, every_listed_name_can_be_chosen)
+{
+    for (const std::string name : {"star*.ext", "what?.ext", "semi;colon.ext", "-dash.ext", " lead.ext",
+                                   "\"quoted\".ext", "~"}) {
+        SCOPED_TRACE(name);
+        Window setup = from_null();
+        setup.files = {name};
+        Terminal terminal(setup);
+        within(terminal, [&] {
+            terminal.wait_for_text("File name:");
+            if (name == "~") // no *.ext: all files first; "~" comes last
+                terminal.keys({"*", "Enter"});
+            terminal.keys({"BTab", "End"});
+            terminal.wait_for_text("> " + name);
+            terminal.keys({"Enter"});
+            terminal.wait_for_text("File name:");
+            terminal.keys({"Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+        });
+        std::string report = terminal.file("out.txt");
+        EXPECT_EQ(report.substr(0, report.find(", ")), terminal.path(name));
+    }
+}
+
+// Inside a folder reached through a link, the next dialog opens on the same
+// path, and the report shows it.
+TEST(terminal, a_folder_reached_through_a_link_stays_as_browsed)
+{
+    Window setup = from_null();
+    setup.files = {"real/inner.ext"};
+    Terminal terminal(setup);
+    fs::create_directory_symlink("real", terminal.path("link"));
+    within(terminal, [&] {
+        terminal.wait_for_text("link@/");
+        terminal.keys({"link/", "Enter"});
+        terminal.wait_for_text("inner.ext");
+        terminal.keys({"Down", "Down", "Enter"});
+        terminal.wait_for_text("Look in: " + terminal.path("link") + "\n");
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+    EXPECT_EQ(terminal.file("out.txt").rfind(terminal.path("link/inner.ext") + ", ", 0), 0u);
+}
+
+// At 100 columns and more each row shows its size and date.
+TEST(terminal, details_when_there_is_room)
+{
+    Window setup = from_null();
+    setup.width = 100;
+    setup.env = "TZ=UTC";
+    setup.files = {"a.ext"};
+    Terminal terminal(setup);
+    std::ofstream(terminal.path("a.ext")) << std::string(1536, 'x');
+    timespec when[2] = {{1781600000, 0}, {1781600000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, terminal.path("a.ext").c_str(), when, 0), 0);
+    within(terminal, [&] {
+        const size_t name_cells = 100 - 2 - 26; // the row less its mark, size and date
+        terminal.wait_for_text("  a.ext" + std::string(name_cells - 5, ' ') + "    1.5K  2026-06-16 08:53");
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+}
+
+// The folder shown is read again when it changes, the typed text kept; F5 too.
+TEST(terminal, the_folder_is_read_again_when_it_changes)
+{
+    Terminal terminal(from_null());
+    within(terminal, [&] {
+        terminal.wait_for_text("File name:");
+        terminal.keys({"typed"});
+        std::ofstream(terminal.path("new.ext")) << "x\n";
+        terminal.wait_for_text("  new.ext");
+        fs::remove(terminal.path("new.ext"));
+        terminal.keys({"F5"});
+        terminal.wait_for_text("  new.ext", false);
+        terminal.wait_for_text("[typed ");
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+}
+
+// What happens to the folder shown while the dialog is up: a message, and a
+// dialog that goes on.
+TEST(terminal, the_folder_shown_goes_away)
+{
+    struct Row {
+        const char *name;
+        std::function<void(Terminal &)> change;
+        const char *message;
+    };
+    const Row rows[] = {
+        {"deleted", [](Terminal &t) { fs::remove_all(t.path("sub")); }, "No such file or directory"},
+        {"replaced_by_a_file",
+         [](Terminal &t) {
+             fs::remove_all(t.path("sub"));
+             std::ofstream(t.path("sub")) << "x\n";
+         },
+         "Not a directory"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Terminal terminal(in_folder("sub"));
+        within(terminal, [&] {
+            terminal.wait_for_text("inner.ext");
+            row.change(terminal);
+            terminal.wait_for_text(row.message);
+            terminal.keys({"Enter", "BTab", "BSpace"}); // the way up still works
+            terminal.wait_for_text("  notes.txt", false);
+            terminal.wait_for_text("x.ext");
+            terminal.keys({"Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+        });
+    }
+}
+
+TEST(terminal, the_marked_file_deleted_before_enter)
+{
+    Terminal terminal(in_folder("sub"));
+    within(terminal, [&] {
+        terminal.wait_for_text("inner.ext");
+        terminal.keys({"Down", "Down"});
+        terminal.wait_for_text("[inner.ext");
+        fs::remove(terminal.path("sub/inner.ext"));
+        terminal.wait_for_text("[../"); // the box follows the mark, on what is left
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+    EXPECT_EQ(terminal.file("out.txt"), "");
+}
+
+// The terminal closed under a dialog that ignores SIGHUP: the process ends
+// at once instead of reading nothing for ever.
+TEST(terminal, a_terminal_that_goes_away_ends_the_dialog)
+{
+    Window setup = from_null();
+    setup.traps = "trap \"\" HUP; ";
+    Terminal terminal(setup);
+    try {
+        terminal.wait_for_text("File name:");
+    } catch (const Timeout &timeout) {
+        FAIL() << timeout.what();
+    }
+    pid_t pid = std::stoi(terminal.file("pid"));
+    terminal.tmux({"kill-server"});
+    auto end = std::chrono::steady_clock::now() + 5s;
+    while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < end) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string fields;
+        std::getline(stat, fields);
+        if (fields.find(") Z") != std::string::npos)
+            break; // ended, not yet reaped
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now(), end) << "openprobe still runs after its terminal went";
+}
+
+} // namespace

@@ -146,6 +146,19 @@ TEST(browsing, refresh_keeps_the_mark_and_the_typed_text)
     EXPECT_TRUE(state.name_edited);
 }
 
+TEST(browsing, when_the_marked_file_goes_the_box_follows_the_mark)
+{
+    std::string folder = tree::scratch("losing");
+    for (const char *name : {"a.txt", "b.txt"})
+        std::ofstream(folder + "/" + name) << "x\n";
+    DialogState state = start(folder, 1);
+    apply(state, key(Action::last)); // b.txt
+    std::remove((folder + "/b.txt").c_str());
+    apply(state, key(Action::refresh));
+    EXPECT_EQ(marked(state), "a.txt");
+    EXPECT_EQ(state.name, "a.txt");
+}
+
 TEST(browsing, a_change_on_disk_is_read_and_nothing_else_is)
 {
     std::string folder = tree::scratch("watched");

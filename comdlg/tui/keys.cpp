@@ -173,7 +173,10 @@ Input sgr_mouse(const std::string &sequence, Keyboard &keyboard)
     }
 }
 
-Input curses_mouse()
+// Curses gives presses only (it waits for no release): double clicks are
+// told here, as for the SGR reports, so a key typed after a click is never
+// held back or put before it.
+Input curses_mouse(Keyboard &keyboard)
 {
     MEVENT mouse;
     if (getmouse(&mouse) != OK)
@@ -182,10 +185,8 @@ Input curses_mouse()
         return act(Action::wheel_up);
     if (mouse.bstate & BUTTON5_PRESSED)
         return act(Action::wheel_down);
-    if (mouse.bstate & BUTTON1_DOUBLE_CLICKED)
-        return at_cell(Input::double_click, mouse.y, mouse.x);
-    if (mouse.bstate & BUTTON1_CLICKED)
-        return at_cell(Input::click, mouse.y, mouse.x);
+    if (mouse.bstate & BUTTON1_PRESSED)
+        return left_press(keyboard, mouse.y, mouse.x);
     return {};
 }
 
@@ -261,7 +262,7 @@ Input read_input(Keyboard &keyboard)
     if (key == ctrl('L'))
         return at_cell(Input::redraw, 0, 0);
     if (key == KEY_MOUSE)
-        return curses_mouse();
+        return curses_mouse(keyboard);
     if (key == 0x1b)
         return after_escape(keyboard);
     if (keyboard.alt_up > 0 && key == keyboard.alt_up)

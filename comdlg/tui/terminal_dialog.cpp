@@ -114,8 +114,8 @@ bool start_screen(FILE *out)
     noecho();
     nonl();
     keypad(stdscr, TRUE);
-    mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
-    mouseinterval(click_interval_ms);
+    mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+    mouseinterval(0);
     bool sgr_requested = needs_sgr_mouse_request();
     if (sgr_requested)
         send(out, sgr_mouse_on);
