@@ -493,6 +493,8 @@ int main(int argc, char **argv)
         return 2;
     }
     exe = fs::absolute(argv[1]).string();
+    // One folder of screenshots per exe, named after its build tree.
+    failures_dir /= fs::path(exe).parent_path().parent_path().filename();
     wine.assign(argv + 2, argv + argc);
     wineserver = wine;
     wineserver.back() = (fs::path(wine.back()).parent_path() / "wineserver").string();
