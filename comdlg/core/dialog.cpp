@@ -411,6 +411,15 @@ bool is_navigation(Action action)
            action == Action::page_down || action == Action::first || action == Action::last;
 }
 
+// Actions that may show rows below the first screenful need the whole list
+// in order; the others (going elsewhere above all) do not wait for it.
+bool reaches_past_the_first_screenful(const DialogState &state, Action action)
+{
+    bool in_list = state.focus == Focus::list;
+    return is_navigation(action) || action == Action::wheel_up || action == Action::wheel_down ||
+           (in_list && (action == Action::insert || action == Action::home || action == Action::end));
+}
+
 size_t moved(size_t at, long delta, size_t count)
 {
     return static_cast<size_t>(std::clamp(static_cast<long>(at) + delta, 0L, static_cast<long>(count) - 1));
@@ -589,7 +598,8 @@ Step apply(DialogState &state, const Event &event)
         resize(state, event.width, event.height);
         return step;
     }
-    finish_work(state); // every other action may reach past the first screenful
+    if (reaches_past_the_first_screenful(state, event.action))
+        finish_work(state);
     if (layout(state.screen.width, state.screen.height).too_small) {
         return {};
     } else if (state.help_shown) {
