@@ -23,7 +23,7 @@ void list_filter_sort(benchmark::State &state)
 {
     comdlg::Filter text{"Text Files (*.txt)", {"*.txt"}};
     for (auto _ : state) {
-        comdlg::Listing listing = comdlg::list_folder(big_folder(), {&text, false});
+        comdlg::Listing listing = comdlg::list_folder(big_folder(), {&text, false, {}});
         benchmark::DoNotOptimize(listing.shown.data());
         if (listing.size() != 25000)
             state.SkipWithError("wrong number of entries");

@@ -88,7 +88,7 @@ struct Pty {
         ssize_t n = read(master, chunk, sizeof chunk);
         if (n <= 0)
             return -1;
-        seen.append(chunk, n);
+        seen.append(chunk, static_cast<size_t>(n));
         return 1;
     }
 

@@ -191,11 +191,11 @@ TEST_P(LoopScenario, writes_the_expected_streams_and_status)
 }
 
 INSTANTIATE_TEST_SUITE_P(loop, LoopScenario, testing::ValuesIn(scenarios),
-                         [](const testing::TestParamInfo<Scenario> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Scenario> &test) { return test.param.name; });
 
 void put_dword(std::string &record, size_t at, uint32_t value)
 {
-    for (int i = 0; i < 4; ++i)
+    for (size_t i = 0; i < 4; ++i)
         record[at + i] = static_cast<char>(value >> 8 * i);
 }
 
@@ -203,7 +203,7 @@ void put_dword(std::string &record, size_t at, uint32_t value)
 std::string expected_record()
 {
     std::string record(record_layout.size, '\0');
-    put_dword(record, 0, record_layout.size);
+    put_dword(record, 0, static_cast<uint32_t>(record_layout.size));
     put_dword(record, record_layout.max_file, 260);
     put_dword(record, record_layout.flags, 0x81804);
     return record;

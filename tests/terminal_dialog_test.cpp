@@ -434,7 +434,7 @@ TEST_P(TerminalDialog, reports_the_choice_and_restores_the_terminal)
 }
 
 INSTANTIATE_TEST_SUITE_P(terminal, TerminalDialog, testing::ValuesIn(scenarios),
-                         [](const testing::TestParamInfo<Scenario> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Scenario> &test) { return test.param.name; });
 
 // The dialog on a 60x14 screen: the folder shown, the list's rows, how many
 // entries it shows of how many ("3 of 10"), the name box.
@@ -448,7 +448,7 @@ std::vector<std::string> dialog_60x14(const std::string &folder, std::vector<std
     list.resize(6);
     rows.insert(rows.end(), list.begin(), list.end());
     std::string foot = "-- " + shown + " shown, EXT Files (*.ext) ";
-    size_t cells = std::count_if(name.begin(), name.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    size_t cells = static_cast<size_t>(std::count_if(name.begin(), name.end(), [](char c) { return (c & 0xC0) != 0x80; }));
     std::string box = name + std::string(42 - std::min<size_t>(42, cells), ' ');
     rows.insert(rows.end(), {foot + dashes.substr(foot.size()), "File name:     [" + box + "]",
                              "Files of type: [EXT Files (*.ext)                        v]",
@@ -589,7 +589,7 @@ TEST_P(TerminalScreen, shows_the_whole_screen_expected)
 }
 
 INSTANTIATE_TEST_SUITE_P(terminal, TerminalScreen, testing::ValuesIn(screen_cases),
-                         [](const testing::TestParamInfo<ScreenCase> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<ScreenCase> &test) { return test.param.name; });
 
 TEST(terminal, hostile_name_is_shown_escaped_and_never_sent_raw)
 {
@@ -619,7 +619,7 @@ TEST(terminal, agrees_with_the_typed_name_table)
         terminal.keys({"Enter"});
         terminal.wait_for_text(std::string("[") + row.typed, false);
         size_t name = terminal.path("").size();
-        std::string extension = row.extension < 0 ? "0" : std::to_string(name + row.extension);
+        std::string extension = row.extension < 0 ? "0" : std::to_string(name + static_cast<size_t>(row.extension));
         expected += terminal.path(row.file) + ", " + std::to_string(name) + ", " + extension + "\n";
     }
     terminal.wait_for_text("File name:     [ ");

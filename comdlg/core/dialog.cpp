@@ -600,9 +600,9 @@ Step apply(DialogState &state, const Event &event)
     }
     if (reaches_past_the_first_screenful(state, event.action))
         finish_work(state);
-    if (layout(state.screen.width, state.screen.height).too_small) {
+    if (layout(state.screen.width, state.screen.height).too_small)
         return {};
-    } else if (state.help_shown) {
+    if (state.help_shown) {
         state.help_shown = false; // any key closes it
     } else if (!state.message.empty()) {
         if (event.action == Action::enter || event.action == Action::escape)

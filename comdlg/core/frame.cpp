@@ -48,7 +48,7 @@ FrameLine line(std::string_view text, size_t width)
     return {pad_or_cut(text, width), 0, 0};
 }
 
-FrameLine reversed(std::string text, size_t width, size_t from = 0, size_t to = std::string::npos)
+FrameLine reversed(const std::string &text, size_t width, size_t from = 0, size_t to = std::string::npos)
 {
     FrameLine l = line(text, width);
     l.reverse_from = std::min(from, l.text.size());
@@ -278,12 +278,12 @@ void draw_types_list(const DialogState &state, Frame &frame, size_t width)
     frame.types_list_top = geometry.types_row - rows;
     frame.types_list_rows = rows;
     for (int i = 0; i < rows; ++i) {
-        size_t filter = static_cast<size_t>(first + i);
+        size_t filter = static_cast<size_t>(first) + static_cast<size_t>(i);
         std::string text = std::string(sizeof label_types - 1, ' ') + "[" +
                            pad_or_cut(shown(state.screen, printable(state.filters[filter].description)),
                                       static_cast<size_t>(geometry.field_width) - 2) + "]";
         size_t from = sizeof label_types - 1;
-        frame.lines[static_cast<size_t>(frame.types_list_top + i)] =
+        frame.lines[static_cast<size_t>(frame.types_list_top) + static_cast<size_t>(i)] =
             filter == state.types_mark ? reversed(text, width, from, text.size()) : line(text, width);
     }
 }

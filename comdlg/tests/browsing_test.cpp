@@ -199,8 +199,9 @@ TEST(browsing, a_folder_made_unreadable_while_shown_leaves_a_message_and_the_lis
 {
     std::string folder = tree::scratch("closing");
     std::ofstream(folder + "/a.txt") << "x\n";
-    if (geteuid() == 0)
+    if (geteuid() == 0) {
         ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0) << "nobody's, so that nobody may change its mode";
+    }
     EXPECT_TRUE(tree::as_nobody([&] {
         DialogState state = start(folder, 1);
         std::filesystem::permissions(folder, std::filesystem::perms::none);
@@ -270,8 +271,9 @@ TEST_P(Clicks, land_on_the_part_drawn_there)
     std::optional<Event> event = click_at(frame, GetParam().row, GetParam().column, false);
     ASSERT_TRUE(event);
     EXPECT_EQ(event->action, GetParam().action);
-    if (event->action == Action::press)
+    if (event->action == Action::press) {
         EXPECT_EQ(event->part, GetParam().part);
+    }
     EXPECT_FALSE(click_at(frame, 22, 5, false)) << "beside the buttons";
 }
 

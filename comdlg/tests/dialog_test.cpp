@@ -126,8 +126,9 @@ TEST_P(DialogSteps, end_where_the_keys_lead)
     }
     finish_work(state);
     EXPECT_EQ(step.outcome, row.outcome);
-    if (row.outcome == Outcome::choose)
+    if (row.outcome == Outcome::choose) {
         EXPECT_EQ(step.path, tree::at(row.path));
+    }
     EXPECT_EQ(state.folder, row.shown.empty() ? tree::root() : tree::at(row.shown));
     EXPECT_EQ(state.name, row.text);
     EXPECT_EQ(state.message, row.message);
@@ -200,7 +201,7 @@ TEST(dialog, every_listed_name_can_be_chosen)
             Request all_files{{{"All files", {"*"}}}, 0, "Open", "", "txt", OFN_FILEMUSTEXIST};
             DialogState state = open_dialog(all_files, tree::at("wild"), tree::at("sub"));
             std::vector<std::string> shown = names(state);
-            size_t index = std::find(shown.begin(), shown.end(), name) - shown.begin();
+            size_t index = static_cast<size_t>(std::find(shown.begin(), shown.end(), name) - shown.begin());
             ASSERT_LT(index, shown.size()) << name;
             size_t row = index + 1; // below ".."
             Step step = apply(state, on_row(double_click ? Action::double_click : Action::click, row));
@@ -249,7 +250,7 @@ TEST(dialog, shrinking_keeps_the_mark_in_view)
     apply(state, resized(80, 12));
     EXPECT_EQ(state.top, state.selected - 3);
     Frame frame = render(state);
-    EXPECT_EQ(frame.lines[frame.geometry.list_top + 3].text.substr(0, 2), "> ");
+    EXPECT_EQ(frame.lines[static_cast<size_t>(frame.geometry.list_top + 3)].text.substr(0, 2), "> ");
 }
 
 TEST(dialog, filters_and_dot_files_are_applied_to_the_folder_read)

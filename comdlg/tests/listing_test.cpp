@@ -74,7 +74,7 @@ TEST_P(ListFolder, lists_folders_then_matching_files)
 {
     const ListRow &row = GetParam();
     Filter filter{"", row.patterns};
-    Listing listing = list_folder(tree::at(row.folder), {row.all_files ? nullptr : &filter, row.show_hidden});
+    Listing listing = list_folder(tree::at(row.folder), {row.all_files ? nullptr : &filter, row.show_hidden, {}});
     EXPECT_EQ(listing.error, 0);
     EXPECT_EQ(shown(listing), row.shown);
 }
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(listing, ListFolder, testing::ValuesIn(list_rows), row_
 
 TEST(listing, files_of_links_that_lead_nowhere_are_listed_as_files)
 {
-    Listing listing = list_folder(tree::root(), {nullptr, false});
+    Listing listing = list_folder(tree::root(), {nullptr, false, {}});
     std::vector<std::string> names = shown(listing);
     for (const char *name : {"dangling", "loop_a", "loop_b"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
@@ -160,9 +160,9 @@ TEST(listing, links_are_looked_up_in_batches)
 TEST(listing, the_first_screen_is_in_order_and_the_rest_follows)
 {
     Filter text{"", {"*.txt"}};
-    Listing whole = list_folder(many_links(), {&text, false});
+    Listing whole = list_folder(many_links(), {&text, false, {}});
     for (size_t first : {size_t{0}, size_t{1}, size_t{10}, size_t{1500}, size_t{1501}, size_t{1600}}) {
-        Listing partial = show_folder(whole.folder, {&text, false}, first);
+        Listing partial = show_folder(whole.folder, {&text, false, {}}, first);
         EXPECT_EQ(partial.ordered, first);
         EXPECT_TRUE(std::equal(partial.shown.begin(), partial.shown.begin() + static_cast<long>(first),
                                whole.shown.begin()))
@@ -181,9 +181,9 @@ TEST(listing, a_folder_read_once_serves_every_filter)
     std::shared_ptr<const Folder> folder = read_folder(path);
     std::filesystem::remove_all(path); // what is shown next comes from memory
     Filter text{"", {"*.txt"}}, ext{"", {"*.ext"}};
-    EXPECT_EQ(shown(show_folder(folder, {&text, false})), std::vector<std::string>{"a.txt"});
-    EXPECT_EQ(shown(show_folder(folder, {&ext, false})), std::vector<std::string>{"b.ext"});
-    EXPECT_EQ(shown(show_folder(folder, {&text, true})), (std::vector<std::string>{".c.txt", "a.txt"}));
+    EXPECT_EQ(shown(show_folder(folder, {&text, false, {}})), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(shown(show_folder(folder, {&ext, false, {}})), std::vector<std::string>{"b.ext"});
+    EXPECT_EQ(shown(show_folder(folder, {&text, true, {}})), (std::vector<std::string>{".c.txt", "a.txt"}));
 }
 
 TEST(listing, a_folder_is_unchanged_until_its_entries_change)

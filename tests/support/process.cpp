@@ -80,11 +80,11 @@ std::string capture(Spawn child, std::chrono::milliseconds deadline, int *status
     for (;;) {
         ssize_t n;
         while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
-            output.append(chunk, n);
+            output.append(chunk, static_cast<size_t>(n));
         int wstatus = 0;
         if (waitpid(pid, &wstatus, WNOHANG) == pid) {
             while ((n = read(fds[0], chunk, sizeof chunk)) > 0)
-                output.append(chunk, n);
+                output.append(chunk, static_cast<size_t>(n));
             result = exit_status(wstatus);
             break;
         }
