@@ -64,7 +64,7 @@ size_t decode_utf8(std::string_view text, char32_t &code)
                                   : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
     if (length == 0 || length > text.size())
         return 0;
-    code = length == 1 ? lead : lead & (0x7F >> length);
+    code = static_cast<char32_t>(length == 1 ? lead : lead & (0x7F >> length));
     for (size_t i = 1; i < length; ++i) {
         if ((byte(i) & 0xC0) != 0x80)
             return 0;

@@ -95,8 +95,9 @@ TEST_P(ResolveTyped, does_what_enter_does)
         EXPECT_STREQ(resolution.message, row.message);
         return;
     }
-    if (row.kind != Kind::nothing)
+    if (row.kind != Kind::nothing) {
         EXPECT_EQ(resolution.path, in_tree(row.path));
+    }
     EXPECT_EQ(resolution.pattern, row.pattern);
 }
 
