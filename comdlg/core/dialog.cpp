@@ -175,6 +175,10 @@ void refresh(DialogState &state)
     std::shared_ptr<const Folder> folder = read_folder(state.folder, state.interrupted);
     if (folder->interrupted)
         return;
+    if (folder->error) { // gone, or no longer readable: the list stays as it was read
+        state.message = "Cannot read " + printable(state.folder) + ": " + std::strerror(folder->error);
+        return;
+    }
     bool marked = state.list_has_selection, on_parent = marked && has_parent_row(state) && state.selected == 0;
     std::string name = marked && !on_parent ? std::string(row_entry(state, state.selected).name) : "";
     size_t row = state.selected, top = state.top;

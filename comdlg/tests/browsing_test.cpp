@@ -2,11 +2,13 @@
 // name, reading the folder again, the list of types, help and clicks.
 #include "dialog.h"
 #include "frame.h"
+#include "path.h"
 
 #include "rows.h"
 #include "tree.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include <fcntl.h>
@@ -157,6 +159,25 @@ TEST(browsing, a_change_on_disk_is_read_and_nothing_else_is)
     utimensat(AT_FDCWD, folder.c_str(), later, 0);
     apply(state, key(Action::folder_changed));
     EXPECT_EQ(state.listing.size(), 2u);
+}
+
+TEST(browsing, a_folder_gone_while_shown_leaves_a_message_and_the_list)
+{
+    std::string folder = tree::scratch("going");
+    std::ofstream(folder + "/a.txt") << "x\n";
+    DialogState state = start(folder, 1);
+    std::filesystem::remove_all(folder);
+    apply(state, key(Action::folder_changed));
+    EXPECT_EQ(state.message, "Cannot read " + folder + ": No such file or directory");
+    EXPECT_EQ(state.listing.size(), 1u);
+    apply(state, key(Action::enter));
+    apply(state, key(Action::down));
+    apply(state, key(Action::down));
+    apply(state, key(Action::enter)); // a.txt, gone with its folder
+    EXPECT_EQ(state.message, "File does not exist");
+    apply(state, key(Action::enter));
+    apply(state, key(Action::parent));
+    EXPECT_EQ(state.folder, parent_of(folder)) << "the way up still works";
 }
 
 TEST(browsing, the_types_box_opens_a_list_to_choose_from)
