@@ -27,6 +27,11 @@ Session::Session(const std::vector<std::string> &argv, const std::string &folder
     started_ = Clock::now();
     child_ = forkpty(&master_, nullptr, nullptr, &size);
     if (child_ == 0) {
+        for (int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP}) // as a shell starts it, whatever ours ignores
+            std::signal(signal, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
         setenv("TERM", "xterm", 1);
         setenv("PWD", folder.c_str(), 1);
         if (chdir(folder.c_str()) != 0)
