@@ -89,7 +89,7 @@ struct Figures {
     Stats enter, enter_list, enter_read, leave;
     Stats esc, ctrl_c;
     Stats peak_mib, bytes_per_entry;
-    Stats jump, completion, refresh; // issue 9's keys, where the dialog has them
+    Stats jump, completion, refresh; // type-to-jump, completion, refresh: where the dialog has them
     int swap_rereads = 0, leave_rereads = 0;
     bool details = false;
     std::vector<std::string> problems;
@@ -375,7 +375,7 @@ void refresh(const std::string &openprobe, const TestFolder &folder, const Expec
     end_session(session);
 }
 
-Figures measure(const std::string &openprobe, const TestFolder &folder, bool issue9_keys)
+Figures measure(const std::string &openprobe, const TestFolder &folder, bool jump_complete_refresh)
 {
     Figures figures;
     Expectations expected{expected_list(folder.entries, ".ext"), expected_list(folder.entries, ".txt"),
@@ -405,17 +405,18 @@ Figures measure(const std::string &openprobe, const TestFolder &folder, bool iss
         figures.enter_list.add(run.enter / list->work_ms);
         figures.enter_read.add(run.enter / read->work_ms);
         figures.peak_mib.add(run.peak_kib / 1024.0);
-        figures.bytes_per_entry.add((run.peak_kib - run.parent_peak_kib) * 1024.0 / folder.count -
-                                    static_cast<double>(folder.name_bytes) / folder.count);
+        if (folder.count >= 100000) // below, a few pages either way outweigh the names
+            figures.bytes_per_entry.add((run.peak_kib - run.parent_peak_kib) * 1024.0 / folder.count -
+                                        static_cast<double>(folder.name_bytes) / folder.count);
 
         wide_first_frame(openprobe, folder, expected, figures, list->outside_ms);
         cancel(openprobe, folder, "\x1b", list->outside_ms / 2, figures.esc, figures);
         cancel(openprobe, folder, "\x03", list->outside_ms / 2, figures.ctrl_c, figures);
-        if (issue9_keys && (round == 0 || !figures.jump.empty()))
+        if (jump_complete_refresh && (round == 0 || !figures.jump.empty()))
             type_to_jump(openprobe, folder, expected, figures);
-        if (issue9_keys && (round == 0 || !figures.completion.empty()))
+        if (jump_complete_refresh && (round == 0 || !figures.completion.empty()))
             completion(openprobe, folder, expected, figures);
-        if (issue9_keys && (round == 0 || !figures.refresh.empty()))
+        if (jump_complete_refresh && (round == 0 || !figures.refresh.empty()))
             refresh(openprobe, folder, expected, figures, round % 2 ? "\x1b[15~" : "\x12");
     }
     return figures;
@@ -471,8 +472,9 @@ void print_table(const std::vector<Row> &rows)
                 "switch (6) pooled; the first frame, entering the folder (its first visit in the process) and\n"
                 "leaving it once a run. Floors and ls -f are timed from fork to their answer, as the first frame is;\n"
                 "the ratios of entering and of the switch are to the floors' own time for the work. Esc, Ctrl-C:\n"
-                "pressed halfway through the same-work floor's time after start, to the dialog's end. B/entry: peak\n"
-                "resident memory beyond the dialog's in the small parent, per entry, less the names' own bytes.\n",
+                "pressed halfway through the same-work floor's time after start, to the dialog's end. B/entry (from\n"
+                "100,000 up): peak resident memory beyond the dialog's in the small parent, per entry, less the\n"
+                "names' own bytes.\n",
                 runs);
 }
 
