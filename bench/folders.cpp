@@ -1,5 +1,6 @@
 #include "folders.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,14 +11,18 @@
 
 namespace {
 
-const std::string &root()
+// A plain array, not a string: it must outlive the static objects, which
+// are destroyed before the handler that removes the folder runs.
+const char *root()
 {
-    static const std::string path = [] {
+    static char path[4096] = "";
+    if (!path[0]) {
         std::string pattern = (std::filesystem::temp_directory_path() / "openprobe_bench.XXXXXX").string();
-        std::string made = mkdtemp(pattern.data());
-        std::atexit([] { std::filesystem::remove_all(root()); });
-        return made;
-    }();
+        std::snprintf(path, sizeof path, "%s", pattern.c_str());
+        if (!mkdtemp(path))
+            std::abort();
+        std::atexit([] { std::filesystem::remove_all(path); });
+    }
     return path;
 }
 
@@ -37,7 +42,8 @@ std::string entry_name(size_t i, size_t count)
 
 TestFolder small_parent(const std::string &label, const std::string &name, size_t count)
 {
-    TestFolder folder{label, root() + "/" + name, root() + "/" + name + "/entries", count, 0};
+    std::string parent = std::string(root()) + "/" + name;
+    TestFolder folder{label, parent, parent + "/entries", count, 0};
     std::filesystem::create_directories(folder.entries);
     for (const char *file : {"notes.txt", "a.ext", "b.ext"})
         std::ofstream(folder.parent + "/" + file) << "x\n";
