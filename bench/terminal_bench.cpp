@@ -152,19 +152,9 @@ void end_session(Session &session)
     session.wait_exit(5000);
 }
 
-// Started in the big folder: first frame, Down, PgDn, End, the filter
-// switch both ways; peak memory at the end.
-bool browse(const std::string &openprobe, const TestFolder &folder, const Expectations &expected, Figures &figures,
-            Run &run)
+// Down from the top, PgDn, then End in the list.
+bool navigation_keys(Session &session, const Expectations &expected, Figures &figures)
 {
-    Session session({openprobe}, folder.entries, 80, 24);
-    std::optional<Clock::time_point> first =
-        session.wait_frame(list_shows(folder.entries, expected.first, first_type));
-    if (!first) {
-        figures.problems.push_back("first frame: not seen within 10 s" + as_seen(session.screen()));
-        return false;
-    }
-    run.first = ms_between(session.started(), *first);
     std::vector<std::string> marked = expected.first; // as Down marks them, from the top
     if (shows_up_row(session.screen()))
         marked.insert(marked.begin(), "../");
@@ -175,8 +165,7 @@ bool browse(const std::string &openprobe, const TestFolder &folder, const Expect
         figures.down.add(*ms);
     }
     for (int k = 0; k < 4; ++k) {
-        std::string before = name_box(session.screen());
-        auto changed = [before](const Screen &screen) {
+        auto changed = [before = name_box(session.screen())](const Screen &screen) {
             std::string now = name_box(screen);
             return !now.empty() && now != before;
         };
@@ -196,7 +185,14 @@ bool browse(const std::string &openprobe, const TestFolder &folder, const Expect
         session.press(key_home);
         session.wait_frame([&](const Screen &screen) { return name_box(screen) != last; });
     }
-    for (int k = 0; k < 2; ++k) { // to the types box
+    return true;
+}
+
+// From the list to "Files of type", then Down and Up, three times.
+bool filter_switches(Session &session, const TestFolder &folder, const Expectations &expected, Figures &figures,
+                     Run &run)
+{
+    for (int k = 0; k < 2; ++k) {
         session.press("\t");
         session.settle(100);
     }
@@ -215,6 +211,24 @@ bool browse(const std::string &openprobe, const TestFolder &folder, const Expect
             figures.swap_rereads += watch.reads() > 0;
         }
     }
+    return true;
+}
+
+// Started in the big folder: the first frame, the keys, the switches; peak
+// memory at the end.
+bool browse(const std::string &openprobe, const TestFolder &folder, const Expectations &expected, Figures &figures,
+            Run &run)
+{
+    Session session({openprobe}, folder.entries, 80, 24);
+    std::optional<Clock::time_point> first =
+        session.wait_frame(list_shows(folder.entries, expected.first, first_type));
+    if (!first) {
+        figures.problems.push_back("first frame: not seen within 10 s" + as_seen(session.screen()));
+        return false;
+    }
+    run.first = ms_between(session.started(), *first);
+    if (!navigation_keys(session, expected, figures) || !filter_switches(session, folder, expected, figures, run))
+        return false;
     run.peak_kib = session.peak_kib();
     end_session(session);
     return true;
@@ -375,49 +389,73 @@ void refresh(const std::string &openprobe, const TestFolder &folder, const Expec
     end_session(session);
 }
 
-Figures measure(const std::string &openprobe, const TestFolder &folder, bool jump_complete_refresh)
+struct Floors {
+    FloorRun read, list, refilter;
+};
+
+std::optional<Floors> run_floors(const TestFolder &folder, const Expectations &expected, Figures &figures)
+{
+    auto read = run_floor("floor_read", {folder.entries});
+    auto list = run_floor("floor_list", {folder.entries, ".ext"});
+    auto refilter = run_floor("floor_refilter", {folder.entries, ".ext", ".txt"});
+    if (!read || !list || !refilter || list->count != expected.first.size() ||
+        refilter->count != expected.second.size()) {
+        figures.problems.push_back("a floor program failed or kept another count");
+        return std::nullopt;
+    }
+    figures.read_floor.add(read->outside_ms);
+    figures.list_floor.add(list->outside_ms);
+    figures.ls.add(time_ls(folder.entries));
+    return Floors{*read, *list, *refilter};
+}
+
+// A run's figures, and their ratios to the same run's floors.
+void add_run(const Run &run, const Floors &floors, const TestFolder &folder, Figures &figures)
+{
+    figures.first.add(run.first);
+    figures.first_list.add(run.first / floors.list.outside_ms);
+    figures.first_read.add(run.first / floors.read.outside_ms);
+    figures.swap_floor.add(run.switches.median() / floors.refilter.work_ms);
+    figures.swap_read.add(run.switches.median() / floors.read.work_ms);
+    figures.enter.add(run.enter);
+    figures.enter_list.add(run.enter / floors.list.work_ms);
+    figures.enter_read.add(run.enter / floors.read.work_ms);
+    figures.peak_mib.add(run.peak_kib / 1024.0);
+    if (folder.count >= 100000) // below, a few pages either way outweigh the names
+        figures.bytes_per_entry.add((run.peak_kib - run.parent_peak_kib) * 1024.0 / folder.count -
+                                    static_cast<double>(folder.name_bytes) / folder.count);
+}
+
+// Type-to-jump, completion and refresh; after a first run without a
+// figure, a feature is not tried again.
+void feature_keys(const std::string &openprobe, const TestFolder &folder, const Expectations &expected, int round,
+                  Figures &figures)
+{
+    if (round == 0 || !figures.jump.empty())
+        type_to_jump(openprobe, folder, expected, figures);
+    if (round == 0 || !figures.completion.empty())
+        completion(openprobe, folder, expected, figures);
+    if (round == 0 || !figures.refresh.empty())
+        refresh(openprobe, folder, expected, figures, round % 2 ? "\x1b[15~" : "\x12");
+}
+
+Figures measure(const std::string &openprobe, const TestFolder &folder, bool with_feature_keys)
 {
     Figures figures;
     Expectations expected{expected_list(folder.entries, ".ext"), expected_list(folder.entries, ".txt"),
                           expected_list(folder.parent, ".ext")};
     for (int round = 0; round < runs && figures.problems.empty(); ++round) {
-        auto read = run_floor("floor_read", {folder.entries});
-        auto list = run_floor("floor_list", {folder.entries, ".ext"});
-        auto refilter = run_floor("floor_refilter", {folder.entries, ".ext", ".txt"});
-        if (!read || !list || !refilter || list->count != expected.first.size() ||
-            refilter->count != expected.second.size()) {
-            figures.problems.push_back("a floor program failed or kept another count");
-            break;
-        }
-        figures.read_floor.add(read->outside_ms);
-        figures.list_floor.add(list->outside_ms);
-        figures.ls.add(time_ls(folder.entries));
-
+        std::optional<Floors> floors = run_floors(folder, expected, figures);
         Run run;
-        if (!browse(openprobe, folder, expected, figures, run) || !enter_and_leave(openprobe, folder, expected, figures, run))
+        if (!floors || !browse(openprobe, folder, expected, figures, run) ||
+            !enter_and_leave(openprobe, folder, expected, figures, run))
             break;
-        figures.first.add(run.first);
-        figures.first_list.add(run.first / list->outside_ms);
-        figures.first_read.add(run.first / read->outside_ms);
-        figures.swap_floor.add(run.switches.median() / refilter->work_ms);
-        figures.swap_read.add(run.switches.median() / read->work_ms);
-        figures.enter.add(run.enter);
-        figures.enter_list.add(run.enter / list->work_ms);
-        figures.enter_read.add(run.enter / read->work_ms);
-        figures.peak_mib.add(run.peak_kib / 1024.0);
-        if (folder.count >= 100000) // below, a few pages either way outweigh the names
-            figures.bytes_per_entry.add((run.peak_kib - run.parent_peak_kib) * 1024.0 / folder.count -
-                                        static_cast<double>(folder.name_bytes) / folder.count);
-
-        wide_first_frame(openprobe, folder, expected, figures, list->outside_ms);
-        cancel(openprobe, folder, "\x1b", list->outside_ms / 2, figures.esc, figures);
-        cancel(openprobe, folder, "\x03", list->outside_ms / 2, figures.ctrl_c, figures);
-        if (jump_complete_refresh && (round == 0 || !figures.jump.empty()))
-            type_to_jump(openprobe, folder, expected, figures);
-        if (jump_complete_refresh && (round == 0 || !figures.completion.empty()))
-            completion(openprobe, folder, expected, figures);
-        if (jump_complete_refresh && (round == 0 || !figures.refresh.empty()))
-            refresh(openprobe, folder, expected, figures, round % 2 ? "\x1b[15~" : "\x12");
+        add_run(run, *floors, folder, figures);
+        wide_first_frame(openprobe, folder, expected, figures, floors->list.outside_ms);
+        cancel(openprobe, folder, "\x1b", floors->list.outside_ms / 2, figures.esc, figures);
+        cancel(openprobe, folder, "\x03", floors->list.outside_ms / 2, figures.ctrl_c, figures);
+        if (with_feature_keys)
+            feature_keys(openprobe, folder, expected, round, figures);
     }
     return figures;
 }
@@ -491,41 +529,68 @@ const Row *row_for(const std::vector<Row> &rows, size_t count, bool links)
     return nullptr;
 }
 
+const char not_built_big[] = "not measured (OPENPROBE_BENCH_BIG=1 builds it)";
+
+// A goal on one figure's median in one row (missing: the row was not built).
+void figure_goal(const Row *row, const Stats Figures::*stats, double limit, const std::string &text, const char *unit)
+{
+    if (!row || (row->figures.*stats).empty())
+        goal(false, false, text, row ? "no figure" : not_built_big);
+    else
+        goal(true, (row->figures.*stats).median() <= limit, text, number((row->figures.*stats).median()) + unit);
+}
+
+// The goals that hold at every size.
+void folder_goals(const Row &row)
+{
+    const Figures &f = row.figures;
+    std::string where = " in " + row.folder->label;
+    if (!f.first_list.empty() && row.folder->label.find("links") == std::string::npos)
+        goal(true, f.first_list.median() <= 1.2, "first frame at most 1.2x the same-work floor" + where,
+             number(f.first_list.median()) + "x");
+    if (!f.down.empty() && !f.page_down.empty() && !f.end.empty()) {
+        double worst = std::max({f.down.median(), f.page_down.median(), f.end.median()});
+        goal(true, worst < 16, "Down, PgDn, End under 16 ms" + where, number(worst) + " ms at worst");
+    }
+    if (!f.swap.empty())
+        goal(true, f.swap_rereads == 0, "filter switch without re-reading the folder" + where,
+             std::to_string(f.swap_rereads) + " of " + std::to_string(f.swap.values.size()) + " switches re-read it");
+    if (!f.leave.empty())
+        goal(true, f.leave_rereads == 0, "leaving without re-reading the unchanged parent" + where,
+             std::to_string(f.leave_rereads) + " of " + std::to_string(f.leave.values.size()) + " re-read it");
+}
+
+// Details, type-to-jump, completion and refresh at 100,000, where the
+// dialog has them.
+void feature_goals(const Row *plain)
+{
+    const std::string details = "details on (100x24): first frame at most 2x the same-work floor at 100,000";
+    if (plain && plain->figures.details)
+        figure_goal(plain, &Figures::wide_list, 2, details, "x");
+    else
+        goal(false, false, details, "n/a (not built yet: no row shows more than its name)");
+    const std::pair<const char *, Stats Figures::*> keys[] = {
+        {"type-to-jump", &Figures::jump}, {"completion", &Figures::completion}, {"refresh", &Figures::refresh}};
+    for (const auto &[feature, stats] : keys) {
+        std::string text = std::string(feature) + " key to frame under 16 ms at 100,000";
+        if (plain && (plain->figures.*stats).empty())
+            goal(false, false, text, "n/a (not built yet: the key changed nothing within 1 s)");
+        else
+            figure_goal(plain, stats, 16, text, " ms");
+    }
+}
+
 void print_goals(const std::vector<Row> &rows)
 {
     std::printf("\nGoals (medians):\n");
     const Row *plain = row_for(rows, 100000, false), *big = row_for(rows, 1000000, false),
               *links = row_for(rows, 100000, true);
-    const std::string not_built = "not measured (OPENPROBE_BENCH_BIG=1 builds it)";
-    for (const Row &row : rows) {
-        const Figures &f = row.figures;
-        std::string where = " in " + row.folder->label;
-        if (!f.first_list.empty() && row.folder->label.find("links") == std::string::npos)
-            goal(true, f.first_list.median() <= 1.2, "first frame at most 1.2x the same-work floor" + where,
-                 number(f.first_list.median()) + "x");
-        double worst_key = std::max({f.down.empty() ? 0 : f.down.median(), f.page_down.empty() ? 0 : f.page_down.median(),
-                                     f.end.empty() ? 0 : f.end.median()});
-        if (!f.end.empty())
-            goal(true, worst_key < 16, "Down, PgDn, End under 16 ms" + where, number(worst_key) + " ms at worst");
-        if (!f.swap.empty())
-            goal(true, f.swap_rereads == 0, "filter switch without re-reading the folder" + where,
-                 std::to_string(f.swap_rereads) + " of " + std::to_string(f.swap.values.size()) + " switches re-read it");
-        if (!f.leave.empty())
-            goal(true, f.leave_rereads == 0, "leaving without re-reading the unchanged parent" + where,
-                 std::to_string(f.leave_rereads) + " of " + std::to_string(f.leave.values.size()) + " re-read it");
-    }
-    auto figure_goal = [&](const Row *row, const Stats Figures::*stats, double limit, const std::string &text,
-                           const char *unit) {
-        if (!row || (row->figures.*stats).empty())
-            goal(false, false, text, row ? "no figure" : not_built);
-        else
-            goal(true, (row->figures.*stats).median() <= limit, text, number((row->figures.*stats).median()) + unit);
-    };
+    for (const Row &row : rows)
+        folder_goals(row);
     figure_goal(big, &Figures::first_read, 1.5, "first frame at most 1.5x the pure read floor at 1,000,000", "x");
     figure_goal(plain, &Figures::swap, 16, "filter switch under 16 ms at 100,000", " ms");
     figure_goal(big, &Figures::swap, 100, "filter switch under 100 ms at 1,000,000", " ms");
-    figure_goal(big, &Figures::bytes_per_entry, 40, "at most 40 bytes per entry beyond the names at 1,000,000",
-                " B");
+    figure_goal(big, &Figures::bytes_per_entry, 40, "at most 40 bytes per entry beyond the names at 1,000,000", " B");
     figure_goal(big, &Figures::esc, 100, "Esc mid-read ends the dialog within 100 ms at 1,000,000", " ms");
     figure_goal(big, &Figures::ctrl_c, 100, "Ctrl-C mid-read ends the dialog within 100 ms at 1,000,000", " ms");
     figure_goal(links, &Figures::first_list, 1.2,
@@ -534,20 +599,7 @@ void print_goals(const std::vector<Row> &rows)
         goal(true, links->figures.first.median() <= plain->figures.first.median() * 1.2,
              "100,000 links: aim, first frame near the plain folder's (1.2x)",
              number(links->figures.first.median()) + " ms against " + number(plain->figures.first.median()) + " ms");
-    if (plain && plain->figures.details)
-        figure_goal(plain, &Figures::wide_list, 2, "details on (100x24): first frame at most 2x the same-work floor at 100,000", "x");
-    else
-        goal(false, false, "details on (100x24): first frame at most 2x the same-work floor at 100,000",
-             "n/a (not built yet)");
-    const std::pair<const char *, Stats Figures::*> keys[] = {
-        {"type-to-jump", &Figures::jump}, {"completion", &Figures::completion}, {"refresh", &Figures::refresh}};
-    for (const auto &[feature, stats] : keys) {
-        std::string text = std::string(feature) + " key to frame under 16 ms at 100,000";
-        if (!plain || (plain->figures.*stats).empty())
-            goal(false, false, text, "n/a (not built yet: the key changed nothing within 1 s)");
-        else
-            figure_goal(plain, stats, 16, text, " ms");
-    }
+    feature_goals(plain);
     for (const Row &row : rows)
         for (const std::string &problem : row.figures.problems)
             std::printf("  problem in %s: %s\n", row.folder->label.c_str(), problem.c_str());
