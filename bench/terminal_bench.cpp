@@ -87,7 +87,7 @@ struct Figures {
     Stats down, page_down, end;
     Stats swap, swap_floor, swap_read; // filter switch: ms, x refilter floor, x read floor
     Stats enter, enter_list, enter_read, leave;
-    Stats esc, ctrl_c;
+    Stats esc, ctrl_c, esc_shown; // mid-read; once the frame is up
     Stats peak_mib, bytes_per_entry;
     Stats jump, completion, refresh; // type-to-jump, completion, refresh: where the dialog has them
     int swap_rereads = 0, leave_rereads = 0;
@@ -214,8 +214,8 @@ bool filter_switches(Session &session, const TestFolder &folder, const Expectati
     return true;
 }
 
-// Started in the big folder: the first frame, the keys, the switches; peak
-// memory at the end.
+// Started in the big folder: the first frame, the keys, the switches, peak
+// memory, and a lone Esc to the end of the process.
 bool browse(const std::string &openprobe, const TestFolder &folder, const Expectations &expected, Figures &figures,
             Run &run)
 {
@@ -230,7 +230,13 @@ bool browse(const std::string &openprobe, const TestFolder &folder, const Expect
     if (!navigation_keys(session, expected, figures) || !filter_switches(session, folder, expected, figures, run))
         return false;
     run.peak_kib = session.peak_kib();
-    end_session(session);
+    Clock::time_point pressed = session.press("\x1b"); // a lone Esc waits out the rest of a key that may come
+    std::optional<Clock::time_point> ended = session.wait_exit(10000);
+    if (!ended) {
+        figures.problems.push_back("Esc: the dialog did not end within 10 s" + as_seen(session.screen()));
+        return false;
+    }
+    figures.esc_shown.add(ms_between(pressed, *ended));
     return true;
 }
 
@@ -486,8 +492,8 @@ void print_table(const std::vector<Row> &rows)
     const char *header[] = {"entries",       "read floor",      "same-work floor", "ls -f",        "first frame",
                             "x same-work",   "x read",          "first 100x24",    "x same-work",  "Down",
                             "PgDn",          "End",             "filter switch",   "x same-work",  "x read",
-                            "enter folder",  "x same-work",     "x read",          "leave",        "Esc",
-                            "Ctrl-C",        "peak RSS MiB",    "B/entry"};
+                            "enter folder",  "x same-work",     "x read",          "leave",        "Esc mid-read",
+                            "Ctrl-C mid-read", "Esc to end",    "peak RSS MiB",    "B/entry"};
     std::string line = "|", rule = "|";
     for (const char *title : header) {
         line += std::string(" ") + title + " |";
@@ -500,7 +506,7 @@ void print_table(const std::vector<Row> &rows)
                                 &f.first_read, &f.wide,       &f.wide_list,  &f.down,       &f.page_down,
                                 &f.end,        &f.swap,       &f.swap_floor, &f.swap_read,  &f.enter,
                                 &f.enter_list, &f.enter_read, &f.leave,      &f.esc,        &f.ctrl_c,
-                                &f.peak_mib,   &f.bytes_per_entry};
+                                &f.esc_shown,  &f.peak_mib,   &f.bytes_per_entry};
         line = "| " + row.folder->label + " |";
         for (const Stats *stats : cells)
             line += " " + cell(*stats) + " |";
@@ -509,10 +515,10 @@ void print_table(const std::vector<Row> &rows)
     std::printf("Times in ms, median (min-max) over %d runs: Down (10 a run), PgDn (4), End (3) and the filter\n"
                 "switch (6) pooled; the first frame, entering the folder (its first visit in the process) and\n"
                 "leaving it once a run. Floors and ls -f are timed from fork to their answer, as the first frame is;\n"
-                "the ratios of entering and of the switch are to the floors' own time for the work. Esc, Ctrl-C:\n"
-                "pressed halfway through the same-work floor's time after start, to the dialog's end. B/entry (from\n"
-                "100,000 up): peak resident memory beyond the dialog's in the small parent, per entry, less the\n"
-                "names' own bytes.\n",
+                "the ratios of entering and of the switch are to the floors' own time for the work. Mid-read: Esc or\n"
+                "Ctrl-C pressed halfway through the same-work floor's time after start, to the dialog's end; Esc to\n"
+                "end: once the frame is up. B/entry (from 100,000 up): peak resident memory beyond the dialog's in\n"
+                "the small parent, per entry, less the names' own bytes.\n",
                 runs);
 }
 
@@ -552,6 +558,9 @@ void folder_goals(const Row &row)
         double worst = std::max({f.down.median(), f.page_down.median(), f.end.median()});
         goal(true, worst < 16, "Down, PgDn, End under 16 ms" + where, number(worst) + " ms at worst");
     }
+    if (!f.esc_shown.empty())
+        goal(true, f.esc_shown.median() < 150, "a lone Esc ends the dialog within 150 ms" + where,
+             number(f.esc_shown.median()) + " ms");
     if (!f.swap.empty())
         goal(true, f.swap_rereads == 0, "filter switch without re-reading the folder" + where,
              std::to_string(f.swap_rereads) + " of " + std::to_string(f.swap.values.size()) + " switches re-read it");

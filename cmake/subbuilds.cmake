@@ -14,9 +14,12 @@ endfunction()
 
 if(OPENPROBE_WINDOWS_BUILDS)
   set(OPENPROBE_WINE /usr/lib/wine/wine64 CACHE FILEPATH "Wine's loader, which runs the 64-bit exe")
+  set(OPENPROBE_WINE32 /usr/lib/wine/wine CACHE FILEPATH "32-bit Wine's loader, which runs the 32-bit exe")
+  set(OPENPROBE_QEMU_I386 ${PROJECT_BINARY_DIR}/qemu-i386 CACHE PATH
+      "The folder scripts/install-wine32 unpacked qemu-i386 into")
+  # Each tree builds the scripted dialog too, which the loop tests run under Wine.
   openprobe_subbuild(windows-i686 -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-i686.cmake
-                     -DBUILD_TESTING=OFF)
-  # The scripted dialog is run under Wine, so only the 64-bit tree needs it.
+                     -DBUILD_TESTING=${BUILD_TESTING})
   openprobe_subbuild(windows-x86_64 -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-x86_64.cmake
                      -DBUILD_TESTING=${BUILD_TESTING})
 endif()

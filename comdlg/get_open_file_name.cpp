@@ -46,10 +46,12 @@ DWORD run_dialog(OPENFILENAMEA &ofn, BOOL &chosen)
         return checked.error;
     const char *home_variable = std::getenv("HOME");
     std::string home = home_variable ? home_variable : "/";
-    comdlg::DialogState state = comdlg::open_dialog(checked.request, start_folder(checked.request, home), home);
-
+    auto open = [&](comdlg::Interrupt interrupted) {
+        return comdlg::open_dialog(checked.request, start_folder(checked.request, home), home, std::move(interrupted));
+    };
+    comdlg::DialogState state;
     std::string path;
-    switch (comdlg::run_on_terminal(state, path)) {
+    switch (comdlg::run_on_terminal(open, state, path)) {
     case comdlg::TerminalResult::no_terminal: return CDERR_INITIALIZATION;
     case comdlg::TerminalResult::cancelled: return 0;
     case comdlg::TerminalResult::chosen: break;

@@ -1,8 +1,10 @@
 // The probe loop, run as a subprocess against the scripted dialog, with
 // standard input read from a file and standard output and error written to
-// files. Usage: loop_test [gtest flags] [--crlf] command...
-// where command starts the program (through Wine, for the Windows build) and
-// --crlf says that its text mode ends lines with "\r\n".
+// files. Usage: loop_test [gtest flags] [--crlf] [--record32] command...
+// where command starts the program (through Wine, for the Windows builds),
+// --crlf says that its text mode ends lines with "\r\n" and --record32 that
+// it was built for 32-bit Windows, whose record is laid out for 4-byte
+// pointers.
 #include <windows.h>
 #include <commdlg.h>
 
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +32,16 @@ namespace {
 
 std::vector<std::string> program;
 bool crlf = false;
+
+// Where the request's fields lie in the record of the target that made the
+// program. The 64-bit exe shares the host's layout.
+struct RecordLayout {
+    size_t size, max_file, flags;
+};
+const RecordLayout host_record{sizeof(OPENFILENAMEA), offsetof(OPENFILENAMEA, nMaxFile),
+                               offsetof(OPENFILENAMEA, Flags)};
+const RecordLayout win32_record{88, 32, 52};
+RecordLayout record_layout = host_record;
 
 // One call the scripted dialog logged.
 struct Call {
@@ -179,15 +193,20 @@ TEST_P(LoopScenario, writes_the_expected_streams_and_status)
 INSTANTIATE_TEST_SUITE_P(loop, LoopScenario, testing::ValuesIn(scenarios),
                          [](const testing::TestParamInfo<Scenario> &info) { return info.param.name; });
 
+void put_dword(std::string &record, size_t at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        record[at + i] = static_cast<char>(value >> 8 * i);
+}
+
 // The record as the request table gives it, with its three pointers zeroed.
 std::string expected_record()
 {
-    OPENFILENAMEA ofn;
-    memset(&ofn, 0, sizeof ofn);
-    ofn.lStructSize = sizeof ofn;
-    ofn.nMaxFile = 260;
-    ofn.Flags = 0x81804;
-    return std::string(reinterpret_cast<const char *>(&ofn), sizeof ofn);
+    std::string record(record_layout.size, '\0');
+    put_dword(record, 0, record_layout.size);
+    put_dword(record, record_layout.max_file, 260);
+    put_dword(record, record_layout.flags, 0x81804);
+    return record;
 }
 
 TEST(loop, hands_over_the_same_request_every_pass)
@@ -290,6 +309,18 @@ TEST(loop, a_closed_pipe_ends_the_run)
     EXPECT_EQ(run.calls.size(), 1u) << "no dialog after a failed write";
 }
 
+// Where this machine cannot run the program at all, the 32-bit runner says
+// why: then every test is skipped.
+class RunsHere : public testing::Environment {
+public:
+    void SetUp() override
+    {
+        Outcome run = run_probe({"cancel"}, "");
+        if (run.status == cannot_run_here)
+            GTEST_SKIP() << run.err;
+    }
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -298,6 +329,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i) {
         if (program.empty() && std::strcmp(argv[i], "--crlf") == 0)
             crlf = true;
+        else if (program.empty() && std::strcmp(argv[i], "--record32") == 0)
+            record_layout = win32_record;
         else
             program.push_back(argv[i]);
     }
@@ -305,8 +338,9 @@ int main(int argc, char **argv)
     if (!program.empty() && program[0].find('/') != std::string::npos)
         program[0] = fs::absolute(program[0]).string();
     if (program.empty()) {
-        fprintf(stderr, "usage: loop_test [--crlf] command...\n");
+        fprintf(stderr, "usage: loop_test [--crlf] [--record32] command...\n");
         return 2;
     }
+    testing::AddGlobalTestEnvironment(new RunsHere);
     return RUN_ALL_TESTS();
 }

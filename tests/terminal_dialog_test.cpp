@@ -7,15 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -30,29 +34,66 @@ struct Timeout : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Paths below the test's folder; a name ending in "/" is a folder.
+std::vector<std::string> default_files()
+{
+    std::vector<std::string> files(std::begin(typed_name_files), std::end(typed_name_files));
+    files.insert(files.end(), {"y.ext", hostile, "sub/inner.ext"});
+    return files;
+}
+
+// A tree small enough to show whole on a 60x14 screen.
+const std::vector<std::string> small_tree = {"a.ext", "b.ext", "notes.txt", ".dot/", "sub/inner.ext"};
+
+// How the window and openprobe in it are set up.
+struct Window {
+    std::string term = "xterm-256color"; // the window's terminal type
+    int width = 80, height = 24;
+    std::string locale = "C.UTF-8"; // LANG for openprobe; "" leaves it unset (LC_ALL and LC_CTYPE always are)
+    std::string env;                // more env(1) arguments for openprobe: "TERM=dumb", "-u TERM"
+    std::string start = ".";        // where openprobe starts, below the test's folder
+    std::string input;              // openprobe's standard input; "" is the terminal
+    bool shell = false; // an interactive shell runs in the window, for job control, and the test types the commands
+    std::string traps;  // shell commands before openprobe starts: "trap \"\" HUP;"
+    std::string wrapper; // runs openprobe: "nohup"
+    std::vector<std::string> files = default_files();
+};
+
+Window screen_60x14(const std::string &term = "xterm-256color")
+{
+    Window setup;
+    setup.term = term;
+    setup.width = 60, setup.height = 14;
+    setup.files = small_tree;
+    return setup;
+}
+
 // A tmux server of the test's own, with one window running openprobe.
 class Terminal {
 public:
-    // input: what the program's standard input is ("" for the terminal).
-    // shell: an interactive shell runs in the window, for job control, and
-    // the test types the command line itself (run()).
-    explicit Terminal(const std::string &input = "", bool shell = false)
+    explicit Terminal(const Window &window = {})
     {
         dir = make_temp_folder("terminal_test");
-        for (const char *name : typed_name_files)
-            std::ofstream(dir / name) << "x\n";
-        std::ofstream(dir / "y.ext") << "x\n";
-        std::ofstream(dir / hostile) << "x\n";
-        fs::create_directories(dir / "sub");
-        std::ofstream(dir / "sub" / "inner.ext") << "x\n";
+        for (const std::string &file : window.files) {
+            fs::create_directories((dir / file).parent_path());
+            if (file.back() != '/')
+                std::ofstream(dir / file) << "x\n";
+        }
         socket = dir.filename().string();
-        std::string redirect = input.empty() ? "" : " < " + input;
+        std::string redirect = window.input.empty() ? "" : " < " + window.input;
+        std::string lang = window.locale.empty() ? "" : "LANG=" + window.locale + " ";
         commands = {"cd '" + dir.string() + "' && stty -g > stty.before",
-                    "sh -c 'echo $$ > pid; exec \"$0\" > out.txt 2> err.txt" + redirect + "' '" + openprobe + "'",
+                    "sh -c '" + window.traps + "echo $$ > pid; exec " + window.wrapper +
+                        " env -u LC_ALL -u LC_CTYPE -u LANG -C \"$1\" " + window.env + " " + lang +
+                        "\"$0\" > out.txt 2> err.txt" + redirect + "' '" + openprobe + "' '" + window.start + "'",
                     "echo $? > status; stty -g > stty.after"};
         std::string command = commands[0] + "; " + commands[1] + "; " + commands[2] + "; sleep 60";
-        tmux({"new-session", "-d", "-x", "80", "-y", "24", "-s", "probe", shell ? "bash --norc --noprofile -i" : command});
+        tmux({"start-server", ";", "set", "-g", "default-terminal", window.term, ";", "new-session", "-d", "-x",
+              std::to_string(window.width), "-y", std::to_string(window.height), "-s", "probe",
+              window.shell ? "bash --norc --noprofile -i" : command});
         tmux({"pipe-pane", "-o", "-t", "probe", "cat >> '" + (dir / "terminal.log").string() + "'"});
+        if (window.shell)
+            keys({commands[0], "Enter", commands[1], "Enter"});
     }
 
     ~Terminal()
@@ -68,21 +109,55 @@ public:
     }
 
     std::string screen() { return tmux({"capture-pane", "-p", "-t", "probe"}); }
-
-    // In the shell: the command lines the window runs without one, each on
-    // its own, since the shell goes on with a list once its job is stopped.
-    void start_in_shell()
+    // A tmux format, as the window's state fills it in.
+    std::string show(const std::string &format)
     {
-        keys({commands[0], "Enter"});
-        keys({commands[1], "Enter"});
+        std::string shown = tmux({"display", "-p", "-t", "probe", format});
+        return shown.substr(0, shown.find('\n'));
     }
-    void finish_in_shell() { keys({commands[2], "Enter"}); }
+
+    // The cell the cursor is in, "x,y" from 0, or "hidden".
+    std::string cursor() { return show("#{?cursor_flag,#{cursor_x}#,#{cursor_y},hidden}"); }
+
+    // The modes a program can leave behind: alternate screen, cursor shown,
+    // cursor keys and keypad in application mode, mouse reports, SGR mouse.
+    std::string modes()
+    {
+        return show("screen #{alternate_on} cursor #{cursor_flag} keys #{keypad_cursor_flag}#{keypad_flag} "
+                    "mouse #{mouse_any_flag}#{mouse_sgr_flag}");
+    }
+
+    // In the shell, once openprobe has ended: the command line that writes the status.
+    void finish_in_shell()
+    {
+        auto end = std::chrono::steady_clock::now() + 10s;
+        while (show("#{pane_current_command}") != "bash") {
+            if (std::chrono::steady_clock::now() > end)
+                throw Timeout("waiting for the shell:\n" + screen());
+            std::this_thread::sleep_for(50ms);
+        }
+        keys({commands[2], "Enter"});
+    }
 
     void keys(const std::vector<std::string> &keys)
     {
         std::vector<std::string> args = {"send-keys", "-t", "probe"};
         args.insert(args.end(), keys.begin(), keys.end());
         tmux(args);
+    }
+
+    // A left click at a cell (1-based) as tmux reports it to the program: in
+    // the SGR encoding once the program has asked for it, else in the X10
+    // one, which cannot name a cell past 223 (tmux then sends nothing).
+    void click(int column, int row)
+    {
+        if (show("#{mouse_sgr_flag}") == "1") {
+            std::string at = std::to_string(column) + ";" + std::to_string(row);
+            tmux({"send-keys", "-t", "probe", "-l", "\x1b[<0;" + at + "M\x1b[<0;" + at + "m"});
+        } else if (column <= 223 && row <= 223) {
+            std::string at = {static_cast<char>(32 + column), static_cast<char>(32 + row)};
+            tmux({"send-keys", "-t", "probe", "-l", "\x1b[M " + at + "\x1b[M#" + at});
+        }
     }
 
     // Polls the screen until the text is on it (shown) or gone from it.
@@ -93,6 +168,23 @@ public:
             if (std::chrono::steady_clock::now() > end)
                 throw Timeout("waiting for \"" + text + (shown ? "\" on" : "\" to leave") + " the screen:\n" +
                               screen());
+            std::this_thread::sleep_for(50ms);
+        }
+    }
+
+    // Polls until every row of the screen and the cursor are as expected
+    // (tmux leaves out the blanks that end a row).
+    void wait_for_screen(const std::vector<std::string> &rows, const std::string &cursor_cell)
+    {
+        std::string expected;
+        for (const std::string &row : rows)
+            expected += row.substr(0, row.find_last_not_of(' ') + 1) + "\n";
+        expected += "cursor " + cursor_cell + "\n";
+        auto shown = [&] { return screen() + "cursor " + cursor() + "\n"; };
+        auto end = std::chrono::steady_clock::now() + 5s;
+        while (shown() != expected) {
+            if (std::chrono::steady_clock::now() > end)
+                throw Timeout("waiting for the screen\n" + expected + "but it shows\n" + shown());
             std::this_thread::sleep_for(50ms);
         }
     }
@@ -120,7 +212,9 @@ private:
     std::array<std::string, 3> commands; // before, openprobe, after
 };
 
-enum class Do { keys, bytes, wait_for, wait_gone, resize };
+const std::string restored_modes = "screen 0 cursor 1 keys 00 mouse 00";
+
+enum class Do { keys, bytes, hex, split, click, wait_for, wait_gone, resize };
 
 struct Step {
     Do what;
@@ -128,59 +222,41 @@ struct Step {
 };
 
 Step keys(std::vector<std::string> keys) { return {Do::keys, std::move(keys)}; }
+Step bytes(std::string text) { return {Do::bytes, {std::move(text)}}; }
+Step hex(std::string bytes) { return {Do::hex, {std::move(bytes)}}; } // "1b 4f 42"
+// Bytes in two parts, the second 100 ms after the first (tmux keeps the time).
+Step split(std::string first, std::string second) { return {Do::split, {std::move(first), std::move(second)}}; }
+Step click(int column, int row) { return {Do::click, {std::to_string(column), std::to_string(row)}}; }
 Step wait_for(std::string text) { return {Do::wait_for, {std::move(text)}}; }
 Step wait_gone(std::string text) { return {Do::wait_gone, {std::move(text)}}; }
-
-// A left click at a cell (1-based) as the window's terminal type ("screen")
-// reports it: press and release in the X10 encoding.
-std::string click(int column, int row)
-{
-    std::string at = {static_cast<char>(32 + column), static_cast<char>(32 + row)};
-    return "\x1b[M " + at + "\x1b[M#" + at;
-}
-
-struct Scenario {
-    const char *name;
-    std::string input; // the program's standard input; "" is the terminal
-    std::vector<Step> steps;
-    std::vector<std::string> chosen; // below the folder, in order
-    int status;
-};
+Step resize(int width, int height) { return {Do::resize, {std::to_string(width), std::to_string(height)}}; }
 
 const Step dialog = wait_for("File name:");
 
-const Scenario scenarios[] = {
-    {"typed_name_and_enter", "",
-     {dialog, keys({"notes", "Enter"}), wait_gone("File name:"), keys({"Enter"}), dialog, keys({"Escape"})},
-     {"notes.txt"}, 0},
-    {"arrows_into_a_folder_and_enter_on_a_file", "/dev/null",
-     {dialog, keys({"Down", "Enter"}), wait_for("inner.ext"), keys({"Down", "Enter"}), dialog, keys({"Escape"})},
-     {"sub/inner.ext"}, 0},
-    {"second_filter_then_the_first_again", "/dev/null",
-     {dialog, keys({"Tab", "Down"}), wait_for("Text Files (*.txt) v"), keys({"BTab", "notes", "Enter"}),
-      wait_for("EXT Files (*.ext) v"), keys({"Escape"})},
-     {"notes.txt"}, 0},
-    {"double_click_into_a_folder_and_click_on_a_file", "/dev/null",
-     {dialog, {Do::bytes, {click(5, 4) + click(5, 4)}}, wait_for("inner.ext"), {Do::bytes, {click(5, 4)}},
-      wait_for("[inner.ext"), keys({"Enter"}), dialog, keys({"Escape"})},
-     {"sub/inner.ext"}, 0},
-    {"typed_pattern", "",
-     {dialog, keys({"*.txt", "Enter"}), wait_for("  notes.txt"), keys({"Escape"})}, {}, 0},
-    {"missing_file_then_escape", "",
-     {dialog, keys({"nothing.txt", "Enter"}), wait_for("File does not exist"), keys({"Escape"}),
-      wait_for("Tab: next part"), keys({"Escape"})},
-     {}, 0},
-    {"resize_to_20x6_and_back", "",
-     {dialog, {Do::resize, {"20", "6"}}, wait_for("Terminal too small"), {Do::resize, {"80", "24"}}, dialog,
-      keys({"Escape"})},
-     {}, 0},
-};
+std::vector<std::string> hex_keys(const std::string &hex)
+{
+    std::vector<std::string> args = {"send-keys", "-t", "probe", "-H"};
+    std::istringstream bytes(hex);
+    for (std::string byte; bytes >> byte;)
+        args.push_back(byte);
+    return args;
+}
 
 void perform(Terminal &terminal, const Step &step)
 {
     switch (step.what) {
     case Do::keys: terminal.keys(step.args); break;
     case Do::bytes: terminal.tmux({"send-keys", "-t", "probe", "-l", step.args[0]}); break;
+    case Do::hex: terminal.tmux(hex_keys(step.args[0])); break;
+    case Do::split: {
+        std::vector<std::string> args = hex_keys(step.args[0]);
+        args.insert(args.end(), {";", "run-shell", "-d", "0.1", ";"});
+        std::vector<std::string> second = hex_keys(step.args[1]);
+        args.insert(args.end(), second.begin(), second.end());
+        terminal.tmux(args);
+        break;
+    }
+    case Do::click: terminal.click(std::stoi(step.args[0]), std::stoi(step.args[1])); break;
     case Do::wait_for: terminal.wait_for_text(step.args[0]); break;
     case Do::wait_gone: terminal.wait_for_text(step.args[0], false); break;
     case Do::resize:
@@ -189,12 +265,161 @@ void perform(Terminal &terminal, const Step &step)
     }
 }
 
+Window with_term(const std::string &term)
+{
+    Window setup;
+    setup.term = term;
+    return setup;
+}
+
+// Standard input from /dev/null: the loop does not wait between passes.
+Window from_null(const std::string &term = "xterm-256color")
+{
+    Window setup = with_term(term);
+    setup.input = "/dev/null";
+    return setup;
+}
+
+Window in_folder(const std::string &start)
+{
+    Window setup = from_null();
+    setup.start = start;
+    return setup;
+}
+
+Window wide(const std::string &term)
+{
+    Window setup = from_null(term);
+    setup.width = 300;
+    return setup;
+}
+
+Window c_locale_with_file(const std::string &name)
+{
+    Window setup = from_null();
+    setup.locale = "C";
+    setup.files = {name};
+    return setup;
+}
+
+struct Scenario {
+    const char *name;
+    Window setup;
+    std::vector<Step> steps;
+    std::vector<std::string> chosen; // below the folder, in order
+    int status;
+};
+
+const Scenario scenarios[] = {
+    {"typed_name_and_enter", {},
+     {dialog, keys({"notes", "Enter"}), wait_gone("File name:"), keys({"Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"arrows_into_a_folder_and_enter_on_a_file", from_null(),
+     {dialog, keys({"Down", "Down", "Enter"}), wait_for("inner.ext"), keys({"Down", "Down", "Enter"}), dialog,
+      keys({"Escape"})},
+     {"sub/inner.ext"}, 0},
+    {"second_filter_then_the_first_again", from_null(),
+     {dialog, keys({"Tab", "Down"}), wait_for("[Text Files (*.txt) "), keys({"BTab", "notes", "Enter"}),
+      wait_for("[EXT Files (*.ext) "), keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"double_click_into_a_folder_and_click_on_a_file", from_null(),
+     {dialog, click(5, 5), click(5, 5), wait_for("inner.ext"), click(5, 5), wait_for("[inner.ext"),
+      keys({"Enter"}), dialog, keys({"Escape"})},
+     {"sub/inner.ext"}, 0},
+    {"double_click_into_a_folder_and_click_on_a_file_tmux_256color", from_null("tmux-256color"),
+     {dialog, click(5, 5), click(5, 5), wait_for("inner.ext"), click(5, 5), wait_for("[inner.ext"),
+      keys({"Enter"}), dialog, keys({"Escape"})},
+     {"sub/inner.ext"}, 0},
+    {"end_then_home_in_the_list_and_enter", from_null(),
+     {dialog, keys({"BTab", "End"}), wait_for("> y.ext"), keys({"Home", "Down", "Enter"}), wait_for("inner.ext"),
+      keys({"End", "Enter"}), dialog, keys({"Escape"})},
+     {"sub/inner.ext"}, 0},
+    {"typed_pattern", {},
+     {dialog, keys({"*.txt", "Enter"}), wait_for("  notes.txt"), keys({"Escape"})}, {}, 0},
+    {"missing_file_then_escape", {},
+     {dialog, keys({"nothing.txt", "Enter"}), wait_for("File does not exist"), keys({"Escape"}),
+      wait_for("Enter: open  Bksp: up"), keys({"Escape"})},
+     {}, 0},
+    {"resize_to_20x6_and_back", {},
+     {dialog, resize(20, 6), wait_for("Terminal too small"), resize(80, 24), dialog, keys({"Escape"})}, {}, 0},
+    // Shift-Tab twice from the name box reaches Cancel.
+    {"shift_tab_to_cancel_xterm_256color", {}, {dialog, keys({"BTab", "BTab", "Enter"})}, {}, 0},
+    {"shift_tab_to_cancel_vt100", with_term("vt100"), {dialog, keys({"BTab", "BTab", "Enter"})}, {}, 0},
+    // A click on column 250 of x.ext's row, then Enter.
+    {"click_far_right_xterm_256color", wide("xterm-256color"),
+     {dialog, click(250, 7), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"x.ext"}, 0},
+    {"click_far_right_tmux_256color", wide("tmux-256color"),
+     {dialog, click(250, 7), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"x.ext"}, 0},
+    {"click_far_right_screen", wide("screen"),
+     {dialog, click(250, 7), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"x.ext"}, 0},
+    // The box shows what Enter takes: the mark moved back to a folder opens it.
+    {"mark_moved_back_to_a_folder_then_enter_opens_it", from_null(),
+     {dialog, keys({"Down", "Down", "Down", "Up"}), wait_for("[sub/ "), keys({"Enter"}), wait_for("inner.ext"),
+      keys({"Down", "Down", "Enter"}), dialog, keys({"Escape"})},
+     {"sub/inner.ext"}, 0},
+    {"typed_pattern_list", {},
+     {dialog, keys({"*.txt;*.ext", "Enter"}), wait_for("  notes.txt"), wait_for("  x.ext"), keys({"Escape"})}, {},
+     0},
+    // The way up: Enter on "..", the mark then on the folder left.
+    {"dot_dot_goes_up_and_marks_the_folder_left", in_folder("sub"),
+     {dialog, keys({"Down", "Enter"}), wait_for("> sub/"), keys({"Enter"}), wait_for("inner.ext"),
+      keys({"Down", "Down", "Enter"}), dialog, keys({"Escape"})},
+     {"sub/inner.ext"}, 0},
+    {"typing_in_the_list_jumps", from_null(),
+     {dialog, keys({"BTab", "y"}), wait_for("> y.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"y.ext"}, 0},
+    {"ctrl_t_completes_the_name", from_null(),
+     {dialog, keys({"no", "C-t"}), wait_for("[notes.txt "), keys({"Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"f1_shows_the_keys_and_any_key_closes_them", {},
+     {dialog, keys({"F1"}), wait_for("Keys (any key closes this)"), keys({"x"}), wait_gone("Keys (any key"),
+      wait_for("[ "), keys({"Escape"})},
+     {}, 0},
+    {"enter_on_the_types_box_lists_the_types", from_null(),
+     {dialog, keys({"Tab", "Enter"}), wait_for("[Text Files (*.txt) "), keys({"Down", "Enter"}),
+      wait_for("  notes.txt"), keys({"notes", "Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"alt_down_lists_the_types", from_null(),
+     {dialog, keys({"Tab", "M-Down"}), wait_for("[Text Files (*.txt) "), keys({"Down", "Enter"}),
+      wait_for("  notes.txt"), keys({"notes", "Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    // Clicks (1-based cells of 80x24): Open at 17,23, Cancel at 27,23, the
+    // types box on row 22, the name box on row 21.
+    {"click_open", from_null(), {dialog, keys({"notes.txt"}), click(17, 23), wait_for("[ "), keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"click_cancel", from_null(), {dialog, click(27, 23)}, {}, 0},
+    {"click_the_types_box_and_a_type", from_null(),
+     {dialog, click(40, 22), wait_for("[Text Files (*.txt) "), click(30, 21), wait_for("  notes.txt"),
+      keys({"notes", "Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    {"click_the_name_box_from_the_list", from_null(),
+     {dialog, keys({"BTab"}), click(40, 21), keys({"notes.txt", "Enter"}), dialog, keys({"Escape"})},
+     {"notes.txt"}, 0},
+    // In the C locale a byte that is no character there is typed as it is.
+    {"c_locale_types_a_byte_as_it_is", c_locale_with_file("caf\xe9.txt"),
+     {dialog, bytes("caf"), hex("e9"), bytes(".txt"), wait_for("[caf\\xE9.txt"), keys({"Enter"}), dialog,
+      keys({"Escape"})},
+     {"caf\xe9.txt"}, 0},
+};
+
+void expect_report(Terminal &terminal, const std::vector<std::string> &chosen)
+{
+    std::string expected;
+    for (const std::string &name : chosen) {
+        std::string path = terminal.path(name);
+        size_t slash = path.rfind('/'), dot = path.rfind('.');
+        expected += path + ", " + std::to_string(slash + 1) + ", " + std::to_string(dot + 1) + "\n";
+    }
+    EXPECT_EQ(terminal.file("out.txt"), expected);
+}
+
+void PrintTo(const Scenario &s, std::ostream *out) { *out << s.name; }
+
 class TerminalDialog : public testing::TestWithParam<Scenario> {};
 
 TEST_P(TerminalDialog, reports_the_choice_and_restores_the_terminal)
 {
     const Scenario &s = GetParam();
-    Terminal terminal(s.input);
+    Terminal terminal(s.setup);
     try {
         for (const Step &step : s.steps)
             perform(terminal, step);
@@ -202,19 +427,169 @@ TEST_P(TerminalDialog, reports_the_choice_and_restores_the_terminal)
     } catch (const Timeout &timeout) {
         FAIL() << timeout.what();
     }
-    std::string expected;
-    for (const std::string &name : s.chosen) {
-        std::string path = terminal.path(name);
-        size_t slash = path.rfind('/'), dot = path.rfind('.');
-        expected += path + ", " + std::to_string(slash + 1) + ", " + std::to_string(dot + 1) + "\n";
-    }
-    EXPECT_EQ(terminal.file("out.txt"), expected);
+    expect_report(terminal, s.chosen);
     EXPECT_EQ(terminal.file("err.txt"), "");
     EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
+    EXPECT_EQ(terminal.modes(), restored_modes);
 }
 
 INSTANTIATE_TEST_SUITE_P(terminal, TerminalDialog, testing::ValuesIn(scenarios),
                          [](const testing::TestParamInfo<Scenario> &info) { return info.param.name; });
+
+// The dialog on a 60x14 screen: the folder shown, the list's rows, how many
+// entries it shows of how many ("3 of 10"), the name box.
+const std::string help_line = "Bksp:up ^T:complete ^D:dots F1:keys";
+
+std::vector<std::string> dialog_60x14(const std::string &folder, std::vector<std::string> list,
+                                      const std::string &shown, const std::string &name)
+{
+    const std::string dashes(60, '-');
+    std::vector<std::string> rows = {std::string(28, ' ') + "Open", "Look in: " + folder, dashes};
+    list.resize(6);
+    rows.insert(rows.end(), list.begin(), list.end());
+    std::string foot = "-- " + shown + " shown, EXT Files (*.ext) ";
+    size_t cells = std::count_if(name.begin(), name.end(), [](char c) { return (c & 0xC0) != 0x80; });
+    std::string box = name + std::string(42 - std::min<size_t>(42, cells), ' ');
+    rows.insert(rows.end(), {foot + dashes.substr(foot.size()), "File name:     [" + box + "]",
+                             "Files of type: [EXT Files (*.ext)                        v]",
+                             "               [ Open ]  [ Cancel ]", help_line});
+    return rows;
+}
+
+// The cursor in the name box after so many cells of text.
+std::string in_name_box(int cells) { return std::to_string(16 + cells) + ",10"; }
+
+struct ScreenCase {
+    const char *name;
+    Window setup;
+    std::vector<Step> steps; // then the test's folder shows
+    std::vector<std::string> list;
+    std::string name_box; // as shown
+    std::string cursor;   // as Terminal::cursor() gives it
+    std::string shown = "3"; // of all the folder's entries
+};
+
+Window in_sub(const std::string &term)
+{
+    Window setup = screen_60x14(term);
+    setup.start = "sub";
+    return setup;
+}
+
+Window in_locale(const std::string &locale)
+{
+    Window setup = screen_60x14();
+    setup.locale = locale;
+    return setup;
+}
+
+Window with_shell(const std::string &term)
+{
+    Window setup = screen_60x14(term);
+    setup.shell = true;
+    return setup;
+}
+
+const std::vector<std::string> top_folder = {"  ..", "  sub/", "  a.ext", "  b.ext"};
+const std::vector<std::string> with_dot_files = {"  ..", "  .dot/", "  sub/", "  a.ext", "  b.ext"};
+// Marked after two Downs, and after going up from it.
+const std::vector<std::string> sub_marked = {"  ..", "> sub/", "  a.ext", "  b.ext"};
+// In the shell: Ctrl-Z, fg, then the keys.
+std::vector<Step> after_fg(std::vector<std::string> then)
+{
+    return {dialog, keys({"C-z"}), wait_for("Stopped"), keys({"fg", "Enter"}), dialog, keys(std::move(then))};
+}
+
+const ScreenCase screen_cases[] = {
+    // Alt-Up: the parent folder, whatever the terminal type.
+    {"alt_up_xterm", in_sub("xterm"), {dialog, keys({"M-Up"})}, sub_marked, "sub/", in_name_box(4)},
+    {"alt_up_xterm_256color", in_sub("xterm-256color"), {dialog, keys({"M-Up"})}, sub_marked, "sub/", in_name_box(4)},
+    {"alt_up_tmux_256color", in_sub("tmux-256color"), {dialog, keys({"M-Up"})}, sub_marked, "sub/", in_name_box(4)},
+    {"alt_up_screen", in_sub("screen"), {dialog, keys({"M-Up"})}, sub_marked, "sub/", in_name_box(4)},
+    {"alt_up_vt100", in_sub("vt100"), {dialog, keys({"M-Up"})}, sub_marked, "sub/", in_name_box(4)},
+    // Alt as an ESC before the key: Up in keypad mode, and in cursor mode, which vt100's description lacks.
+    {"alt_up_as_escape_and_up", in_sub("xterm-256color"), {dialog, hex("1b 1b 4f 41")}, sub_marked, "sub/",
+     in_name_box(4)},
+    {"alt_up_as_escape_and_cursor_mode_up_vt100", in_sub("vt100"), {dialog, hex("1b 1b 5b 41")}, sub_marked,
+     "sub/", in_name_box(4)},
+    // Shift-Tab from the name box to the list: the cursor leaves the box (vt100
+    // cannot hide it: shift_tab_to_cancel_vt100 has that row).
+    {"shift_tab_xterm_256color", screen_60x14(), {dialog, keys({"BTab"})}, top_folder, "", "hidden"},
+    // The editing keys as tmux sends them (ESC [ 4 ~ and the like) whatever TERM says.
+    {"end_in_the_list_xterm_256color", screen_60x14(), {dialog, keys({"BTab", "End"})},
+     {"  ..", "  sub/", "  a.ext", "> b.ext"}, "b.ext", "hidden"},
+    {"page_down_in_the_list_vt100", screen_60x14("vt100"), {dialog, keys({"NPage"})},
+     {"  ..", "  sub/", "  a.ext", "> b.ext"}, "b.ext", in_name_box(5)},
+    {"home_and_delete_in_the_name_vt100", screen_60x14("vt100"), {dialog, keys({"xab", "Home", "DC"})},
+     top_folder, "ab", in_name_box(0)},
+    // Dot-files: Ctrl-H where it is not Backspace, Ctrl-D everywhere.
+    {"ctrl_h_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-h"})}, with_dot_files, "",
+     in_name_box(0), "4"},
+    {"ctrl_d_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-d"})}, with_dot_files, "",
+     in_name_box(0), "4"},
+    {"ctrl_d_shows_dot_files_tmux_256color", screen_60x14("tmux-256color"), {dialog, keys({"C-d"})},
+     with_dot_files, "", in_name_box(0), "4"},
+    {"ctrl_d_shows_dot_files_vt100", screen_60x14("vt100"), {dialog, keys({"C-d"})}, with_dot_files, "",
+     in_name_box(0), "4"},
+    {"ctrl_d_twice_hides_them_again_vt100", screen_60x14("vt100"), {dialog, keys({"C-d"}), wait_for(".dot/"),
+     keys({"C-d"})}, top_folder, "", in_name_box(0)},
+    {"ctrl_h_is_backspace_vt100", screen_60x14("vt100"), {dialog, keys({"ab", "C-h"})}, top_folder, "a",
+     in_name_box(1)},
+    // Typing on after a key that is no character in the locale.
+    {"byte_e9_in_the_c_locale", in_locale("C"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
+     in_name_box(5)},
+    {"byte_e9_without_lang", in_locale(""), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
+     in_name_box(5)},
+    {"utf8_e_acute_in_the_c_locale", in_locale("C"), {dialog, bytes("\xc3\xa9"), bytes("x")}, top_folder,
+     "\\u00E9x", in_name_box(7)},
+    {"byte_e9_in_utf8", in_locale("C.UTF-8"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
+     in_name_box(5)},
+    {"e_acute_in_utf8", in_locale("C.UTF-8"), {dialog, bytes("\xc3\xa9"), bytes("x")}, top_folder,
+     "\xc3\xa9x", in_name_box(2)},
+    // An arrow key whose bytes arrive 100 ms apart is still one key.
+    {"split_down_arrows_xterm_256color", screen_60x14(), {dialog, split("1b", "4f 42"), split("1b 4f", "42")},
+     sub_marked, "sub/", in_name_box(4)},
+    {"split_down_arrows_vt100", screen_60x14("vt100"), {dialog, split("1b", "4f 42"), split("1b 4f", "42")},
+     sub_marked, "sub/", in_name_box(4)},
+    {"split_alt_up_vt100", in_sub("vt100"), {dialog, split("1b 5b 31", "3b 33 41")}, sub_marked, "sub/",
+     in_name_box(4)},
+    // After Ctrl-Z and fg, the first arrow key counts.
+    {"arrows_after_fg_xterm_256color", with_shell("xterm-256color"), after_fg({"Down", "Down"}), sub_marked, "sub/",
+     in_name_box(4)},
+    {"arrows_after_fg_vt100", with_shell("vt100"), after_fg({"Down", "Down"}), sub_marked, "sub/", in_name_box(4)},
+};
+
+void PrintTo(const ScreenCase &c, std::ostream *out) { *out << c.name; }
+
+class TerminalScreen : public testing::TestWithParam<ScreenCase> {};
+
+TEST_P(TerminalScreen, shows_the_whole_screen_expected)
+{
+    const ScreenCase &c = GetParam();
+    Terminal terminal(c.setup);
+    try {
+        for (const Step &step : c.steps)
+            perform(terminal, step);
+        std::string folder = terminal.path("");
+        // The folder also holds the test's own files (stty.before, out.txt...).
+        auto entries = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+        std::string shown = c.shown + " of " + std::to_string(entries);
+        terminal.wait_for_screen(dialog_60x14(folder.substr(0, folder.size() - 1), c.list, shown, c.name_box),
+                                 c.cursor);
+        terminal.keys({"Escape"});
+        if (c.setup.shell)
+            terminal.finish_in_shell();
+        EXPECT_EQ(terminal.status(), 0);
+    } catch (const Timeout &timeout) {
+        FAIL() << timeout.what();
+    }
+    EXPECT_EQ(terminal.file("out.txt"), "");
+    EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
+    EXPECT_EQ(terminal.modes(), restored_modes);
+}
+
+INSTANTIATE_TEST_SUITE_P(terminal, TerminalScreen, testing::ValuesIn(screen_cases),
+                         [](const testing::TestParamInfo<ScreenCase> &info) { return info.param.name; });
 
 TEST(terminal, hostile_name_is_shown_escaped_and_never_sent_raw)
 {
@@ -232,7 +607,9 @@ TEST(terminal, hostile_name_is_shown_escaped_and_never_sent_raw)
 // file and its offsets. Wine's dialog runs the same table.
 TEST(terminal, agrees_with_the_typed_name_table)
 {
-    Terminal terminal("/dev/null");
+    Window setup;
+    setup.input = "/dev/null";
+    Terminal terminal(setup);
     std::string expected;
     for (const TypedName &row : typed_names) {
         SCOPED_TRACE(row.typed);
@@ -253,33 +630,86 @@ TEST(terminal, agrees_with_the_typed_name_table)
 
 TEST(terminal, an_ending_signal_mid_dialog_restores_the_terminal)
 {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
-        SCOPED_TRACE(strsignal(signal));
-        Terminal terminal;
-        terminal.wait_for_text("File name:");
-        std::string pid = terminal.file("pid");
-        ASSERT_FALSE(pid.empty());
-        ASSERT_EQ(kill(std::stoi(pid), signal), 0);
-        EXPECT_EQ(terminal.status(), 128 + signal) << "ended as the signal ends it";
+    for (const char *term : {"xterm-256color", "tmux-256color", "vt100"}) {
+        for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+            SCOPED_TRACE(std::string(term) + ", " + strsignal(signal));
+            Terminal terminal(with_term(term));
+            terminal.wait_for_text("File name:");
+            std::string pid = terminal.file("pid");
+            ASSERT_FALSE(pid.empty());
+            ASSERT_EQ(kill(std::stoi(pid), signal), 0);
+            EXPECT_EQ(terminal.status(), 128 + signal) << "ended as the signal ends it";
+            EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
+            EXPECT_EQ(terminal.modes(), restored_modes);
+            EXPECT_EQ(terminal.file("out.txt"), "");
+        }
+    }
+}
+
+// Signals the dialog inherits as ignored stay ignored: it goes on and takes keys.
+TEST(terminal, an_ignored_signal_stays_ignored)
+{
+    struct Row {
+        const char *traps, *wrapper;
+        std::vector<int> signals;
+    };
+    for (const Row &row : {Row{"trap \"\" HUP INT; ", "", {SIGHUP, SIGINT}}, Row{"", "nohup", {SIGHUP}}}) {
+        SCOPED_TRACE(std::string(row.traps) + row.wrapper);
+        Window setup;
+        setup.traps = row.traps;
+        setup.wrapper = row.wrapper;
+        setup.input = "/dev/null";
+        Terminal terminal(setup);
+        try {
+            terminal.wait_for_text("File name:");
+            for (int signal : row.signals)
+                ASSERT_EQ(kill(std::stoi(terminal.file("pid")), signal), 0);
+            terminal.keys({"abc"});
+            terminal.wait_for_text("[abc");
+            terminal.keys({"Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+        } catch (const Timeout &timeout) {
+            FAIL() << timeout.what();
+        }
         EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
-        EXPECT_EQ(terminal.file("out.txt"), "");
     }
 }
 
 TEST(terminal, ctrl_z_suspends_and_fg_resumes)
 {
-    Terminal terminal("", true);
-    terminal.start_in_shell();
+    Window setup;
+    setup.shell = true;
+    Terminal terminal(setup);
     terminal.wait_for_text("File name:");
     terminal.keys({"C-z"});
     terminal.wait_for_text("Stopped");
+    EXPECT_EQ(terminal.modes(), restored_modes) << "while stopped";
     terminal.keys({"fg", "Enter"});
     terminal.wait_for_text("File name:");
     terminal.keys({"Escape"});
-    terminal.wait_for_text("File name:", false);
     terminal.finish_in_shell();
     EXPECT_EQ(terminal.status(), 0);
     EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
+    EXPECT_EQ(terminal.modes(), restored_modes);
+}
+
+// A terminal that cannot place the cursor is no terminal: nothing is drawn.
+TEST(terminal, a_terminal_type_without_cursor_addressing_fails_the_dialog)
+{
+    for (const char *env : {"TERM=dumb", "TERM=no-such-terminal", "-u TERM"}) {
+        SCOPED_TRACE(env);
+        Window setup;
+        setup.env = env;
+        Terminal terminal(setup);
+        try {
+            EXPECT_EQ(terminal.status(), 1);
+            terminal.wait_for_screen(std::vector<std::string>(24), "0,0");
+        } catch (const Timeout &timeout) {
+            ADD_FAILURE() << timeout.what();
+        }
+        EXPECT_EQ(terminal.file("err.txt"), "openprobe: the file-open dialog failed: CDERR_INITIALIZATION (0x0002)\n");
+        EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
+    }
 }
 
 TEST(terminal, without_a_terminal_the_dialog_fails)
@@ -305,3 +735,175 @@ int main(int argc, char **argv)
     openprobe = fs::absolute(argv[1]).string();
     return RUN_ALL_TESTS();
 }
+
+namespace {
+
+// Runs steps in a window, turning a timeout into a failure.
+template <class Body> void within(Terminal &terminal, Body body)
+{
+    try {
+        body();
+    } catch (const Timeout &timeout) {
+        FAIL() << timeout.what();
+    }
+    EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
+}
+
+// Each name means something else when typed; from the list it is chosen as it is.
+TEST(terminal, every_listed_name_can_be_chosen)
+{
+    for (const std::string name : {"star*.ext", "what?.ext", "semi;colon.ext", "-dash.ext", " lead.ext",
+                                   "\"quoted\".ext", "~"}) {
+        SCOPED_TRACE(name);
+        Window setup = from_null();
+        setup.files = {name};
+        Terminal terminal(setup);
+        within(terminal, [&] {
+            terminal.wait_for_text("File name:");
+            if (name == "~") // no *.ext: all files first; "~" comes last
+                terminal.keys({"*", "Enter"});
+            terminal.keys({"BTab", "End"});
+            terminal.wait_for_text("> " + name);
+            terminal.keys({"Enter"});
+            terminal.wait_for_text("File name:");
+            terminal.keys({"Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+        });
+        std::string report = terminal.file("out.txt");
+        EXPECT_EQ(report.substr(0, report.find(", ")), terminal.path(name));
+    }
+}
+
+// Inside a folder reached through a link, the next dialog opens on the same
+// path, and the report shows it.
+TEST(terminal, a_folder_reached_through_a_link_stays_as_browsed)
+{
+    Window setup = from_null();
+    setup.files = {"real/inner.ext"};
+    Terminal terminal(setup);
+    fs::create_directory_symlink("real", terminal.path("link"));
+    within(terminal, [&] {
+        terminal.wait_for_text("link@/");
+        terminal.keys({"link/", "Enter"});
+        terminal.wait_for_text("inner.ext");
+        terminal.keys({"Down", "Down", "Enter"});
+        terminal.wait_for_text("Look in: " + terminal.path("link") + "\n");
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+    EXPECT_EQ(terminal.file("out.txt").rfind(terminal.path("link/inner.ext") + ", ", 0), 0u);
+}
+
+// At 100 columns and more each row shows its size and date.
+TEST(terminal, details_when_there_is_room)
+{
+    Window setup = from_null();
+    setup.width = 100;
+    setup.env = "TZ=UTC";
+    setup.files = {"a.ext"};
+    Terminal terminal(setup);
+    std::ofstream(terminal.path("a.ext")) << std::string(1536, 'x');
+    timespec when[2] = {{1781600000, 0}, {1781600000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, terminal.path("a.ext").c_str(), when, 0), 0);
+    within(terminal, [&] {
+        const size_t name_cells = 100 - 2 - 26; // the row less its mark, size and date
+        terminal.wait_for_text("  a.ext" + std::string(name_cells - 5, ' ') + "    1.5K  2026-06-16 08:53");
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+}
+
+// The folder shown is read again when it changes, the typed text kept; F5 too.
+TEST(terminal, the_folder_is_read_again_when_it_changes)
+{
+    Terminal terminal(from_null());
+    within(terminal, [&] {
+        terminal.wait_for_text("File name:");
+        terminal.keys({"typed"});
+        std::ofstream(terminal.path("new.ext")) << "x\n";
+        terminal.wait_for_text("  new.ext");
+        fs::remove(terminal.path("new.ext"));
+        terminal.keys({"F5"});
+        terminal.wait_for_text("  new.ext", false);
+        terminal.wait_for_text("[typed ");
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+}
+
+// What happens to the folder shown while the dialog is up: a message, and a
+// dialog that goes on.
+TEST(terminal, the_folder_shown_goes_away)
+{
+    struct Row {
+        const char *name;
+        std::function<void(Terminal &)> change;
+        const char *message;
+    };
+    const Row rows[] = {
+        {"deleted", [](Terminal &t) { fs::remove_all(t.path("sub")); }, "No such file or directory"},
+        {"replaced_by_a_file",
+         [](Terminal &t) {
+             fs::remove_all(t.path("sub"));
+             std::ofstream(t.path("sub")) << "x\n";
+         },
+         "Not a directory"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Terminal terminal(in_folder("sub"));
+        within(terminal, [&] {
+            terminal.wait_for_text("inner.ext");
+            row.change(terminal);
+            terminal.wait_for_text(row.message);
+            terminal.keys({"Enter", "BTab", "BSpace"}); // the way up still works
+            terminal.wait_for_text("  notes.txt", false);
+            terminal.wait_for_text("x.ext");
+            terminal.keys({"Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+        });
+    }
+}
+
+TEST(terminal, the_marked_file_deleted_before_enter)
+{
+    Terminal terminal(in_folder("sub"));
+    within(terminal, [&] {
+        terminal.wait_for_text("inner.ext");
+        terminal.keys({"Down", "Down"});
+        terminal.wait_for_text("[inner.ext");
+        fs::remove(terminal.path("sub/inner.ext"));
+        terminal.wait_for_text("[../"); // the box follows the mark, on what is left
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+    EXPECT_EQ(terminal.file("out.txt"), "");
+}
+
+// The terminal closed under a dialog that ignores SIGHUP: the process ends
+// at once instead of reading nothing for ever.
+TEST(terminal, a_terminal_that_goes_away_ends_the_dialog)
+{
+    Window setup = from_null();
+    setup.traps = "trap \"\" HUP; ";
+    Terminal terminal(setup);
+    try {
+        terminal.wait_for_text("File name:");
+    } catch (const Timeout &timeout) {
+        FAIL() << timeout.what();
+    }
+    pid_t pid = std::stoi(terminal.file("pid"));
+    terminal.tmux({"kill-server"});
+    auto end = std::chrono::steady_clock::now() + 5s;
+    while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < end) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string fields;
+        std::getline(stat, fields);
+        if (fields.find(") Z") != std::string::npos)
+            break; // ended, not yet reaped
+        std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_LT(std::chrono::steady_clock::now(), end) << "openprobe still runs after its terminal went";
+}
+
+} // namespace

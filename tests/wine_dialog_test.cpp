@@ -1,8 +1,11 @@
-// The 64-bit exe against Wine's own file-open dialog, driven as a person
+// A Windows exe against Wine's own file-open dialog, driven as a person
 // drives it: on a display of its own (Xvfb) and in a Wine prefix of its own,
 // the test waits for the dialog, types into it, presses keys and writes to
 // the program's standard input; then it reads the report lines.
-// Usage: wine_dialog_test [gtest flags] wine64 openprobe.exe
+// Usage: wine_dialog_test [gtest flags] openprobe.exe wine...
+// where wine... is the command that runs Wine (wine64, or scripts/run-i386
+// with its qemu folder and 32-bit Wine); the wineserver is the one beside
+// Wine, started the same way.
 //
 // Left out: a typed path longer than 260 characters, which crashes Wine 8.0's
 // dialog inside comdlg32 (a fault of that implementation, not ours).
@@ -16,6 +19,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -30,7 +34,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string wine, exe;
+std::vector<std::string> wine, wineserver;
+std::string exe, display;
 std::vector<std::pair<std::string, std::string>> wine_env;
 fs::path failures_dir = fs::current_path() / "wine_dialog_failures";
 
@@ -39,13 +44,28 @@ struct StepFailed : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Runs a tool on the test's display and returns its output.
+std::vector<std::string> with(std::vector<std::string> command, const std::vector<std::string> &args)
+{
+    command.insert(command.end(), args.begin(), args.end());
+    return command;
+}
+
 // Runs a tool on the test's display and returns its output. Its complaints
 // about windows that vanished while it looked are expected and dropped.
 std::string run(const std::vector<std::string> &argv, std::chrono::milliseconds deadline = 10s)
 {
     static int null = open("/dev/null", O_WRONLY);
     return capture({argv, {}, wine_env, -1, -1, null}, deadline);
+}
+
+// Without an X server Wine's dialog cannot open: GetOpenFileNameA returns
+// zero with no error, which openprobe takes for a cancel.
+bool display_up()
+{
+    static int null = open("/dev/null", O_WRONLY);
+    int status = -1;
+    capture({{"xdotool", "getdisplaygeometry"}, {}, wine_env, -1, -1, null}, 10s, &status);
+    return status == 0;
 }
 
 std::vector<std::string> visible_dialogs()
@@ -95,6 +115,13 @@ class Desktop : public testing::Environment {
 public:
     void SetUp() override
     {
+        // Where this machine cannot run Wine, the 32-bit runner says why.
+        int status = -1;
+        std::string why =
+            capture({with({"sh", "-c", "\"$@\" --version 2>&1 >/dev/null", "sh"}, wine)}, 20s, &status);
+        if (status == cannot_run_here)
+            GTEST_SKIP() << why;
+        ASSERT_EQ(status, 0) << "Wine did not start: " << why;
         root = make_temp_folder("wine_dialog_test");
         start_display();
         wine_env = {{"DISPLAY", display},
@@ -106,19 +133,20 @@ public:
 
     void TearDown() override
     {
-        if (!wineserver.empty())
-            wait_exit(spawn({{wineserver, "-k"}, {}, wine_env}), 20s);
+        if (server_kept_up)
+            wait_exit(spawn({with(wineserver, {"-k"}), {}, wine_env}), 20s);
         if (xvfb > 0) {
             kill(xvfb, SIGTERM);
             wait_exit(xvfb, 10s);
         }
-        fs::remove_all(root);
+        if (!root.empty())
+            fs::remove_all(root);
     }
 
 private:
     fs::path root;
-    std::string display, wineserver;
     pid_t xvfb = -1;
+    bool server_kept_up = false;
 
     // Xvfb picks a free display and writes its number once it is ready.
     void start_display()
@@ -136,13 +164,18 @@ private:
         display = ":" + number;
     }
 
+    // Booted, then its wineserver kept up from one run of the program to the next.
     void make_prefix()
     {
-        wineserver = (fs::path(wine).parent_path() / "wineserver").string();
         int status = -1;
-        capture({{"sh", "-c", "\"$0\" wineboot --init && \"$1\" -w", wine, wineserver}, {}, wine_env},
-                120s, &status);
+        capture({with(wine, {"wineboot", "--init"}), {}, wine_env}, 180s, &status);
         ASSERT_EQ(status, 0) << "making the Wine prefix failed";
+        capture({with(wineserver, {"-w"}), {}, wine_env}, 60s);
+        int null = open("/dev/null", O_RDWR);
+        status = wait_exit(spawn({with(wineserver, {"-p"}), {}, wine_env, null, null, null}), 20s);
+        close(null);
+        ASSERT_EQ(status, 0) << "starting the wineserver failed";
+        server_kept_up = true;
         fs::path data = root / "prefix" / "drive_c" / "data";
         fs::create_directories(data);
         for (const char *name : typed_name_files)
@@ -162,7 +195,7 @@ public:
         if (pipe(in) != 0)
             throw std::runtime_error("pipe");
         input = in[1];
-        Spawn child{{wine, exe}, dir.string(), wine_env};
+        Spawn child{with(wine, {exe}), dir.string(), wine_env};
         child.argv.insert(child.argv.end(), args.begin(), args.end());
         child.in = in[0];
         child.out = open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -190,7 +223,7 @@ public:
     // Waits for the program to end; its input stays open until then.
     int status()
     {
-        int status = wait_exit(pid, 20s);
+        int status = wait_exit(pid, 60s);
         pid = -1;
         return status;
     }
@@ -244,6 +277,9 @@ private:
     Probe &probe;
     std::string dialog, closed;
     int pass = 0;
+    // The longest a dialog took to come after the one before it: a program
+    // that did not wait for its input would show its next one within that.
+    std::chrono::steady_clock::duration slowest_return{};
 
     std::string where() const { return "pass " + std::to_string(pass) + ": "; }
 
@@ -257,6 +293,7 @@ private:
     void open_dialog()
     {
         ++pass;
+        auto start = std::chrono::steady_clock::now();
         poll_until(
             [&] {
                 for (const std::string &id : visible_dialogs())
@@ -264,7 +301,9 @@ private:
                         return dialog = id, true;
                 return false;
             },
-            20s, where() + "waiting for the dialog");
+            60s, where() + "waiting for the dialog");
+        if (pass > 1)
+            slowest_return = std::max(slowest_return, std::chrono::steady_clock::now() - start);
         run({"xdotool", "windowfocus", "--sync", dialog});
         expect_filter_box(true, "the dialog opens on the first filter pair");
     }
@@ -285,14 +324,15 @@ private:
 
     void wait_closed(const std::string &step)
     {
-        poll_until([&] { return !visible(dialog); }, 10s, where() + "the dialog closes after " + step);
+        poll_until([&] { return !visible(dialog); }, 30s, where() + "the dialog closes after " + step);
         closed = dialog;
     }
 
     // The program is waiting on its input: no dialog may come meanwhile.
     void expect_no_dialog()
     {
-        auto end = std::chrono::steady_clock::now() + 2s;
+        auto window = std::max<std::chrono::steady_clock::duration>(2s, 2 * slowest_return);
+        auto end = std::chrono::steady_clock::now() + window;
         while (std::chrono::steady_clock::now() < end) {
             for (const std::string &id : visible_dialogs())
                 if (id != closed)
@@ -314,24 +354,34 @@ private:
         return run({"sh", "-c", "xwd -root -silent | convert xwd:- -crop \"$0\" +repage rgb:-", crop});
     }
 
+    // Painted: no one colour fills nine tenths of the box, as the black of a
+    // window not yet drawn does (for seconds, under emulation).
+    static bool painted(const std::string &rgb)
+    {
+        std::map<std::string, size_t> counts;
+        size_t most = 0;
+        for (size_t i = 0; i + 3 <= rgb.size(); i += 3)
+            most = std::max(most, ++counts[rgb.substr(i, 3)]);
+        return most * 10 < rgb.size() / 3 * 9;
+    }
+
     // The box compared with how it looked in the very first dialog, which a
     // fresh process opens on the first pair. Polled: painting takes a moment.
     void expect_filter_box(bool first, const std::string &step)
     {
         static std::string first_pair;
         if (first_pair.empty()) {
-            // Settled: painted (not one flat colour) and the same twice running.
+            // Settled: painted and the same twice running.
             std::string seen;
             poll_until(
                 [&] {
                     std::string now = filter_box();
-                    bool painted = now.find_first_not_of(now.substr(0, 1)) != std::string::npos;
-                    return painted && std::exchange(seen, now) == now;
+                    return painted(now) && std::exchange(seen, now) == now;
                 },
-                10s, where() + "the first dialog's filter box settles");
+                30s, where() + "the first dialog's filter box settles");
             first_pair = seen;
         }
-        poll_until([&] { return (filter_box() == first_pair) == first; }, 5s, where() + step);
+        poll_until([&] { return (filter_box() == first_pair) == first; }, 15s, where() + step);
     }
 };
 
@@ -380,7 +430,12 @@ const Scenario scenarios[] = {
      "C:\\data\\y.txt, 8, 10\r\nC:\\data\\notes.txt, 8, 14\r\n"},
 };
 
-class WineDialog : public testing::TestWithParam<Scenario> {};
+class WineTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(display_up()) << "the X server on " << display << " is not up"; }
+};
+
+class WineDialog : public WineTest, public testing::WithParamInterface<Scenario> {};
 
 TEST_P(WineDialog, reports_what_the_dialog_returns)
 {
@@ -404,7 +459,7 @@ INSTANTIATE_TEST_SUITE_P(wine, WineDialog, testing::ValuesIn(scenarios),
 
 // The typed-name table that the terminal dialog runs too: both must give the
 // same file and the same offsets from the start of its name.
-TEST(wine, agrees_with_the_typed_name_table)
+TEST_F(WineTest, agrees_with_the_typed_name_table)
 {
     Probe probe({});
     Driver driver(probe);
@@ -433,12 +488,16 @@ TEST(wine, agrees_with_the_typed_name_table)
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
-    if (argc != 3) {
-        fprintf(stderr, "usage: wine_dialog_test wine64 openprobe.exe\n");
+    if (argc < 3) {
+        fprintf(stderr, "usage: wine_dialog_test openprobe.exe wine...\n");
         return 2;
     }
-    wine = argv[1];
-    exe = fs::absolute(argv[2]).string();
+    exe = fs::absolute(argv[1]).string();
+    // One folder of screenshots per exe, named after its build tree.
+    failures_dir /= fs::path(exe).parent_path().parent_path().filename();
+    wine.assign(argv + 2, argv + argc);
+    wineserver = wine;
+    wineserver.back() = (fs::path(wine.back()).parent_path() / "wineserver").string();
     testing::AddGlobalTestEnvironment(new Desktop);
     return RUN_ALL_TESTS();
 }

@@ -185,10 +185,13 @@ void refresh(DialogState &state)
     show(state, std::move(folder));
     state.top = top;
     std::optional<size_t> found = name.empty() ? std::nullopt : row_named(state, name);
-    if (marked && row_count(state) > 0)
+    if (!marked || row_count(state) == 0)
+        keep_selection_visible(state);
+    else if (found || state.name_edited)
         mark_row(state, found ? *found : row);
     else
-        keep_selection_visible(state);
+        select(state, std::min(row, row_count(state) - 1)); // the marked name is gone: the box follows the mark
+
 }
 
 void move_selection(DialogState &state, long delta)
@@ -408,6 +411,15 @@ bool is_navigation(Action action)
            action == Action::page_down || action == Action::first || action == Action::last;
 }
 
+// Actions that may show rows below the first screenful need the whole list
+// in order; the others (going elsewhere above all) do not wait for it.
+bool reaches_past_the_first_screenful(const DialogState &state, Action action)
+{
+    bool in_list = state.focus == Focus::list;
+    return is_navigation(action) || action == Action::wheel_up || action == Action::wheel_down ||
+           (in_list && (action == Action::insert || action == Action::home || action == Action::end));
+}
+
 size_t moved(size_t at, long delta, size_t count)
 {
     return static_cast<size_t>(std::clamp(static_cast<long>(at) + delta, 0L, static_cast<long>(count) - 1));
@@ -442,11 +454,15 @@ Step press(DialogState &state, Focus part)
     }
 }
 
+// A new size orders the rest of the list only when more rows show.
 void resize(DialogState &state, int width, int height)
 {
     state.screen.width = std::max(width, 0);
     state.screen.height = std::max(height, 0);
+    if (state.top + list_rows(state) > state.listing.ordered)
+        finish_work(state);
     keep_selection_visible(state);
+    look_at_rows_on_screen(state);
 }
 
 Step act(DialogState &state, const Event &event)
@@ -577,11 +593,14 @@ Step apply(DialogState &state, const Event &event)
 {
     if (event.action == Action::escape && state.message.empty() && !state.help_shown && !state.types_open)
         return {Outcome::cancel, {}};
-    finish_work(state);
     Step step;
     if (event.action == Action::resize) {
         resize(state, event.width, event.height);
-    } else if (layout(state.screen.width, state.screen.height).too_small) {
+        return step;
+    }
+    if (reaches_past_the_first_screenful(state, event.action))
+        finish_work(state);
+    if (layout(state.screen.width, state.screen.height).too_small) {
         return {};
     } else if (state.help_shown) {
         state.help_shown = false; // any key closes it

@@ -1,30 +1,20 @@
 // Fuzzes the filter-list parser, the typed-name resolver, the matcher, the
 // natural order and printable names, each against what must hold of it.
 // Input: a filter list, a 0xFF byte, then the typed text.
-#include "answer.h"
+#include "checks.h"
 #include "filter.h"
 #include "listing.h"
 #include "path.h"
 #include "printable.h"
 #include "resolve.h"
-#include "text.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-void check(bool holds, const char *what)
-{
-    if (holds)
-        return;
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
+using fuzz::check;
 
 char fold(char c)
 {
@@ -40,18 +30,6 @@ bool matches_slowly(std::string_view pattern, std::string_view name)
         return matches_slowly(pattern.substr(1), name) || (!name.empty() && matches_slowly(pattern, name.substr(1)));
     return !name.empty() && (pattern[0] == '?' || fold(pattern[0]) == fold(name[0])) &&
            matches_slowly(pattern.substr(1), name.substr(1));
-}
-
-void check_printable(const std::string &bytes)
-{
-    std::string shown = comdlg::printable(bytes);
-    for (size_t at = 0; at < shown.size();) {
-        char32_t code = 0;
-        size_t length = comdlg::decode_utf8(std::string_view(shown).substr(at), code);
-        check(length > 0, "printable text is UTF-8");
-        check(code >= 0x20 && !(code >= 0x7F && code <= 0x9F) && !comdlg::is_format(code), "printable holds no control");
-        at += length;
-    }
 }
 
 // A strict weak order: irreflexive, asymmetric, transitive, and its
@@ -95,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (resolution.kind == comdlg::Resolution::choose || resolution.kind == comdlg::Resolution::open_folder)
         check(resolution.path.find('\0') == std::string::npos, "a resolved path holds no NUL");
 
-    check_printable(typed);
+    fuzz::check_screen_text(comdlg::printable(typed));
     std::vector<std::string> pieces;
     for (size_t start = 0; start <= typed.size() && pieces.size() < 6;) {
         size_t end = std::min(typed.find('/', start), typed.size());
@@ -105,17 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check_order(pieces);
 
     std::string path = comdlg::absolute_path(typed.substr(0, typed.find('\0')), "/tmp", "/root");
-    char buffer[64];
-    OPENFILENAMEA ofn;
-    std::memset(&ofn, 0, sizeof ofn);
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = sizeof buffer;
-    ofn.lpstrDefExt = "txt";
-    ofn.Flags = OFN_NOCHANGEDIR;
-    if (comdlg::deliver_choice(ofn, path, 1) == 0)
-        check(std::strlen(buffer) == path.size() && ofn.nFileOffset <= path.size() && ofn.nFileExtension <= path.size(),
-              "the answer holds the whole path and offsets within it");
-    else
-        check(path.size() >= sizeof buffer, "only a path too long is refused");
+    fuzz::check_answer<64>(path);
     return 0;
 }

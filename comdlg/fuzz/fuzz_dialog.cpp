@@ -1,16 +1,13 @@
 // Fuzzes the dialog's state machine: the input is a sequence of actions,
 // typed text, clicks and resizes, applied in a small real tree; after each
 // step the frame is drawn and what must always hold is checked.
-#include "answer.h"
+#include "checks.h"
 #include "dialog.h"
 #include "frame.h"
 #include "path.h"
 #include "text.h"
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -23,17 +20,7 @@ using namespace comdlg;
 
 namespace {
 
-void fail(const char *what)
-{
-    std::fprintf(stderr, "broken: %s\n", what);
-    std::abort();
-}
-
-void check(bool holds, const char *what)
-{
-    if (!holds)
-        fail(what);
-}
+using fuzz::check;
 
 // The tree every run browses, made once.
 const std::string &tree()
@@ -116,14 +103,7 @@ void check_frame(const DialogState &state)
     for (const FrameLine &line : frame.lines) {
         check(text_cells(line.text) <= static_cast<size_t>(state.screen.width), "a line fits the screen");
         check(line.reverse_from <= line.reverse_to && line.reverse_to <= line.text.size(), "reverse video within its line");
-        for (size_t at = 0; at < line.text.size();) {
-            char32_t code = 0;
-            size_t length = decode_utf8(std::string_view(line.text).substr(at), code);
-            check(length > 0, "frame text is UTF-8");
-            check(code >= 0x20 && !(code >= 0x7F && code <= 0x9F) && !is_format(code), "no control on screen");
-            check(state.screen.utf8 || code < 0x80, "ASCII on an ASCII screen");
-            at += length;
-        }
+        fuzz::check_screen_text(line.text, !state.screen.utf8);
     }
     check(frame.lines.size() <= static_cast<size_t>(state.screen.height), "no more rows than the screen");
     if (frame.cursor_row >= 0)
@@ -145,19 +125,7 @@ void check_choice(const std::string &path)
     struct stat info;
     check(path.find('\0') == std::string::npos, "a chosen path holds no NUL");
     check(stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode), "a chosen file exists and is no folder");
-    char buffer[MAX_PATH];
-    OPENFILENAMEA ofn;
-    std::memset(&ofn, 0, sizeof ofn);
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = sizeof buffer;
-    ofn.lpstrDefExt = "txt";
-    ofn.Flags = OFN_NOCHANGEDIR;
-    DWORD error = deliver_choice(ofn, path, 1);
-    if (path.size() < sizeof buffer)
-        check(error == 0 && path == buffer && ofn.nFileOffset <= path.size() && ofn.nFileExtension <= path.size(),
-              "a path that fits is handed back whole");
-    else
-        check(error == FNERR_BUFFERTOOSMALL, "a path that does not fit is the size error");
+    fuzz::check_answer<MAX_PATH>(path);
 }
 
 DialogState fresh()

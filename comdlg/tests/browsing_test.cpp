@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using namespace comdlg;
@@ -146,6 +147,19 @@ TEST(browsing, refresh_keeps_the_mark_and_the_typed_text)
     EXPECT_TRUE(state.name_edited);
 }
 
+TEST(browsing, when_the_marked_file_goes_the_box_follows_the_mark)
+{
+    std::string folder = tree::scratch("losing");
+    for (const char *name : {"a.txt", "b.txt"})
+        std::ofstream(folder + "/" + name) << "x\n";
+    DialogState state = start(folder, 1);
+    apply(state, key(Action::last)); // b.txt
+    std::remove((folder + "/b.txt").c_str());
+    apply(state, key(Action::refresh));
+    EXPECT_EQ(marked(state), "a.txt");
+    EXPECT_EQ(state.name, "a.txt");
+}
+
 TEST(browsing, a_change_on_disk_is_read_and_nothing_else_is)
 {
     std::string folder = tree::scratch("watched");
@@ -178,6 +192,22 @@ TEST(browsing, a_folder_gone_while_shown_leaves_a_message_and_the_list)
     apply(state, key(Action::enter));
     apply(state, key(Action::parent));
     EXPECT_EQ(state.folder, parent_of(folder)) << "the way up still works";
+}
+
+// Root reads every folder whatever its mode, so the check runs as nobody.
+TEST(browsing, a_folder_made_unreadable_while_shown_leaves_a_message_and_the_list)
+{
+    std::string folder = tree::scratch("closing");
+    std::ofstream(folder + "/a.txt") << "x\n";
+    if (geteuid() == 0)
+        ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0) << "nobody's, so that nobody may change its mode";
+    EXPECT_TRUE(tree::as_nobody([&] {
+        DialogState state = start(folder, 1);
+        std::filesystem::permissions(folder, std::filesystem::perms::none);
+        apply(state, key(Action::refresh));
+        return state.message == "Cannot read " + folder + ": Permission denied" && state.listing.size() == 1;
+    }));
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
 }
 
 TEST(browsing, the_types_box_opens_a_list_to_choose_from)

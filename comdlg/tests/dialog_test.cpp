@@ -5,6 +5,7 @@
 #include "tree.h"
 
 #include <algorithm>
+#include <fstream>
 
 using namespace comdlg;
 
@@ -224,6 +225,20 @@ TEST(dialog, paging_keeps_the_selection_on_screen)
     EXPECT_EQ(state.top, row_count(state) - 4);
     apply(state, key(Action::first));
     EXPECT_EQ(state.top, 0u);
+}
+
+TEST(dialog, the_first_screenful_is_ordered_first_and_the_rest_when_needed)
+{
+    std::string folder = tree::scratch("forty");
+    for (int i = 0; i < 40; ++i)
+        std::ofstream(folder + "/f" + std::to_string(i) + ".ext") << "x\n";
+    Request request{two_pairs, 0, "Open", "", "txt", 0};
+    DialogState state = open_dialog(request, folder, tree::at("sub"));
+    EXPECT_EQ(state.listing.ordered, 16u) << "80x24 shows 16 rows";
+    apply(state, resized(80, 20));
+    EXPECT_EQ(state.listing.ordered, 16u) << "fewer rows need no more order";
+    apply(state, resized(80, 60));
+    EXPECT_EQ(state.listing.ordered, state.listing.size());
 }
 
 TEST(dialog, shrinking_keeps_the_mark_in_view)

@@ -1,18 +1,22 @@
 #include "terminal_dialog.h"
 
+#include "folder_watch.h"
 #include "frame.h"
+#include "keys.h"
+#include "signals.h"
+#include "terminal_modes.h"
 
-#include <climits>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <deque>
 #include <optional>
 #include <string>
 
 #include <curses.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <langinfo.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,43 +24,6 @@
 namespace comdlg {
 
 namespace {
-
-const int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-
-// What a signal handler needs to put the terminal back.
-int tty_fd = -1;
-termios tty_saved;
-struct sigaction previous_actions[4];
-
-void restore_terminal()
-{
-    endwin();
-    tcsetattr(tty_fd, TCSANOW, &tty_saved);
-}
-
-void end_by_signal(int signal)
-{
-    restore_terminal();
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigaction(signal, &fallback, nullptr);
-    raise(signal);
-}
-
-void catch_ending_signals()
-{
-    struct sigaction action {};
-    action.sa_handler = end_by_signal;
-    sigemptyset(&action.sa_mask);
-    for (int i = 0; i < 4; ++i)
-        sigaction(ending_signals[i], &action, &previous_actions[i]);
-}
-
-void release_ending_signals()
-{
-    for (int i = 0; i < 4; ++i)
-        sigaction(ending_signals[i], &previous_actions[i], nullptr);
-}
 
 // Draws one line; the frame fits it to the screen's width.
 void draw_line(int row, const FrameLine &line)
@@ -85,123 +52,135 @@ Frame draw(const DialogState &state)
     return frame;
 }
 
-// The rest of a sequence after ESC, if the terminal sent one: what the
-// terminal description did not name arrives as ESC and its bytes.
-std::string pending_sequence()
+// What was read while a long read of a folder asked whether to stop.
+struct Waiting {
+    Keyboard keyboard;
+    std::deque<Input> inputs;
+};
+
+bool is_escape(const Input &input)
 {
-    std::string sequence;
-    nodelay(stdscr, TRUE);
-    for (int c; (c = getch()) != ERR;) {
-        sequence += static_cast<char>(c);
-        if (sequence.size() > 1 && c >= 0x40 && c <= 0x7E)
-            break;
-    }
-    nodelay(stdscr, FALSE);
-    return sequence;
+    return input.kind == Input::act && input.event.action == Action::escape;
 }
 
-// A lone ESC cancels; Alt-Up goes to the parent; other sequences (Alt with
-// a letter, keys the terminal description lacks) do nothing.
-bool escape_key(Event &event)
+// Keys typed during a long read are kept for after it; Esc stops it.
+Interrupt interrupt_on_escape(Waiting &waiting)
 {
-    std::string sequence = pending_sequence();
-    if (sequence.empty()) {
-        event.action = Action::escape;
-        return true;
-    }
-    event.action = Action::parent;
-    return sequence == "[1;3A" || sequence == "\x1b[A" || sequence == "\x1bOA";
-}
-
-bool mouse_event(const Frame &frame, Event &event)
-{
-    MEVENT mouse;
-    if (getmouse(&mouse) != OK)
-        return false;
-    if (mouse.bstate & BUTTON4_PRESSED) {
-        event.action = Action::wheel_up;
-        return true;
-    }
-    if (mouse.bstate & BUTTON5_PRESSED) {
-        event.action = Action::wheel_down;
-        return true;
-    }
-    if (!(mouse.bstate & (BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED)))
-        return false;
-    std::optional<Event> click = click_at(frame, mouse.y, mouse.x, mouse.bstate & BUTTON1_DOUBLE_CLICKED);
-    if (click)
-        event = *click;
-    return click.has_value();
-}
-
-bool key_event(const Frame &frame, int status, wint_t key, Event &event)
-{
-    const int alt_up = key_defined("kUP3"); // the screen's own code for Alt-Up, if it has one
-    if (status == KEY_CODE_YES) {
-        switch (key) {
-        case KEY_UP: event.action = Action::up; return true;
-        case KEY_DOWN: event.action = Action::down; return true;
-        case KEY_PPAGE: event.action = Action::page_up; return true;
-        case KEY_NPAGE: event.action = Action::page_down; return true;
-        case KEY_HOME: event.action = Action::home; return true;
-        case KEY_END: event.action = Action::end; return true;
-        case KEY_LEFT: event.action = Action::left; return true;
-        case KEY_RIGHT: event.action = Action::right; return true;
-        case KEY_BTAB: event.action = Action::previous_part; return true;
-        case KEY_ENTER: event.action = Action::enter; return true;
-        case KEY_BACKSPACE: event.action = Action::backspace; return true;
-        case KEY_DC: event.action = Action::erase; return true;
-        case KEY_MOUSE: return mouse_event(frame, event);
-        default:
-            if (alt_up > 0 && static_cast<int>(key) == alt_up) {
-                event.action = Action::parent;
+    return [&waiting] {
+        while (key_comes_within(0)) {
+            waiting.inputs.push_back(read_input(waiting.keyboard));
+            if (is_escape(waiting.inputs.back()))
                 return true;
-            }
-            return false;
         }
-    }
-    switch (key) {
-    case L'\t': event.action = Action::next_part; return true;
-    case L'\r':
-    case L'\n': event.action = Action::enter; return true;
-    case 0x1b: return escape_key(event);
-    case 0x7f: event.action = Action::backspace; return true;
-    case 0x08: event.action = Action::toggle_hidden; return true;
-    case 0x15: event.action = Action::clear_name; return true;
-    default: break;
-    }
-    if (key < 0x20)
         return false;
-    char bytes[MB_LEN_MAX];
-    std::mbstate_t shift{};
-    size_t length = std::wcrtomb(bytes, static_cast<wchar_t>(key), &shift);
-    if (length == static_cast<size_t>(-1))
-        return false;
-    event = {Action::insert, std::string(bytes, length), 0};
-    return true;
+    };
 }
 
-Step run_loop(DialogState &state)
+bool hung_up(int tty)
 {
+    pollfd wait{tty, POLLIN, 0};
+    return poll(&wait, 1, 0) == 1 && (wait.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+enum class Wake { key, folder_changed, hung_up };
+
+// Sleeps until a key comes (a change of size counts), the folder shown
+// changes or the terminal goes away. Without a watch the folder is looked at
+// every second. Curses turns a change of size into a key only while it reads,
+// hence the short reads in turn with the watch.
+Wake wait_for_key(int tty, FolderWatch &watch)
+{
+    for (long long looked = now_ms();;) {
+        if (key_comes_within(250))
+            return Wake::key;
+        if (hung_up(tty))
+            return Wake::hung_up;
+        if (drain(watch) || (watch.fd < 0 && now_ms() - looked >= 1000))
+            return Wake::folder_changed;
+    }
+}
+
+void send(FILE *out, const char *text)
+{
+    std::fputs(text, out);
+    std::fflush(out);
+}
+
+// Curses' modes for the dialog; true when the SGR mouse had to be asked for.
+bool start_screen(FILE *out)
+{
+    set_escdelay(key_gap_ms);
+    cbreak();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+    mouseinterval(0);
+    bool sgr_requested = needs_sgr_mouse_request();
+    if (sgr_requested)
+        send(out, sgr_mouse_on);
+    return sgr_requested;
+}
+
+void end_screen(SCREEN *screen, FILE *out, bool sgr_requested)
+{
+    endwin();
+    delscreen(screen);
+    if (sgr_requested)
+        send(out, sgr_mouse_off);
+}
+
+Step run_loop(DialogState &state, Waiting &waiting, int tty, bool sgr_requested)
+{
+    FolderWatch watch = open_watch();
     apply(state, {Action::resize, "", 0, COLS, LINES});
-    for (;;) {
+    for (int reset_rows = -1;;) {
+        if (LINES != reset_rows) {
+            reset_rows = LINES;
+            set_signal_strings(reset_string(reset_rows, sgr_requested), resume_string(sgr_requested));
+        }
+        follow(watch, state.folder);
         Frame frame = draw(state);
-        wint_t key;
-        int status = get_wch(&key);
-        Event event{Action::escape, "", 0};
-        if (status == KEY_CODE_YES && key == KEY_RESIZE)
-            event = {Action::resize, "", 0, COLS, LINES};
-        else if (status == ERR || !key_event(frame, status, key, event))
+        Input input;
+        if (!waiting.inputs.empty()) {
+            input = waiting.inputs.front();
+            waiting.inputs.pop_front();
+        } else {
+            if (!key_comes_within(0)) {
+                finish_work(state); // the time before the next key orders the rest of a long list
+                Wake wake = wait_for_key(tty, watch);
+                if (wake == Wake::hung_up)
+                    input = Input{Input::act, Event{Action::escape, "", 0}}; // no one is left to answer
+                if (wake == Wake::folder_changed) {
+                    apply(state, {Action::folder_changed, "", 0});
+                    continue;
+                }
+            }
+            if (input.kind == Input::nothing)
+                input = read_input(waiting.keyboard);
+        }
+        if (input.kind == Input::redraw)
+            clearok(curscr, TRUE);
+        if (input.kind == Input::click || input.kind == Input::double_click) {
+            std::optional<Event> click = click_at(frame, input.row, input.column, input.kind == Input::double_click);
+            if (!click)
+                continue;
+            input.event = *click;
+        } else if (input.kind != Input::act) {
             continue;
-        Step step = apply(state, event);
-        if (step.outcome != Outcome::stay)
+        }
+        Step step = apply(state, input.event);
+        if (step.outcome != Outcome::stay) {
+            close_watch(watch);
             return step;
+        }
     }
 }
 
 } // namespace
 
-TerminalResult run_on_terminal(DialogState &state, std::string &chosen)
+TerminalResult run_on_terminal(const std::function<DialogState(Interrupt)> &open_state, DialogState &state,
+                               std::string &chosen)
 {
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
@@ -210,29 +189,26 @@ TerminalResult run_on_terminal(DialogState &state, std::string &chosen)
     FILE *in = fdopen(fcntl(fd, F_DUPFD_CLOEXEC, 0), "r");
     std::string locale = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "");
-    state.screen.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
     TerminalResult result = TerminalResult::no_terminal;
-    tty_fd = fd;
-    if (in && out && tcgetattr(fd, &tty_saved) == 0) {
-        catch_ending_signals();
+    termios saved;
+    if (in && out && tcgetattr(fd, &saved) == 0 && can_place_cursor(fd)) {
+        catch_terminal_signals(fd, saved);
         if (SCREEN *screen = newterm(nullptr, out, in)) {
-            set_escdelay(25);
-            cbreak();
-            noecho();
-            nonl();
-            keypad(stdscr, TRUE);
-            mousemask(BUTTON1_CLICKED | BUTTON1_DOUBLE_CLICKED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
-            mouseinterval(200);
-            Step step = run_loop(state);
-            restore_terminal();
-            delscreen(screen);
+            bool sgr_requested = start_screen(out);
+            Waiting waiting{open_keyboard(), {}};
+            state = open_state(interrupt_on_escape(waiting));
+            state.screen.utf8 = utf8;
+            Step step = run_loop(state, waiting, fileno(in), sgr_requested);
+            state.interrupted = {};
+            end_screen(screen, out, sgr_requested);
+            tcsetattr(fd, TCSANOW, &saved);
             result = step.outcome == Outcome::choose ? TerminalResult::chosen : TerminalResult::cancelled;
             chosen = step.path;
         }
-        release_ending_signals();
+        release_terminal_signals();
     }
-    tty_fd = -1;
     std::setlocale(LC_ALL, locale.c_str());
     if (in)
         fclose(in);

@@ -8,6 +8,10 @@
 
 #include <sys/types.h>
 
+// The status with which scripts/run-i386 ends, after one line on standard
+// error saying why, where this machine cannot run the command it was given.
+constexpr int cannot_run_here = 77;
+
 struct Spawn {
     std::vector<std::string> argv;
     std::string dir;                                        // empty: this one

@@ -170,11 +170,19 @@ extern "C" DWORD WINAPI CommDlgExtendedError(void)
     return last_error;
 }
 
-#ifdef _WIN64
+#ifdef _WIN32
 // The program calls these through its import table: fill the slots here, in
-// place of the platform's library.
+// place of the platform's library. On i386 the slots' names carry the
+// leading underscore and the stdcall size of the arguments.
+#ifdef _WIN64
+#define IMPORT_SLOT(name, argument_bytes) "__imp_" #name
+#else
+#define IMPORT_SLOT(name, argument_bytes) "__imp__" #name "@" #argument_bytes
+#endif
 extern "C" {
-void *__imp_GetOpenFileNameA = reinterpret_cast<void *>(&GetOpenFileNameA);
-void *__imp_CommDlgExtendedError = reinterpret_cast<void *>(&CommDlgExtendedError);
+void *get_open_file_name_slot asm(IMPORT_SLOT(GetOpenFileNameA, 4)) =
+    reinterpret_cast<void *>(&GetOpenFileNameA);
+void *comm_dlg_extended_error_slot asm(IMPORT_SLOT(CommDlgExtendedError, 0)) =
+    reinterpret_cast<void *>(&CommDlgExtendedError);
 }
 #endif

@@ -1,0 +1,282 @@
+#include "keys.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cwchar>
+#include <string>
+
+#include <curses.h>
+
+namespace comdlg {
+
+namespace {
+
+constexpr int ctrl(char letter) { return letter & 0x1f; }
+
+struct KeyAction {
+    int key; // a curses key code or a byte
+    Action action;
+};
+
+const KeyAction key_actions[] = {
+    {KEY_UP, Action::up},
+    {KEY_DOWN, Action::down},
+    {KEY_PPAGE, Action::page_up},
+    {KEY_NPAGE, Action::page_down},
+    {KEY_HOME, Action::home},
+    {KEY_END, Action::end},
+    {KEY_LEFT, Action::left},
+    {KEY_RIGHT, Action::right},
+    {KEY_BTAB, Action::previous_part},
+    {KEY_ENTER, Action::enter},
+    {KEY_BACKSPACE, Action::backspace},
+    {KEY_DC, Action::erase},
+    {'\t', Action::next_part},
+    {'\r', Action::enter},
+    {'\n', Action::enter},
+    {0x7f, Action::backspace},
+    {ctrl('H'), Action::toggle_hidden}, // where Backspace sends ^H, curses gives KEY_BACKSPACE instead
+    {ctrl('D'), Action::toggle_hidden},
+    {ctrl('U'), Action::clear_name},
+    {ctrl('T'), Action::complete},
+    {ctrl('R'), Action::refresh},
+    {KEY_F(5), Action::refresh},
+    {KEY_F(1), Action::help},
+};
+
+struct SequenceAction {
+    const char *sequence; // after ESC
+    Action action;
+};
+
+// Keys that arrive as bytes when the terminal description does not name them.
+const SequenceAction sequence_actions[] = {
+    {"[1;3A", Action::parent},     // Alt-Up
+    {"\x1b[A", Action::parent},    // Alt-Up as ESC and Up, in either cursor mode
+    {"\x1bOA", Action::parent},
+    {"[1;3B", Action::open_types}, // Alt-Down
+    {"\x1b[B", Action::open_types},
+    {"\x1bOB", Action::open_types},
+    {"[Z", Action::previous_part}, // Shift-Tab
+    {"OP", Action::help},          // F1 and F5 where the description lacks them
+    {"[11~", Action::help},
+    {"[15~", Action::refresh},
+    {"[1~", Action::home},         // the editing keys as tmux and VT220-style terminals send them
+    {"[4~", Action::end},
+    {"[3~", Action::erase},
+    {"[5~", Action::page_up},
+    {"[6~", Action::page_down},
+};
+
+Input act(Event event)
+{
+    Input input;
+    input.kind = Input::act;
+    input.event = std::move(event);
+    return input;
+}
+
+Input act(Action action) { return act(Event{action, "", 0}); }
+
+Input at_cell(Input::Kind kind, int row, int column)
+{
+    Input input;
+    input.kind = kind;
+    input.row = row;
+    input.column = column;
+    return input;
+}
+
+// The next key or byte, or ERR when none comes within the time (0: none waiting).
+int key_within(int ms)
+{
+    wtimeout(stdscr, ms);
+    int key = wgetch(stdscr);
+    wtimeout(stdscr, -1);
+    return key;
+}
+
+enum class Bytes { character, incomplete, invalid };
+
+Bytes decode(const std::string &bytes)
+{
+    std::mbstate_t state{};
+    size_t length = std::mbrlen(bytes.data(), bytes.size(), &state);
+    if (length == static_cast<size_t>(-2))
+        return Bytes::incomplete;
+    return length == static_cast<size_t>(-1) ? Bytes::invalid : Bytes::character;
+}
+
+// One typed character in the locale's encoding, from its first byte on.
+// Bytes that make no character in the locale are typed as they are: a
+// name is bytes, and the screen shows such bytes escaped.
+std::string typed_character(int first)
+{
+    std::string bytes(1, static_cast<char>(first));
+    while (decode(bytes) == Bytes::incomplete) {
+        int next = key_within(key_gap_ms);
+        if (next == ERR)
+            break;
+        if (next >= KEY_MIN || decode(bytes + static_cast<char>(next)) == Bytes::invalid) {
+            ungetch(next);
+            break;
+        }
+        bytes += static_cast<char>(next);
+    }
+    return bytes;
+}
+
+// The rest of a sequence after ESC: "[", parameters and one final byte, or
+// "O" and one byte.
+std::string control_sequence(int introducer)
+{
+    std::string sequence(1, static_cast<char>(introducer));
+    while (sequence.size() < 32) {
+        int next = key_within(key_gap_ms);
+        if (next == ERR)
+            break;
+        if (next >= KEY_MIN) {
+            ungetch(next);
+            break;
+        }
+        sequence += static_cast<char>(next);
+        if (introducer == 'O' || (next >= 0x40 && next <= 0x7e))
+            break;
+    }
+    return sequence;
+}
+
+// A press of the left button; a second one on the same row soon after is a double click.
+Input left_press(Keyboard &keyboard, int row, int column)
+{
+    long long now = now_ms();
+    bool twice = row == keyboard.last_click_row && now - keyboard.last_click_ms <= click_interval_ms;
+    keyboard.last_click_ms = twice ? -1 : now;
+    keyboard.last_click_row = row;
+    return at_cell(twice ? Input::double_click : Input::click, row, column);
+}
+
+// A mouse report in the SGR encoding ("[<button;column;row" and M for a
+// press, m for a release), which curses decodes only where the terminal
+// description says the terminal sends it.
+Input sgr_mouse(const std::string &sequence, Keyboard &keyboard)
+{
+    int button = 0, column = 0, row = 0;
+    char end = 0;
+    if (std::sscanf(sequence.c_str(), "[<%d;%d;%d%c", &button, &column, &row, &end) != 4 || end != 'M')
+        return {};
+    switch (button) {
+    case 0: return left_press(keyboard, row - 1, column - 1);
+    case 64: return act(Action::wheel_up);
+    case 65: return act(Action::wheel_down);
+    default: return {};
+    }
+}
+
+// Curses gives presses only (it waits for no release): double clicks are
+// told here, as for the SGR reports, so a key typed after a click is never
+// held back or put before it.
+Input curses_mouse(Keyboard &keyboard)
+{
+    MEVENT mouse;
+    if (getmouse(&mouse) != OK)
+        return {};
+    if (mouse.bstate & BUTTON4_PRESSED)
+        return act(Action::wheel_up);
+    if (mouse.bstate & BUTTON5_PRESSED)
+        return act(Action::wheel_down);
+    if (mouse.bstate & BUTTON1_PRESSED)
+        return left_press(keyboard, mouse.y, mouse.x);
+    return {};
+}
+
+// ESC alone is Esc. With more after it, it is a key the terminal
+// description does not name, or Alt with a key.
+Input after_escape(Keyboard &keyboard)
+{
+    int next = key_within(0); // curses has waited for the rest already
+    if (next == ERR)
+        return act(Action::escape);
+    if (next == KEY_UP)
+        return act(Action::parent); // Alt-Up as ESC and Up
+    if (next == KEY_DOWN)
+        return act(Action::open_types);
+    std::string prefix;
+    if (next == 0x1b) {
+        prefix = "\x1b";
+        next = key_within(key_gap_ms);
+        if (next != '[' && next != 'O') { // Esc twice
+            if (next != ERR)
+                ungetch(next);
+            ungetch(0x1b);
+            return act(Action::escape);
+        }
+    }
+    if (next != '[' && next != 'O')
+        return {};
+    std::string sequence = prefix + control_sequence(next);
+    if (sequence.compare(0, 2, "[<") == 0)
+        return sgr_mouse(sequence, keyboard);
+    for (const SequenceAction &known : sequence_actions)
+        if (sequence == known.sequence)
+            return act(known.action);
+    return {};
+}
+
+} // namespace
+
+Keyboard open_keyboard()
+{
+    Keyboard keyboard;
+    auto code_of = [](const char *capability) {
+        const char *sequence = tigetstr(capability);
+        return sequence && sequence != reinterpret_cast<char *>(-1) ? key_defined(sequence) : 0;
+    };
+    keyboard.alt_up = code_of("kUP3");
+    keyboard.alt_down = code_of("kDN3");
+    return keyboard;
+}
+
+bool key_comes_within(int ms)
+{
+    int key = key_within(ms);
+    if (key == ERR)
+        return false;
+    ungetch(key);
+    return true;
+}
+
+long long now_ms()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+Input read_input(Keyboard &keyboard)
+{
+    int key = wgetch(stdscr);
+    if (key == ERR)
+        return {};
+    if (key == KEY_RESIZE)
+        return act(Event{Action::resize, "", 0, COLS, LINES});
+    if (key == ctrl('L'))
+        return at_cell(Input::redraw, 0, 0);
+    if (key == KEY_MOUSE)
+        return curses_mouse(keyboard);
+    if (key == 0x1b)
+        return after_escape(keyboard);
+    if (keyboard.alt_up > 0 && key == keyboard.alt_up)
+        return act(Action::parent);
+    if (keyboard.alt_down > 0 && key == keyboard.alt_down)
+        return act(Action::open_types);
+    for (const KeyAction &known : key_actions)
+        if (key == known.key)
+            return act(known.action);
+    if (key < 0x20 || key >= KEY_MIN)
+        return {};
+    Event typed{Action::insert, typed_character(key), 0};
+    typed.time_ms = now_ms();
+    return act(typed);
+}
+
+} // namespace comdlg

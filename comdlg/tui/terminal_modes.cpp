@@ -1,0 +1,85 @@
+#include "terminal_modes.h"
+
+#include <cstring>
+
+#include <curses.h>
+#include <term.h>
+
+namespace comdlg {
+
+const char sgr_mouse_on[] = "\033[?1006h", sgr_mouse_off[] = "\033[?1006l";
+
+namespace {
+
+bool valid(const char *capability)
+{
+    return capability && capability != reinterpret_cast<const char *>(-1);
+}
+
+std::string *collected;
+
+int collect(int c)
+{
+    collected->push_back(static_cast<char>(c));
+    return c;
+}
+
+// A string's bytes with its padding done; "" for one the description lacks.
+std::string output_of(const char *capability)
+{
+    std::string bytes;
+    if (valid(capability)) {
+        collected = &bytes;
+        tputs(capability, 1, collect);
+        collected = nullptr;
+    }
+    return bytes;
+}
+
+std::string capability(const char *name) { return output_of(tigetstr(name)); }
+
+std::string mouse_off()
+{
+    const char *xm = tigetstr("XM");
+    if (valid(xm))
+        return output_of(tiparm(xm, 0));
+    return valid(tigetstr("kmous")) ? "\033[?1000l" : "";
+}
+
+std::string cursor_to_row(int row)
+{
+    const char *cup = tigetstr("cup");
+    return valid(cup) ? output_of(tiparm(cup, row, 0)) : "";
+}
+
+} // namespace
+
+bool can_place_cursor(int fd)
+{
+    int status = 0;
+    if (setupterm(nullptr, fd, &status) != OK)
+        return false;
+    bool can = valid(tigetstr("cup"));
+    del_curterm(cur_term);
+    return can;
+}
+
+bool needs_sgr_mouse_request()
+{
+    const char *kmous = tigetstr("kmous"), *xm = tigetstr("XM");
+    bool x10 = valid(kmous) && std::strcmp(kmous, "\033[M") == 0;
+    return x10 && !(valid(xm) && std::strstr(xm, "1006"));
+}
+
+std::string reset_string(int rows, bool sgr_requested)
+{
+    return mouse_off() + (sgr_requested ? sgr_mouse_off : "") + cursor_to_row(rows - 1) + capability("sgr0") +
+           capability("cnorm") + capability("rmkx") + capability("rmcup");
+}
+
+std::string resume_string(bool sgr_requested)
+{
+    return capability("smkx") + (sgr_requested ? sgr_mouse_on : "");
+}
+
+} // namespace comdlg
