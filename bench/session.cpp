@@ -44,9 +44,9 @@ Session::Session(const std::vector<std::string> &argv, const std::string &folder
         _exit(127);
     }
     close(exec_seen[1]);
-    char none;
-    while (read(exec_seen[0], &none, 1) < 0 && errno == EINTR) {
-    } // the end of the pipe: exec closed the child's end
+    char none; // exec closes the child's end of the pipe, and the read ends
+    while (read(exec_seen[0], &none, 1) < 0 && errno == EINTR)
+        continue;
     close(exec_seen[0]);
     pidfd_ = static_cast<int>(syscall(SYS_pidfd_open, child_, 0));
 }
