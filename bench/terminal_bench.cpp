@@ -1,180 +1,617 @@
-// The terminal dialog in a pseudo-terminal of 80x24: the time from start to
-// the first complete frame in a folder of 100,000 files against the floor
-// (reading and sorting the names), the time from a key press to the updated
-// frame there, the time from a lone Esc to the end of the process, and
-// resident memory after 500 passes against after 10.
-// Usage: terminal_bench openprobe
-#include "big_folder.h"
+// The terminal dialog measured from outside, the real openprobe in a
+// pseudo-terminal, against floors that do the same work and nothing else
+// (floor_list, floor_refilter) and against reading the folder alone
+// (floor_read), in folders of 1,000 to 1,000,000 entries and in one of
+// 100,000 symbolic links. Every figure is taken over several runs, floors
+// and dialog interleaved, and printed as median (min-max); each ratio pairs
+// a run's dialog figure with the same run's floor. Then the goals, and
+// resident memory over 500 passes.
+// Usage: terminal_bench openprobe. OPENPROBE_BENCH_BIG=1 adds 1,000,000.
+#include "floor.h"
+#include "floor_runs.h"
+#include "folders.h"
+#include "frame_text.h"
+#include "session.h"
 
-#include <chrono>
-#include <cstring>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include <csignal>
-
-#include <poll.h>
-#include <pty.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-using Clock = std::chrono::steady_clock;
-
 namespace {
 
-double ms_since(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+const int runs = 5;
 
-// A program on the slave side of a pseudo-terminal, its output read here.
-struct Pty {
-    int master = -1;
-    pid_t child = -1;
-    std::string seen;
+const char key_down[] = "\x1bOB", key_up[] = "\x1bOA", key_page_down[] = "\x1b[6~", key_end[] = "\x1bOF",
+           key_home[] = "\x1bOH", key_back_tab[] = "\x1b[Z", key_backspace[] = "\x7f";
 
-    Pty(const std::vector<std::string> &argv, const std::string &folder)
+const char first_type[] = "EXT Files (*.ext)", second_type[] = "Text Files (*.txt)";
+
+struct Stats {
+    std::vector<double> values;
+
+    void add(double value) { values.push_back(value); }
+    bool empty() const { return values.empty(); }
+    double at(double fraction) const
     {
-        winsize size{24, 80, 0, 0};
-        child = forkpty(&master, nullptr, nullptr, &size);
-        if (child == 0) {
-            setenv("TERM", "xterm", 1);
-            if (chdir(folder.c_str()) != 0)
-                _exit(126);
-            std::vector<char *> args;
-            for (const std::string &arg : argv)
-                args.push_back(const_cast<char *>(arg.c_str()));
-            args.push_back(nullptr);
-            execv(args[0], args.data());
-            _exit(127);
-        }
+        std::vector<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[static_cast<size_t>(fraction * (sorted.size() - 1) + 0.5)];
     }
-
-    // Lets the child end by itself (closing the master first would hang it
-    // up), draining its output; after ten seconds it is killed.
-    ~Pty()
-    {
-        auto end = Clock::now() + std::chrono::seconds(10);
-        while (waitpid(child, nullptr, WNOHANG) == 0) {
-            if (Clock::now() > end) {
-                kill(child, SIGKILL);
-                waitpid(child, nullptr, 0);
-                break;
-            }
-            read_some(10);
-        }
-        close(master);
-    }
-
-    // Reads until text shows after from; false after ten seconds or at the end.
-    bool read_until(const std::string &text, size_t from)
-    {
-        auto end = Clock::now() + std::chrono::seconds(10);
-        while (seen.find(text, from) == std::string::npos)
-            if (Clock::now() > end || read_some(100) < 0)
-                return false;
-        return true;
-    }
-
-    // 1: output read; 0: none within the timeout; -1: the child has gone.
-    int read_some(int timeout_ms)
-    {
-        pollfd ready{master, POLLIN, 0};
-        if (poll(&ready, 1, timeout_ms) != 1)
-            return 0;
-        char chunk[65536];
-        ssize_t n = read(master, chunk, sizeof chunk);
-        if (n <= 0)
-            return -1;
-        seen.append(chunk, static_cast<size_t>(n));
-        return 1;
-    }
-
-    // After a key: the time until the burst of output it caused has ended.
-    double key_to_frame(const char *key)
-    {
-        size_t before = seen.size();
-        auto start = Clock::now();
-        if (write(master, key, std::strlen(key)) < 0)
-            return -1;
-        auto last = start;
-        while (read_some(seen.size() == before ? 1000 : 5) == 1)
-            last = Clock::now();
-        return seen.size() == before ? -1 : std::chrono::duration<double, std::milli>(last - start).count();
-    }
-
-    // After a key that ends the dialog's process: the time until it has ended.
-    double key_to_exit(const char *key)
-    {
-        auto start = Clock::now();
-        if (write(master, key, std::strlen(key)) < 0)
-            return -1;
-        while (waitpid(child, nullptr, WNOHANG) == 0) {
-            if (ms_since(start) > 10000)
-                return -1;
-            read_some(1);
-        }
-        return ms_since(start);
-    }
+    double min() const { return at(0); }
+    double median() const { return at(0.5); }
+    double max() const { return at(1); }
 };
 
-const char frame_end[] = "Tab: next part";
+// Times the folder itself was opened or read, through inotify.
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string &folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_ACCESS);
+    }
+    ~FolderWatch() { close(fd_); }
 
-double median(std::vector<double> values)
+    int reads()
+    {
+        int count = 0;
+        alignas(inotify_event) char buffer[16384];
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;)
+            for (char *at = buffer; at < buffer + n;) {
+                auto *event = reinterpret_cast<inotify_event *>(at);
+                count += event->len == 0; // the folder's own events, not its entries'
+                at += sizeof(inotify_event) + event->len;
+            }
+        return count;
+    }
+
+private:
+    int fd_;
+};
+
+// ---- one folder, measured ----
+
+struct Figures {
+    Stats read_floor, list_floor, ls; // outside, ms
+    Stats first, first_read, first_list, wide, wide_list;
+    Stats down, page_down, end;
+    Stats swap, swap_floor, swap_read; // filter switch: ms, x refilter floor, x read floor
+    Stats enter, enter_list, enter_read, leave;
+    Stats esc, ctrl_c, esc_shown; // mid-read; once the frame is up
+    Stats peak_mib, bytes_per_entry;
+    Stats jump, completion, refresh; // type-to-jump, completion, refresh: where the dialog has them
+    int swap_rereads = 0, leave_rereads = 0;
+    bool details = false;
+    std::vector<std::string> problems;
+};
+
+struct Expectations {
+    std::vector<std::string> first, second, parent; // the lists for *.ext, *.txt, the parent
+};
+
+// One run's own figures, to pair with the same run's floors.
+struct Run {
+    double first = 0, enter = 0;
+    Stats switches;
+    long peak_kib = -1, parent_peak_kib = -1;
+};
+
+using Shows = std::function<bool(const Screen &)>;
+
+// The screen's rows, for a problem's report.
+std::string as_seen(const Screen &screen)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    std::string seen = "; the screen showed:";
+    for (int r = 0; r < screen.height(); ++r)
+        seen += "\n    |" + trimmed(screen.row(r));
+    return seen;
 }
 
-void first_frame_and_keys(const std::string &openprobe)
+// A key's time to its frame; a frame never seen is a problem, named.
+std::optional<double> timed_key(Session &session, const std::string &key, const Shows &shows, const std::string &step,
+                                Figures &figures)
 {
-    std::vector<double> floors, frames, keys;
-    for (int run = 0; run < 5; ++run) {
-        auto start = Clock::now();
-        read_and_sort(big_folder());
-        floors.push_back(ms_since(start));
+    if (shows(session.screen())) {
+        figures.problems.push_back(step + ": the screen showed it before the key");
+        return std::nullopt;
     }
-    for (int run = 0; run < 5; ++run) {
-        auto start = Clock::now();
-        Pty pty({openprobe}, big_folder());
-        if (!pty.read_until(frame_end, 0)) {
-            std::printf("the dialog drew no frame\n");
-            return;
+    Clock::time_point pressed = session.press(key);
+    std::optional<Clock::time_point> done = session.wait_frame(shows);
+    if (!done) {
+        figures.problems.push_back(step + ": no such frame within 10 s" + as_seen(session.screen()));
+        return std::nullopt;
+    }
+    return ms_between(pressed, *done);
+}
+
+Shows box_shows(const std::string &text)
+{
+    return [text](const Screen &screen) { return name_box(screen) == text; };
+}
+
+Shows list_shows(const std::string &folder, const std::vector<std::string> &expected, const char *type)
+{
+    return [=](const Screen &screen) {
+        return shows_top(screen, folder, expected) && box(screen, "Files of type:").rfind(type, 0) == 0;
+    };
+}
+
+void end_session(Session &session)
+{
+    session.press("\x1b");
+    session.wait_exit(5000);
+}
+
+// Down from the top, PgDn, then End in the list.
+bool navigation_keys(Session &session, const Expectations &expected, Figures &figures)
+{
+    std::vector<std::string> marked = expected.first; // as Down marks them, from the top
+    if (shows_up_row(session.screen()))
+        marked.insert(marked.begin(), "../");
+    for (size_t k = 0; k < 10; ++k) {
+        auto ms = timed_key(session, key_down, box_shows(marked[k]), "Down", figures);
+        if (!ms)
+            return false;
+        figures.down.add(*ms);
+    }
+    for (int k = 0; k < 4; ++k) {
+        auto changed = [before = name_box(session.screen())](const Screen &screen) {
+            std::string now = name_box(screen);
+            return !now.empty() && now != before;
+        };
+        auto ms = timed_key(session, key_page_down, changed, "PgDn", figures);
+        if (!ms)
+            return false;
+        figures.page_down.add(*ms);
+    }
+    session.press(key_back_tab); // to the list
+    session.settle(100);
+    const std::string &last = expected.first.back();
+    for (int k = 0; k < 3; ++k) {
+        auto ms = timed_key(session, key_end, box_shows(last), "End", figures);
+        if (!ms)
+            return false;
+        figures.end.add(*ms);
+        session.press(key_home);
+        session.wait_frame([&](const Screen &screen) { return name_box(screen) != last; });
+    }
+    return true;
+}
+
+// From the list to "Files of type", then Down and Up, three times.
+bool filter_switches(Session &session, const TestFolder &folder, const Expectations &expected, Figures &figures,
+                     Run &run)
+{
+    for (int k = 0; k < 2; ++k) {
+        session.press("\t");
+        session.settle(100);
+    }
+    FolderWatch watch(folder.entries);
+    for (int k = 0; k < 3; ++k) {
+        for (bool forth : {true, false}) {
+            watch.reads();
+            auto ms = timed_key(session, forth ? key_down : key_up,
+                                forth ? list_shows(folder.entries, expected.second, second_type)
+                                      : list_shows(folder.entries, expected.first, first_type),
+                                "filter switch", figures);
+            if (!ms)
+                return false;
+            run.switches.add(*ms);
+            figures.swap.add(*ms);
+            figures.swap_rereads += watch.reads() > 0;
         }
-        frames.push_back(ms_since(start));
-        for (int key = 0; run == 0 && key < 50; ++key)
-            keys.push_back(pty.key_to_frame(key % 10 == 9 ? "\x1b[6~" : "\x1bOB")); // PgDn, Down
-        if (write(pty.master, "\x1b", 1) < 0)
-            return;
     }
-    double floor = median(floors), frame = median(frames);
-    std::printf("floor (read and sort 100,000 names): %.1f ms\n", floor);
-    std::printf("start to first frame, 100,000 files: %.1f ms, %.2f times the floor (goal: at most 2)\n", frame,
-                frame / floor);
-    std::printf("key to updated frame there: median %.2f ms, worst %.2f ms (goal: under 16 ms)\n", median(keys),
-                *std::max_element(keys.begin(), keys.end()));
+    return true;
 }
 
-// A lone Esc waits out the time in which the rest of a key could still come.
-void escape_to_exit(const std::string &openprobe)
+// Started in the big folder: the first frame, the keys, the switches, peak
+// memory, and a lone Esc to the end of the process.
+bool browse(const std::string &openprobe, const TestFolder &folder, const Expectations &expected, Figures &figures,
+            Run &run)
 {
-    std::string dir_template = (std::filesystem::temp_directory_path() / "openprobe_esc.XXXXXX").string();
-    std::string folder = mkdtemp(dir_template.data());
-    std::vector<double> times;
-    for (int run = 0; run < 5; ++run) {
-        Pty pty({openprobe}, folder);
-        if (!pty.read_until(frame_end, 0)) {
-            std::printf("the dialog drew no frame\n");
+    Session session({openprobe}, folder.entries, 80, 24);
+    std::optional<Clock::time_point> first =
+        session.wait_frame(list_shows(folder.entries, expected.first, first_type));
+    if (!first) {
+        figures.problems.push_back("first frame: not seen within 10 s" + as_seen(session.screen()));
+        return false;
+    }
+    run.first = ms_between(session.started(), *first);
+    if (!navigation_keys(session, expected, figures) || !filter_switches(session, folder, expected, figures, run))
+        return false;
+    run.peak_kib = session.peak_kib();
+    Clock::time_point pressed = session.press("\x1b"); // a lone Esc waits out the rest of a key that may come
+    std::optional<Clock::time_point> ended = session.wait_exit(10000);
+    if (!ended) {
+        figures.problems.push_back("Esc: the dialog did not end within 10 s" + as_seen(session.screen()));
+        return false;
+    }
+    figures.esc_shown.add(ms_between(pressed, *ended));
+    return true;
+}
+
+// Started in the small parent: entering the big folder, not seen before
+// in this process, and leaving it with Backspace in the list; the peak
+// memory in the parent alone.
+bool enter_and_leave(const std::string &openprobe, const TestFolder &folder, const Expectations &expected,
+                     Figures &figures, Run &run)
+{
+    Session session({openprobe}, folder.parent, 80, 24);
+    Shows parent_shown = list_shows(folder.parent, expected.parent, first_type);
+    if (!session.wait_frame(parent_shown)) {
+        figures.problems.push_back("first frame in the parent: not seen within 10 s" + as_seen(session.screen()));
+        return false;
+    }
+    run.parent_peak_kib = session.peak_kib();
+    session.press(key_back_tab); // to the list
+    session.settle(100);
+    for (const char *key : {key_home, key_down}) { // the mark on entries/, below a ".." row if there is one
+        session.press(key);
+        if (session.wait_frame(box_shows("entries/"), 300))
             break;
-        }
-        times.push_back(pty.key_to_exit("\x1b"));
     }
-    std::filesystem::remove_all(folder);
-    if (!times.empty())
-        std::printf("lone Esc to the end of the process: median %.1f ms, worst %.1f ms (goal: under 150 ms)\n",
-                    median(times), *std::max_element(times.begin(), times.end()));
+    auto in = timed_key(session, "\r", list_shows(folder.entries, expected.first, first_type), "enter", figures);
+    if (!in)
+        return false;
+    run.enter = *in;
+    FolderWatch watch(folder.parent);
+    auto out = timed_key(session, key_backspace, parent_shown, "leave", figures);
+    if (!out)
+        return false;
+    figures.leave.add(*out);
+    figures.leave_rereads += watch.reads() > 0;
+    end_session(session);
+    return true;
+}
+
+// The first frame on a screen of 100 columns, where details are shown.
+void wide_first_frame(const std::string &openprobe, const TestFolder &folder, const Expectations &expected,
+                      Figures &figures, double list_floor)
+{
+    Session session({openprobe}, folder.entries, 100, 24);
+    std::optional<Clock::time_point> first =
+        session.wait_frame(list_shows(folder.entries, expected.first, first_type));
+    if (!first) {
+        figures.problems.push_back("first frame at 100x24: not seen within 10 s" + as_seen(session.screen()));
+        return;
+    }
+    double ms = ms_between(session.started(), *first);
+    figures.wide.add(ms);
+    figures.wide_list.add(ms / list_floor);
+    figures.details = shows_details(session.screen());
+    end_session(session);
+}
+
+// A key that cancels, pressed while the folder is being read: its time to
+// the end of the process.
+void cancel(const std::string &openprobe, const TestFolder &folder, const std::string &key, double after_ms,
+            Stats &figure, Figures &figures)
+{
+    Session session({openprobe}, folder.entries, 80, 24);
+    std::this_thread::sleep_until(session.started() + std::chrono::microseconds(static_cast<long>(after_ms * 1000)));
+    Clock::time_point pressed = session.press(key);
+    std::optional<Clock::time_point> ended = session.wait_exit(10000);
+    if (!ended)
+        figures.problems.push_back("cancel: the dialog did not end within 10 s");
+    else
+        figure.add(ms_between(pressed, *ended));
+}
+
+// A key of a feature the dialog may not have yet: its time to the frame
+// that shows it, or nothing if no such frame comes within a second.
+std::optional<double> probe_key(Session &session, const std::string &key, const Shows &shows)
+{
+    Clock::time_point pressed = session.press(key);
+    std::optional<Clock::time_point> done = session.wait_frame(shows, 1000);
+    return done ? std::optional<double>(ms_between(pressed, *done)) : std::nullopt;
+}
+
+std::string folded(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(floor_work::lower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::vector<std::string> starting_with(const std::vector<std::string> &list, const std::string &prefix)
+{
+    std::vector<std::string> found;
+    for (const std::string &name : list)
+        if (folded(name).rfind(folded(prefix), 0) == 0)
+            found.push_back(name);
+    return found;
+}
+
+// Type-to-jump: with the focus in the list, "r" marks the first entry that
+// starts with it, case ignored; "r" again the next one.
+void type_to_jump(const std::string &openprobe, const TestFolder &folder, const Expectations &expected,
+                  Figures &figures)
+{
+    Session session({openprobe}, folder.entries, 80, 24);
+    if (!session.wait_frame(list_shows(folder.entries, expected.first, first_type)))
+        return;
+    session.press(key_back_tab);
+    session.settle(100);
+    std::vector<std::string> targets = starting_with(expected.first, "r");
+    for (size_t k = 0; k < 2 && k < targets.size(); ++k) {
+        std::optional<double> ms = probe_key(session, "r", box_shows(targets[k]));
+        if (!ms)
+            break;
+        figures.jump.add(*ms);
+    }
+    end_session(session);
+}
+
+// Completion in the name box, with the key the help line names: "Repo"
+// completes to the longest common prefix of the entries it starts.
+void completion(const std::string &openprobe, const TestFolder &folder, const Expectations &expected,
+                Figures &figures)
+{
+    Session session({openprobe}, folder.entries, 80, 24);
+    if (!session.wait_frame(list_shows(folder.entries, expected.first, first_type)))
+        return;
+    const std::string &help = session.screen().row(session.screen().height() - 1);
+    std::string key = help.find("^T") != std::string::npos ? "\x14"
+                      : help.find("^Space") != std::string::npos ? std::string(1, '\0')
+                                                                 : "";
+    std::vector<std::string> candidates = starting_with(expected.first, "Repo");
+    if (key.empty() || candidates.empty())
+        return;
+    std::string common = candidates[0];
+    for (const std::string &name : candidates)
+        common.resize(std::mismatch(common.begin(), common.end(), name.begin(), name.end()).first - common.begin());
+    session.press("Repo");
+    session.wait_frame(box_shows("Repo"));
+    if (std::optional<double> ms = probe_key(session, key, box_shows(common)))
+        figures.completion.add(*ms);
+    end_session(session);
+}
+
+// Refresh (Ctrl-R, or F5): a file made just before the key shows in the list.
+void refresh(const std::string &openprobe, const TestFolder &folder, const Expectations &expected, Figures &figures,
+             const std::string &key)
+{
+    Session session({openprobe}, folder.entries, 80, 24);
+    if (!session.wait_frame(list_shows(folder.entries, expected.first, first_type)))
+        return;
+    std::vector<std::string> now = expected.first;
+    auto first_file = std::find_if(now.begin(), now.end(), [](const std::string &name) { return name.back() != '/'; });
+    now.insert(first_file, "0.ext");
+    std::string made = folder.entries + "/0.ext";
+    close(open(made.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    if (std::optional<double> ms = probe_key(session, key, list_shows(folder.entries, now, first_type)))
+        figures.refresh.add(*ms);
+    unlink(made.c_str());
+    end_session(session);
+}
+
+struct Floors {
+    FloorRun read, list, refilter;
+};
+
+std::optional<Floors> run_floors(const TestFolder &folder, const Expectations &expected, Figures &figures)
+{
+    auto read = run_floor("floor_read", {folder.entries});
+    auto list = run_floor("floor_list", {folder.entries, ".ext"});
+    auto refilter = run_floor("floor_refilter", {folder.entries, ".ext", ".txt"});
+    if (!read || !list || !refilter || list->count != expected.first.size() ||
+        refilter->count != expected.second.size()) {
+        figures.problems.push_back("a floor program failed or kept another count");
+        return std::nullopt;
+    }
+    figures.read_floor.add(read->outside_ms);
+    figures.list_floor.add(list->outside_ms);
+    figures.ls.add(time_ls(folder.entries));
+    return Floors{*read, *list, *refilter};
+}
+
+// A run's figures, and their ratios to the same run's floors.
+void add_run(const Run &run, const Floors &floors, const TestFolder &folder, Figures &figures)
+{
+    figures.first.add(run.first);
+    figures.first_list.add(run.first / floors.list.outside_ms);
+    figures.first_read.add(run.first / floors.read.outside_ms);
+    figures.swap_floor.add(run.switches.median() / floors.refilter.work_ms);
+    figures.swap_read.add(run.switches.median() / floors.read.work_ms);
+    figures.enter.add(run.enter);
+    figures.enter_list.add(run.enter / floors.list.work_ms);
+    figures.enter_read.add(run.enter / floors.read.work_ms);
+    figures.peak_mib.add(run.peak_kib / 1024.0);
+    if (folder.count >= 100000) // below, a few pages either way outweigh the names
+        figures.bytes_per_entry.add((run.peak_kib - run.parent_peak_kib) * 1024.0 / folder.count -
+                                    static_cast<double>(folder.name_bytes) / folder.count);
+}
+
+// Type-to-jump, completion and refresh; after a first run without a
+// figure, a feature is not tried again.
+void feature_keys(const std::string &openprobe, const TestFolder &folder, const Expectations &expected, int round,
+                  Figures &figures)
+{
+    if (round == 0 || !figures.jump.empty())
+        type_to_jump(openprobe, folder, expected, figures);
+    if (round == 0 || !figures.completion.empty())
+        completion(openprobe, folder, expected, figures);
+    if (round == 0 || !figures.refresh.empty())
+        refresh(openprobe, folder, expected, figures, round % 2 ? "\x1b[15~" : "\x12");
+}
+
+Figures measure(const std::string &openprobe, const TestFolder &folder, bool with_feature_keys)
+{
+    Figures figures;
+    Expectations expected{expected_list(folder.entries, ".ext"), expected_list(folder.entries, ".txt"),
+                          expected_list(folder.parent, ".ext")};
+    for (int round = 0; round < runs && figures.problems.empty(); ++round) {
+        std::optional<Floors> floors = run_floors(folder, expected, figures);
+        Run run;
+        if (!floors || !browse(openprobe, folder, expected, figures, run) ||
+            !enter_and_leave(openprobe, folder, expected, figures, run))
+            break;
+        add_run(run, *floors, folder, figures);
+        wide_first_frame(openprobe, folder, expected, figures, floors->list.outside_ms);
+        cancel(openprobe, folder, "\x1b", floors->list.outside_ms / 2, figures.esc, figures);
+        cancel(openprobe, folder, "\x03", floors->list.outside_ms / 2, figures.ctrl_c, figures);
+        if (with_feature_keys)
+            feature_keys(openprobe, folder, expected, round, figures);
+    }
+    return figures;
+}
+
+// ---- printing ----
+
+std::string number(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, value >= 100 ? "%.0f" : value >= 10 ? "%.1f" : "%.2f", value);
+    return text;
+}
+
+std::string cell(const Stats &stats)
+{
+    if (stats.empty())
+        return "-";
+    return number(stats.median()) + " (" + number(stats.min()) + "-" + number(stats.max()) + ")";
+}
+
+struct Row {
+    const TestFolder *folder;
+    Figures figures;
+};
+
+void print_table(const std::vector<Row> &rows)
+{
+    const char *header[] = {"entries",       "read floor",      "same-work floor", "ls -f",        "first frame",
+                            "x same-work",   "x read",          "first 100x24",    "x same-work",  "Down",
+                            "PgDn",          "End",             "filter switch",   "x same-work",  "x read",
+                            "enter folder",  "x same-work",     "x read",          "leave",        "Esc mid-read",
+                            "Ctrl-C mid-read", "Esc to end",    "peak RSS MiB",    "B/entry"};
+    std::string line = "|", rule = "|";
+    for (const char *title : header) {
+        line += std::string(" ") + title + " |";
+        rule += "---|";
+    }
+    std::printf("%s\n%s\n", line.c_str(), rule.c_str());
+    for (const Row &row : rows) {
+        const Figures &f = row.figures;
+        const Stats *cells[] = {&f.read_floor, &f.list_floor, &f.ls,         &f.first,      &f.first_list,
+                                &f.first_read, &f.wide,       &f.wide_list,  &f.down,       &f.page_down,
+                                &f.end,        &f.swap,       &f.swap_floor, &f.swap_read,  &f.enter,
+                                &f.enter_list, &f.enter_read, &f.leave,      &f.esc,        &f.ctrl_c,
+                                &f.esc_shown,  &f.peak_mib,   &f.bytes_per_entry};
+        line = "| " + row.folder->label + " |";
+        for (const Stats *stats : cells)
+            line += " " + cell(*stats) + " |";
+        std::printf("%s\n", line.c_str());
+    }
+    std::printf("Times in ms, median (min-max) over %d runs: Down (10 a run), PgDn (4), End (3) and the filter\n"
+                "switch (6) pooled; the first frame, entering the folder (its first visit in the process) and\n"
+                "leaving it once a run. Floors and ls -f are timed from fork to their answer, as the first frame is;\n"
+                "the ratios of entering and of the switch are to the floors' own time for the work. Mid-read: Esc or\n"
+                "Ctrl-C pressed halfway through the same-work floor's time after start, to the dialog's end; Esc to\n"
+                "end: once the frame is up. B/entry (from 100,000 up): peak resident memory beyond the dialog's in\n"
+                "the small parent, per entry, less the names' own bytes.\n",
+                runs);
+}
+
+void goal(bool measured, bool holds, const std::string &text, const std::string &figure)
+{
+    std::printf("  [%s] %s: %s\n", !measured ? "n/a " : holds ? "ok  " : "MISS", text.c_str(), figure.c_str());
+}
+
+const Row *row_for(const std::vector<Row> &rows, size_t count, bool links)
+{
+    for (const Row &row : rows)
+        if (row.folder->count == count && (row.folder->label.find("links") != std::string::npos) == links)
+            return &row;
+    return nullptr;
+}
+
+const char not_built_big[] = "not measured (OPENPROBE_BENCH_BIG=1 builds it)";
+
+// A goal on one figure's median in one row (missing: the row was not built).
+void figure_goal(const Row *row, const Stats Figures::*stats, double limit, const std::string &text, const char *unit)
+{
+    if (!row || (row->figures.*stats).empty())
+        goal(false, false, text, row ? "no figure" : not_built_big);
+    else
+        goal(true, (row->figures.*stats).median() <= limit, text, number((row->figures.*stats).median()) + unit);
+}
+
+// The goals that hold at every size.
+void folder_goals(const Row &row)
+{
+    const Figures &f = row.figures;
+    std::string where = " in " + row.folder->label;
+    if (!f.first_list.empty() && row.folder->label.find("links") == std::string::npos)
+        goal(true, f.first_list.median() <= 1.2, "first frame at most 1.2x the same-work floor" + where,
+             number(f.first_list.median()) + "x");
+    if (!f.down.empty() && !f.page_down.empty() && !f.end.empty()) {
+        double worst = std::max({f.down.median(), f.page_down.median(), f.end.median()});
+        goal(true, worst < 16, "Down, PgDn, End under 16 ms" + where, number(worst) + " ms at worst");
+    }
+    if (!f.esc_shown.empty())
+        goal(true, f.esc_shown.median() < 150, "a lone Esc ends the dialog within 150 ms" + where,
+             number(f.esc_shown.median()) + " ms");
+    if (!f.swap.empty())
+        goal(true, f.swap_rereads == 0, "filter switch without re-reading the folder" + where,
+             std::to_string(f.swap_rereads) + " of " + std::to_string(f.swap.values.size()) + " switches re-read it");
+    if (!f.leave.empty())
+        goal(true, f.leave_rereads == 0, "leaving without re-reading the unchanged parent" + where,
+             std::to_string(f.leave_rereads) + " of " + std::to_string(f.leave.values.size()) + " re-read it");
+}
+
+// Details, type-to-jump, completion and refresh at 100,000, where the
+// dialog has them.
+void feature_goals(const Row *plain)
+{
+    const std::string details = "details on (100x24): first frame at most 2x the same-work floor at 100,000";
+    if (plain && plain->figures.details)
+        figure_goal(plain, &Figures::wide_list, 2, details, "x");
+    else
+        goal(false, false, details, "n/a (not built yet: no row shows more than its name)");
+    const std::pair<const char *, Stats Figures::*> keys[] = {
+        {"type-to-jump", &Figures::jump}, {"completion", &Figures::completion}, {"refresh", &Figures::refresh}};
+    for (const auto &[feature, stats] : keys) {
+        std::string text = std::string(feature) + " key to frame under 16 ms at 100,000";
+        if (plain && (plain->figures.*stats).empty())
+            goal(false, false, text, "n/a (not built yet: the key changed nothing within 1 s)");
+        else
+            figure_goal(plain, stats, 16, text, " ms");
+    }
+}
+
+void print_goals(const std::vector<Row> &rows)
+{
+    std::printf("\nGoals (medians):\n");
+    const Row *plain = row_for(rows, 100000, false), *big = row_for(rows, 1000000, false),
+              *links = row_for(rows, 100000, true);
+    for (const Row &row : rows)
+        folder_goals(row);
+    figure_goal(big, &Figures::first_read, 1.5, "first frame at most 1.5x the pure read floor at 1,000,000", "x");
+    figure_goal(plain, &Figures::swap, 16, "filter switch under 16 ms at 100,000", " ms");
+    figure_goal(big, &Figures::swap, 100, "filter switch under 100 ms at 1,000,000", " ms");
+    figure_goal(big, &Figures::bytes_per_entry, 40, "at most 40 bytes per entry beyond the names at 1,000,000", " B");
+    figure_goal(big, &Figures::esc, 100, "Esc mid-read ends the dialog within 100 ms at 1,000,000", " ms");
+    figure_goal(big, &Figures::ctrl_c, 100, "Ctrl-C mid-read ends the dialog within 100 ms at 1,000,000", " ms");
+    figure_goal(links, &Figures::first_list, 1.2,
+                "100,000 links: first frame at most 1.2x its same-work floor (one fstatat per link)", "x");
+    if (links && plain && !links->figures.first.empty() && !plain->figures.first.empty())
+        goal(true, links->figures.first.median() <= plain->figures.first.median() * 1.2,
+             "100,000 links: aim, first frame near the plain folder's (1.2x)",
+             number(links->figures.first.median()) + " ms against " + number(plain->figures.first.median()) + " ms");
+    feature_goals(plain);
+    for (const Row &row : rows)
+        for (const std::string &problem : row.figures.problems)
+            std::printf("  problem in %s: %s\n", row.folder->label.c_str(), problem.c_str());
 }
 
 // Resident memory of a process, from smaps_rollup, which walks its page
@@ -196,27 +633,33 @@ void memory_over_passes(const std::string &openprobe)
     std::string folder = mkdtemp(dir_template.data());
     for (const char *name : {"notes.txt", "README", "a.ext", "b.ext"})
         std::ofstream(folder + "/" + name) << "x\n";
+    Shows shows_new_pass = [shows = list_shows(folder, expected_list(folder, ".ext"), first_type)](const Screen &screen) {
+        return shows(screen) && name_box(screen).empty();
+    };
     long after_10 = 0, after_500 = 0;
     {
-        Pty pty({openprobe}, folder);
+        Session session({openprobe}, folder, 80, 24);
         for (int pass = 1; pass <= 500; ++pass) {
-            if (!pty.read_until(frame_end, pty.seen.size())) {
+            if (!session.wait_frame(shows_new_pass)) {
                 std::printf("pass %d drew no frame\n", pass);
                 break;
             }
             if (pass == 10)
-                after_10 = resident_kib(pty.child);
+                after_10 = resident_kib(session.pid());
             if (pass == 500)
-                after_500 = resident_kib(pty.child);
-            const char *answer = pass == 500 ? "\x1b" : "notes.txt\r";
-            size_t from = pty.seen.size();
-            if (write(pty.master, answer, std::strlen(answer)) < 0 ||
-                (pass < 500 && !pty.read_until("notes.txt, ", from)) || (pass < 500 && write(pty.master, "\r", 1) < 0))
+                after_500 = resident_kib(session.pid());
+            if (pass == 500)
                 break;
+            size_t from = session.output().size();
+            session.press("notes.txt\r");
+            if (!session.wait_text("notes.txt, ", from))
+                break;
+            session.press("\r");
         }
+        end_session(session);
     }
     std::filesystem::remove_all(folder);
-    std::printf("resident memory: %ld KiB after 10 passes, %ld KiB after 500: %+ld KiB (goal: at most 64)\n",
+    std::printf("\nresident memory: %ld KiB after 10 passes, %ld KiB after 500: %+ld KiB (goal: at most 64)\n",
                 after_10, after_500, after_500 - after_10);
 }
 
@@ -229,8 +672,24 @@ int main(int argc, char **argv)
         return 2;
     }
     std::string openprobe = std::filesystem::absolute(argv[1]); // it starts in other folders
-    first_frame_and_keys(openprobe);
-    escape_to_exit(openprobe);
+    const char *big = std::getenv("OPENPROBE_BENCH_BIG");
+    std::vector<size_t> sizes = {1000, 10000, 100000};
+    if (big && std::strcmp(big, "1") == 0)
+        sizes.push_back(1000000);
+
+    std::vector<TestFolder> folders;
+    folders.reserve(sizes.size() + 1);
+    for (size_t count : sizes)
+        folders.push_back(plain_folder(count));
+    folders.push_back(link_folder(folders[2]));
+
+    std::vector<Row> rows;
+    for (const TestFolder &folder : folders) {
+        std::fprintf(stderr, "measuring %s...\n", folder.label.c_str());
+        rows.push_back({&folder, measure(openprobe, folder, &folder == &folders[2])});
+    }
+    print_table(rows);
+    print_goals(rows);
     memory_over_passes(openprobe);
     return 0;
 }

@@ -1,0 +1,181 @@
+// What a floor program does: the dialog's own work on a folder, done
+// minimally, and nothing else. Written apart from comdlg/ so that the floor
+// does not share the dialog's code, only its rules: dot-files hidden,
+// folders kept whatever the filter, files kept by a case-insensitive suffix,
+// folders first, then files, in natural case-insensitive order.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace floor_work {
+
+using Clock = std::chrono::steady_clock;
+
+// All names of a folder in one arena, each with its kind.
+struct Names {
+    std::string arena; // every name followed by a NUL
+    struct Item {
+        uint32_t offset;
+        uint32_t length;
+        bool folder;
+    };
+    std::vector<Item> items;
+
+    const char *name(const Item &item) const { return arena.data() + item.offset; }
+};
+
+constexpr size_t read_buffer_size = 1 << 20;
+
+struct linux_dirent64 {
+    uint64_t inode;
+    int64_t offset;
+    unsigned short length;
+    unsigned char type;
+    char name[];
+};
+
+// Calls each(entry) for every entry of the folder; false if it cannot be read.
+template <typename Each> bool read_folder(int fd, Each each)
+{
+    static char buffer[read_buffer_size];
+    for (;;) {
+        long got = syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        for (long at = 0; at < got;) {
+            auto *entry = reinterpret_cast<linux_dirent64 *>(buffer + at);
+            each(*entry);
+            at += entry->length;
+        }
+    }
+}
+
+// Links and entries of unknown type are looked up, one fstatat each.
+inline bool is_folder(int fd, const linux_dirent64 &entry)
+{
+    if (entry.type == DT_DIR)
+        return true;
+    if (entry.type != DT_LNK && entry.type != DT_UNKNOWN)
+        return false;
+    struct stat info;
+    return fstatat(fd, entry.name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+}
+
+inline unsigned char lower(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+}
+
+inline bool has_suffix(const char *name, uint32_t length, const std::string &suffix)
+{
+    if (length < suffix.size())
+        return false;
+    const char *tail = name + length - suffix.size();
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if (lower(tail[i]) != lower(suffix[i]))
+            return false;
+    return true;
+}
+
+inline bool digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Digit runs compare as numbers, other bytes with ASCII case folded; names
+// equal so (case, leading zeros) fall back to their bytes.
+inline bool natural_before(const char *a, uint32_t na, const char *b, uint32_t nb)
+{
+    uint32_t i = 0, j = 0;
+    while (i < na && j < nb) {
+        if (digit(a[i]) && digit(b[j])) {
+            while (i < na && a[i] == '0')
+                ++i;
+            while (j < nb && b[j] == '0')
+                ++j;
+            uint32_t start_a = i, start_b = j;
+            while (i < na && digit(a[i]))
+                ++i;
+            while (j < nb && digit(b[j]))
+                ++j;
+            if (i - start_a != j - start_b)
+                return i - start_a < j - start_b;
+            if (int order = std::memcmp(a + start_a, b + start_b, i - start_a))
+                return order < 0;
+            continue;
+        }
+        if (lower(a[i]) != lower(b[j]))
+            return lower(a[i]) < lower(b[j]);
+        ++i;
+        ++j;
+    }
+    if ((i < na) != (j < nb))
+        return j < nb;
+    int order = std::memcmp(a, b, std::min(na, nb));
+    return order != 0 ? order < 0 : na < nb;
+}
+
+// Every name but the dot-files that the filter keeps (folders always), with
+// its kind; an empty suffix keeps all.
+inline bool read_names(int fd, const std::string &suffix, Names &names)
+{
+    return read_folder(fd, [&](const linux_dirent64 &entry) {
+        if (entry.name[0] == '.')
+            return;
+        uint32_t length = static_cast<uint32_t>(std::strlen(entry.name));
+        bool folder = is_folder(fd, entry);
+        if (!folder && !has_suffix(entry.name, length, suffix))
+            return;
+        names.items.push_back({static_cast<uint32_t>(names.arena.size()), length, folder});
+        names.arena.append(entry.name, length + 1);
+    });
+}
+
+inline std::vector<Names::Item> kept(const Names &names, const std::string &suffix)
+{
+    std::vector<Names::Item> items;
+    for (const Names::Item &item : names.items)
+        if (item.folder || has_suffix(names.name(item), item.length, suffix))
+            items.push_back(item);
+    return items;
+}
+
+// Folders first, then files, each in natural order.
+inline void order(const Names &names, std::vector<Names::Item> &items)
+{
+    std::sort(items.begin(), items.end(), [&](const Names::Item &x, const Names::Item &y) {
+        if (x.folder != y.folder)
+            return x.folder;
+        return natural_before(names.name(x), x.length, names.name(y), y.length);
+    });
+}
+
+inline double ms_since(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// One line, written after the work: its own time (ms), the count kept,
+// and the first and last entries, which only the ordered list knows.
+inline void report(double ms, const Names &names, const std::vector<Names::Item> &items)
+{
+    std::printf("%f %zu %s %s\n", ms, items.size(), items.empty() ? "" : names.name(items.front()),
+                items.empty() ? "" : names.name(items.back()));
+    std::fflush(stdout);
+}
+
+} // namespace floor_work

@@ -1,0 +1,80 @@
+#include "floor_runs.h"
+
+#include "floor.h"
+#include "session.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Its one line of output is written after the work.
+std::optional<FloorRun> run_floor(const std::string &program, const std::vector<std::string> &arguments)
+{
+    std::vector<std::string> argv = {(std::filesystem::read_symlink("/proc/self/exe").parent_path() / program).string()};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    int out[2];
+    if (pipe(out) != 0)
+        return std::nullopt;
+    Clock::time_point start = Clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char *> args;
+        for (const std::string &arg : argv)
+            args.push_back(const_cast<char *>(arg.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char chunk[4096];
+    std::optional<Clock::time_point> answered;
+    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) {
+        if (!answered)
+            answered = Clock::now();
+        text.append(chunk, n);
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    FloorRun run;
+    if (!answered || status != 0 || std::sscanf(text.c_str(), "%lf %zu", &run.work_ms, &run.count) != 2)
+        return std::nullopt;
+    run.outside_ms = ms_between(start, *answered);
+    return run;
+}
+
+double time_ls(const std::string &folder)
+{
+    Clock::time_point start = Clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execlp("ls", "ls", "-f", folder.c_str(), static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    waitpid(child, nullptr, 0);
+    return ms_between(start, Clock::now());
+}
+
+std::vector<std::string> expected_list(const std::string &folder, const std::string &suffix)
+{
+    using namespace floor_work;
+    Names names;
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    read_names(fd, suffix, names);
+    close(fd);
+    order(names, names.items);
+    std::vector<std::string> shown;
+    for (const Names::Item &item : names.items)
+        shown.push_back(std::string(names.name(item), item.length) + (item.folder ? "/" : ""));
+    return shown;
+}
+
