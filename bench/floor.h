@@ -38,12 +38,13 @@ struct Names {
 
 constexpr size_t read_buffer_size = 1 << 20;
 
+// The kernel's record of one entry; its NUL-terminated name follows type.
 struct linux_dirent64 {
     uint64_t inode;
     int64_t offset;
     unsigned short length;
     unsigned char type;
-    char name[];
+    const char *name() const { return reinterpret_cast<const char *>(&type + 1); }
 };
 
 // Calls each(entry) for every entry of the folder; false if it cannot be read.
@@ -72,12 +73,13 @@ inline bool is_folder(int fd, const linux_dirent64 &entry)
     if (entry.type != DT_LNK && entry.type != DT_UNKNOWN)
         return false;
     struct stat info;
-    return fstatat(fd, entry.name, &info, 0) == 0 && S_ISDIR(info.st_mode);
+    return fstatat(fd, entry.name(), &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
-inline unsigned char lower(unsigned char c)
+inline unsigned char lower(char byte)
 {
-    return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    unsigned char c = static_cast<unsigned char>(byte);
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
 }
 
 inline bool has_suffix(const char *name, uint32_t length, const std::string &suffix)
@@ -134,14 +136,14 @@ inline bool natural_before(const char *a, uint32_t na, const char *b, uint32_t n
 inline bool read_names(int fd, const std::string &suffix, Names &names)
 {
     return read_folder(fd, [&](const linux_dirent64 &entry) {
-        if (entry.name[0] == '.')
+        if (entry.name()[0] == '.')
             return;
-        uint32_t length = static_cast<uint32_t>(std::strlen(entry.name));
+        uint32_t length = static_cast<uint32_t>(std::strlen(entry.name()));
         bool folder = is_folder(fd, entry);
-        if (!folder && !has_suffix(entry.name, length, suffix))
+        if (!folder && !has_suffix(entry.name(), length, suffix))
             return;
         names.items.push_back({static_cast<uint32_t>(names.arena.size()), length, folder});
-        names.arena.append(entry.name, length + 1);
+        names.arena.append(entry.name(), length + 1);
     });
 }
 

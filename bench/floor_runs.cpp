@@ -38,7 +38,7 @@ std::optional<FloorRun> run_floor(const std::string &program, const std::vector<
     for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) {
         if (!answered)
             answered = Clock::now();
-        text.append(chunk, n);
+        text.append(chunk, static_cast<size_t>(n));
     }
     close(out[0]);
     int status = 0;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 Screen::Screen(int width, int height)
-    : width_(width), height_(height), rows_(height, std::string(width, ' ')), region_bottom_(height - 1)
+    : width_(width), height_(height), rows_(static_cast<size_t>(height), std::string(static_cast<size_t>(width), ' ')), region_bottom_(height - 1)
 {
 }
 
@@ -90,7 +90,7 @@ void Screen::control_sequence(char final)
     if (!sequence_.empty() && (sequence_[0] == '?' || sequence_[0] == '>' || sequence_[0] == '='))
         return; // private modes: the cursor's visibility, the mouse, the alternate screen's mode
     int n = parameter(0, 1);
-    std::string &line = rows_[row_];
+    std::string &line = rows_[static_cast<size_t>(row_)];
     switch (final) {
     case 'H':
     case 'f': go(parameter(0, 1) - 1, parameter(1, 1) - 1); break;
@@ -113,7 +113,7 @@ void Screen::control_sequence(char final)
         int mode = parameter(0, 0);
         int from = mode == 0 ? row_ + 1 : 0, to = mode == 1 ? row_ : height_;
         for (int r = from; r < to; ++r)
-            rows_[r].assign(width_, ' ');
+            rows_[static_cast<size_t>(r)].assign(static_cast<size_t>(width_), ' ');
         if (mode == 0)
             std::fill(line.begin() + column_, line.end(), ' ');
         else if (mode == 1)
@@ -123,13 +123,13 @@ void Screen::control_sequence(char final)
     case 'X': std::fill(line.begin() + column_, line.begin() + std::min(width_, column_ + n), ' '); break;
     case '@':
         n = std::min(n, width_ - column_);
-        line.insert(column_, n, ' ');
-        line.resize(width_);
+        line.insert(static_cast<size_t>(column_), static_cast<size_t>(n), ' ');
+        line.resize(static_cast<size_t>(width_));
         break;
     case 'P':
         n = std::min(n, width_ - column_);
-        line.erase(column_, n);
-        line.append(n, ' ');
+        line.erase(static_cast<size_t>(column_), static_cast<size_t>(n));
+        line.append(static_cast<size_t>(n), ' ');
         break;
     case 'L':
         if (row_ >= region_top_ && row_ <= region_bottom_)
@@ -161,7 +161,7 @@ void Screen::put(char c)
         line_feed();
         wrap_pending_ = false;
     }
-    rows_[row_][column_] = c;
+    rows_[static_cast<size_t>(row_)][static_cast<size_t>(column_)] = c;
     last_ = c;
     if (column_ == width_ - 1)
         wrap_pending_ = true;
@@ -181,14 +181,14 @@ void Screen::scroll_up(int top, int bottom, int count)
 {
     count = std::min(count, bottom - top + 1);
     rows_.erase(rows_.begin() + top, rows_.begin() + top + count);
-    rows_.insert(rows_.begin() + bottom - count + 1, count, std::string(width_, ' '));
+    rows_.insert(rows_.begin() + bottom - count + 1, static_cast<size_t>(count), std::string(static_cast<size_t>(width_), ' '));
 }
 
 void Screen::scroll_down(int top, int bottom, int count)
 {
     count = std::min(count, bottom - top + 1);
     rows_.erase(rows_.begin() + bottom - count + 1, rows_.begin() + bottom + 1);
-    rows_.insert(rows_.begin() + top, count, std::string(width_, ' '));
+    rows_.insert(rows_.begin() + top, static_cast<size_t>(count), std::string(static_cast<size_t>(width_), ' '));
 }
 
 void Screen::go(int row, int column)

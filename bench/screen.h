@@ -12,7 +12,7 @@ public:
     Screen(int width, int height);
 
     void feed(std::string_view bytes);
-    const std::string &row(int index) const { return rows_[index]; }
+    const std::string &row(int index) const { return rows_[static_cast<size_t>(index)]; }
     int height() const { return height_; }
 
 private:

@@ -85,8 +85,8 @@ int Session::read_some(int timeout_ms)
         return -1;
     }
     last_byte_ = Clock::now();
-    output_.append(chunk, n);
-    screen_.feed(std::string_view(chunk, n));
+    output_.append(chunk, static_cast<size_t>(n));
+    screen_.feed(std::string_view(chunk, static_cast<size_t>(n)));
     return 1;
 }
 

@@ -46,7 +46,7 @@ struct Stats {
     {
         std::vector<double> sorted = values;
         std::sort(sorted.begin(), sorted.end());
-        return sorted[static_cast<size_t>(fraction * (sorted.size() - 1) + 0.5)];
+        return sorted[static_cast<size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5)];
     }
     double min() const { return at(0); }
     double median() const { return at(0.5); }
@@ -319,7 +319,7 @@ std::optional<double> probe_key(Session &session, const std::string &key, const 
 std::string folded(std::string text)
 {
     for (char &c : text)
-        c = static_cast<char>(floor_work::lower(static_cast<unsigned char>(c)));
+        c = static_cast<char>(floor_work::lower(c));
     return text;
 }
 
@@ -369,7 +369,7 @@ void completion(const std::string &openprobe, const TestFolder &folder, const Ex
         return;
     std::string common = candidates[0];
     for (const std::string &name : candidates)
-        common.resize(std::mismatch(common.begin(), common.end(), name.begin(), name.end()).first - common.begin());
+        common.resize(static_cast<size_t>(std::mismatch(common.begin(), common.end(), name.begin(), name.end()).first - common.begin()));
     session.press("Repo");
     session.wait_frame(box_shows("Repo"));
     if (std::optional<double> ms = probe_key(session, key, box_shows(common)))
@@ -426,10 +426,10 @@ void add_run(const Run &run, const Floors &floors, const TestFolder &folder, Fig
     figures.enter.add(run.enter);
     figures.enter_list.add(run.enter / floors.list.work_ms);
     figures.enter_read.add(run.enter / floors.read.work_ms);
-    figures.peak_mib.add(run.peak_kib / 1024.0);
+    figures.peak_mib.add(static_cast<double>(run.peak_kib) / 1024.0);
     if (folder.count >= 100000) // below, a few pages either way outweigh the names
-        figures.bytes_per_entry.add((run.peak_kib - run.parent_peak_kib) * 1024.0 / folder.count -
-                                    static_cast<double>(folder.name_bytes) / folder.count);
+        figures.bytes_per_entry.add(static_cast<double>(run.peak_kib - run.parent_peak_kib) * 1024.0 / static_cast<double>(folder.count) -
+                                    static_cast<double>(folder.name_bytes) / static_cast<double>(folder.count));
 }
 
 // Type-to-jump, completion and refresh; after a first run without a
