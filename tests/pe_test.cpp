@@ -24,12 +24,12 @@ struct Pe {
     uint32_t u16(uint32_t at) const { return read(at, 2); }
     uint32_t u32(uint32_t at) const { return read(at, 4); }
 
-    uint32_t read(uint32_t at, int size) const
+    uint32_t read(uint32_t at, uint32_t size) const
     {
         if (at + size > bytes.size())
             throw std::out_of_range("read past the end of the file");
         uint32_t value = 0;
-        for (int i = size - 1; i >= 0; --i)
+        for (uint32_t i = size; i-- > 0;)
             value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
         return value;
     }
@@ -110,8 +110,9 @@ TEST(exe, is_stripped_and_small)
 {
     Pe pe = load();
     EXPECT_EQ(pe.symbol_count(), 0u);
-    if (bits == 32)
+    if (bits == 32) {
         EXPECT_LE(pe.bytes.size(), 64u * 1024);
+    }
 }
 
 } // namespace

@@ -118,7 +118,7 @@ public:
         // Where this machine cannot run Wine, the 32-bit runner says why.
         int status = -1;
         std::string why =
-            capture({with({"sh", "-c", "\"$@\" --version 2>&1 >/dev/null", "sh"}, wine)}, 20s, &status);
+            capture({with({"sh", "-c", "\"$@\" --version 2>&1 >/dev/null", "sh"}, wine), "", {}}, 20s, &status);
         if (status == cannot_run_here)
             GTEST_SKIP() << why;
         ASSERT_EQ(status, 0) << "Wine did not start: " << why;
@@ -252,7 +252,7 @@ struct Step {
 // Drives one run of the program through its dialogs.
 class Driver {
 public:
-    explicit Driver(Probe &probe) : probe(probe) {}
+    explicit Driver(Probe &run) : probe(run) {}
 
     void perform(const Step &step)
     {
@@ -455,7 +455,7 @@ TEST_P(WineDialog, reports_what_the_dialog_returns)
 }
 
 INSTANTIATE_TEST_SUITE_P(wine, WineDialog, testing::ValuesIn(scenarios),
-                         [](const testing::TestParamInfo<Scenario> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<Scenario> &row) { return row.param.name; });
 
 // The typed-name table that the terminal dialog runs too: both must give the
 // same file and the same offsets from the start of its name.
