@@ -24,12 +24,7 @@ std::optional<FloorRun> run_floor(const std::string &program, const std::vector<
         dup2(out[1], 1);
         close(out[0]);
         close(out[1]);
-        std::vector<char *> args;
-        for (const std::string &arg : argv)
-            args.push_back(const_cast<char *>(arg.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        exec_argv(argv);
     }
     close(out[1]);
     std::string text;

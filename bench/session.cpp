@@ -17,6 +17,16 @@ double ms_between(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+void exec_argv(const std::vector<std::string> &argv)
+{
+    std::vector<char *> args;
+    for (const std::string &arg : argv)
+        args.push_back(const_cast<char *>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
 Session::Session(const std::vector<std::string> &argv, const std::string &folder, int width, int height)
     : screen_(width, height)
 {
@@ -36,12 +46,7 @@ Session::Session(const std::vector<std::string> &argv, const std::string &folder
         setenv("PWD", folder.c_str(), 1);
         if (chdir(folder.c_str()) != 0)
             _exit(126);
-        std::vector<char *> args;
-        for (const std::string &arg : argv)
-            args.push_back(const_cast<char *>(arg.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
+        exec_argv(argv);
     }
     close(exec_seen[1]);
     char none; // exec closes the child's end of the pipe, and the read ends

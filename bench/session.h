@@ -25,6 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 double ms_between(Clock::time_point from, Clock::time_point to);
 
+// In a child: runs argv[0] with argv, or ends with 127.
+[[noreturn]] void exec_argv(const std::vector<std::string> &argv);
+
 class Session {
 public:
     static constexpr int quiet_ms = 25;

@@ -85,7 +85,7 @@ std::string human_size(long long size)
             return text;
         }
     }
-    return text;
+    return std::to_string(size); // beyond every unit; no file is so big
 }
 
 std::string date(time_t when)

@@ -13,6 +13,13 @@ bool is_control(char32_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+void append_escaped(std::string &shown, char32_t code)
+{
+    char escape[16];
+    std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(code));
+    shown += escape;
+}
+
 } // namespace
 
 std::string printable(std::string_view name)
@@ -27,8 +34,7 @@ std::string printable(std::string_view name)
             shown += escape;
             length = 1;
         } else if (is_control(code) || is_format(code) || cell_width(code) < 0) {
-            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(code));
-            shown += escape;
+            append_escaped(shown, code);
         } else if (code == '\\') {
             shown += "\\\\";
         } else {
@@ -42,13 +48,11 @@ std::string printable(std::string_view name)
 std::string ascii_escaped(std::string_view text)
 {
     std::string shown;
-    char escape[16];
     while (!text.empty()) {
         char32_t code = 0;
         size_t length = decode_utf8(text, code);
         if (length > 1) {
-            std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(code));
-            shown += escape;
+            append_escaped(shown, code);
         } else {
             shown += text[0];
             length = 1;
