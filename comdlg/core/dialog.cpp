@@ -66,14 +66,26 @@ void keep_selection_visible(DialogState &state)
     state.top = std::min(state.top, count > rows ? count - rows : 0);
 }
 
-// Shows a folder's entries with the mark reset; the first screenful in order.
-void show(DialogState &state, std::shared_ptr<const Folder> folder)
+// Rows drawn before the rest of a listing is put in order.
+size_t first_screenful(const DialogState &state)
 {
-    if (folder != state.listing.folder)
+    return std::max<size_t>(1, list_rows(state));
+}
+
+// Shows a listing with the mark reset.
+void show(DialogState &state, Listing listing)
+{
+    if (listing.folder != state.listing.folder)
         state.details.clear();
     state.selected = state.top = 0;
     state.list_has_selection = false;
-    state.listing = show_folder(std::move(folder), options(state), list_rows(state));
+    state.listing = std::move(listing);
+}
+
+// Shows a folder's entries with the mark reset; the first screenful in order.
+void show(DialogState &state, std::shared_ptr<const Folder> folder)
+{
+    show(state, show_folder(std::move(folder), options(state), first_screenful(state)));
 }
 
 void set_name(DialogState &state, std::string name, bool edited)
@@ -321,13 +333,14 @@ void edit_name(DialogState &state, const Event &event)
 
 // The longest start that every candidate shares, case ignored, spelled as
 // the first one spells it.
-std::string common_start(const std::vector<Entry> &candidates)
+std::string common_start(const Listing &candidates)
 {
-    std::string_view common = candidates.front().name;
-    for (const Entry &entry : candidates) {
+    std::string_view common = candidates[0].name;
+    for (size_t i = 1; i < candidates.size() && !common.empty(); ++i) {
+        std::string_view name = candidates[i].name;
         size_t length = 0;
-        while (length < common.size() && length < entry.name.size() &&
-               starts_with_folded(entry.name.substr(length, 1), common.substr(length, 1)))
+        while (length < common.size() && length < name.size() &&
+               starts_with_folded(name.substr(length, 1), common.substr(length, 1)))
             ++length;
         common = common.substr(0, length);
     }
@@ -335,27 +348,28 @@ std::string common_start(const std::vector<Entry> &candidates)
 }
 
 // Completes the last part of the typed name from the names in its folder;
-// several candidates in the folder shown are listed.
+// several candidates in the folder shown are listed. One pass finds them,
+// and only the first screenful is put in order.
 void complete(DialogState &state)
 {
     size_t slash = state.name.rfind('/');
     std::string folder_part = slash == std::string::npos ? "" : state.name.substr(0, slash + 1);
     std::string start = state.name.substr(folder_part.size());
+    if (start.empty())
+        return;
     std::string folder = folder_part.empty() ? state.folder : absolute_path(folder_part, state.folder, state.context.home);
     std::shared_ptr<const Folder> read = folder == state.folder ? state.listing.folder : read_folder(folder);
-    Listing candidates = show_folder(read, {nullptr, state.show_hidden, start.empty() ? std::string_view() : start});
-    std::vector<Entry> entries;
-    for (size_t i = 0; i < candidates.size() && !start.empty(); ++i)
-        entries.push_back(candidates[i]);
-    if (entries.empty())
+    // Without a filter: the names that start with the text, folders too.
+    Listing candidates = show_folder(read, {nullptr, state.show_hidden, start}, first_screenful(state));
+    if (candidates.empty())
         return;
-    std::string completed = start + common_start(entries).substr(start.size()); // what was typed stays as typed
-    if (entries.size() == 1 && entries.front().folder)
+    std::string completed = start + common_start(candidates).substr(start.size()); // what was typed stays as typed
+    if (candidates.size() == 1 && candidates[0].folder)
         completed += "/";
     set_name(state, folder_part + completed, true);
-    if (entries.size() > 1 && folder == state.folder) {
-        state.completing = completed;
-        reload(state);
+    if (candidates.size() > 1 && folder == state.folder) {
+        state.completing = completed; // every candidate starts with it: the list is the candidates
+        show(state, std::move(candidates));
         state.focus = Focus::name;
     } else {
         end_completion(state);
