@@ -159,6 +159,7 @@ bool enter_folder(DialogState &state, const std::string &path)
     }
     state.left = {state.folder, state.listing.folder};
     state.folder = path;
+    state.watched = false; // until a watch follows it
     state.completing.clear();
     show(state, std::move(folder));
     return true;
@@ -180,30 +181,97 @@ void go_up(DialogState &state)
     }
 }
 
-// Reads the folder shown again, keeping the mark on the same name (or its
-// row, when the name is gone), the first row shown and the text in the box.
-void refresh(DialogState &state)
+// The mark by its name, to keep it there while the list changes under it.
+struct KeptMark {
+    bool marked, on_parent;
+    std::string name;
+    size_t row, top;
+};
+
+KeptMark keep_mark(const DialogState &state)
+{
+    bool marked = state.list_has_selection, on_parent = marked && has_parent_row(state) && state.selected == 0;
+    std::string name = marked && !on_parent ? std::string(row_entry(state, state.selected).name) : "";
+    return {marked, on_parent, name, state.selected, state.top};
+}
+
+// The mark on the same name again (or its row, when the name is gone), the
+// first row shown and the text in the box as they were.
+void restore_mark(DialogState &state, const KeptMark &kept)
+{
+    state.top = kept.top;
+    std::optional<size_t> found = kept.name.empty() ? std::nullopt : row_named(state, kept.name);
+    if (!kept.marked || row_count(state) == 0)
+        keep_selection_visible(state);
+    else if (found || state.name_edited)
+        mark_row(state, found ? *found : kept.row);
+    else
+        select(state, std::min(kept.row, row_count(state) - 1)); // the marked name is gone: the box follows the mark
+}
+
+void cannot_read_shown(DialogState &state, int error)
+{
+    state.message = "Cannot read " + printable(state.folder) + ": " + std::strerror(error);
+}
+
+// Reads the folder shown again; one gone or no longer readable leaves the
+// list as it was read.
+void reread(DialogState &state)
 {
     std::shared_ptr<const Folder> folder = read_folder(state.folder, state.interrupted);
     if (folder->interrupted)
         return;
-    if (folder->error) { // gone, or no longer readable: the list stays as it was read
-        state.message = "Cannot read " + printable(state.folder) + ": " + std::strerror(folder->error);
+    if (folder->error) {
+        cannot_read_shown(state, folder->error);
         return;
     }
-    bool marked = state.list_has_selection, on_parent = marked && has_parent_row(state) && state.selected == 0;
-    std::string name = marked && !on_parent ? std::string(row_entry(state, state.selected).name) : "";
-    size_t row = state.selected, top = state.top;
+    KeptMark kept = keep_mark(state);
     show(state, std::move(folder));
-    state.top = top;
-    std::optional<size_t> found = name.empty() ? std::nullopt : row_named(state, name);
-    if (!marked || row_count(state) == 0)
-        keep_selection_visible(state);
-    else if (found || state.name_edited)
-        mark_row(state, found ? *found : row);
-    else
-        select(state, std::min(row, row_count(state) - 1)); // the marked name is gone: the box follows the mark
+    restore_mark(state, kept);
+}
 
+// What the watch saw: only the changed names are looked at again.
+void follow_changes(DialogState &state, const std::vector<std::string> &names)
+{
+    FolderUpdate update = update_folder(*state.listing.folder, state.folder, names);
+    if (update.folder->error) {
+        cannot_read_shown(state, update.folder->error);
+        return;
+    }
+    KeptMark kept = keep_mark(state);
+    follow_update(state.listing, update, options(state));
+    std::map<uint32_t, Details> details;
+    for (const auto &[item, seen] : state.details)
+        if (update.kept[item] != FolderUpdate::gone)
+            details.emplace(update.kept[item], seen);
+    state.details = std::move(details);
+    restore_mark(state, kept);
+}
+
+// Many changes at once are cheaper to read whole.
+constexpr size_t changes_looked_up = 1024;
+
+void folder_changed(DialogState &state, const std::vector<std::string> &names)
+{
+    if (names.empty()) {
+        if (!unchanged(*state.listing.folder, state.folder))
+            reread(state);
+    } else if (names.size() > changes_looked_up) {
+        reread(state);
+    } else {
+        follow_changes(state, names);
+    }
+}
+
+// Under a watch that saw every change, the names are as on disk unless the
+// folder's time moved without a word from it (a change made elsewhere on a
+// network share): then, and without a watch, the folder is read again.
+// Sizes and dates are looked at again either way.
+void refresh(DialogState &state)
+{
+    state.details.clear();
+    if (!state.watched || !unchanged(*state.listing.folder, state.folder))
+        reread(state);
 }
 
 void move_selection(DialogState &state, long delta)
@@ -494,10 +562,7 @@ Step act(DialogState &state, const Event &event)
     case Action::help: state.help_shown = true; break;
     case Action::open_types: return press(state, Focus::types);
     case Action::refresh: refresh(state); break;
-    case Action::folder_changed:
-        if (!unchanged(*state.listing.folder, state.folder))
-            refresh(state);
-        break;
+    case Action::folder_changed: break;
     case Action::complete: complete(state); break;
     case Action::up:
     case Action::down:
@@ -610,6 +675,11 @@ Step apply(DialogState &state, const Event &event)
     Step step;
     if (event.action == Action::resize) {
         resize(state, event.width, event.height);
+        return step;
+    }
+    if (event.action == Action::folder_changed) { // no key: what is open stays open
+        folder_changed(state, event.names);
+        look_at_rows_on_screen(state);
         return step;
     }
     if (reaches_past_the_first_screenful(state, event.action))

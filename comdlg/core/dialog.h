@@ -26,7 +26,7 @@ enum class Action {
     enter, escape, parent, toggle_hidden, help,
     open_types,                                // the list of filters under "Files of type"
     refresh,                                   // read the folder shown again
-    folder_changed,                            // read it again if it changed on disk
+    folder_changed,                            // names: what changed on disk; none: read it again if its time moved
     click, double_click,                       // row: a list row on screen
     press,                                     // part: a click on the name box, a button or the types box
     choose_type,                               // row: a filter in the open list of filters
@@ -41,6 +41,7 @@ struct Event {
     int width = 0, height = 0; // resize
     long time_ms = 0;          // insert: when, for typing to jump in the list
     Focus part = Focus::name;  // press
+    std::vector<std::string> names = {}; // folder_changed
 };
 
 // The screen the dialog is drawn on.
@@ -81,6 +82,7 @@ struct DialogState {
     TypedContext context;
     Screen screen;
     Interrupt interrupted; // asked between batches of a long read
+    bool watched = false;  // every change to the folder shown since its read comes as folder_changed with names
     std::map<uint32_t, Details> details; // by item of the folder shown, for rows that were on screen
     struct {
         std::string path;

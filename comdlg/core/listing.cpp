@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <thread>
+#include <unordered_set>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace comdlg {
 
@@ -176,6 +178,53 @@ bool unchanged(const Folder &folder, const std::string &path)
 
 namespace {
 
+// Adds name as the folder holds it now, if it holds it.
+void add_as_found(int dir_fd, Folder &folder, const std::string &name)
+{
+    struct stat info;
+    if (name.empty() || name.size() > 255 || fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return;
+    EntryType type = type_of_mode(info.st_mode);
+    bool is_folder = type == EntryType::folder ||
+                     (type == EntryType::link && fstatat(dir_fd, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode));
+    add_entry(folder, name, type, is_folder);
+}
+
+} // namespace
+
+FolderUpdate update_folder(const Folder &old, const std::string &path, const std::vector<std::string> &names)
+{
+    auto folder = std::make_shared<Folder>();
+    FolderUpdate update{folder, std::vector<uint32_t>(old.items.size(), FolderUpdate::gone)};
+    int dir_fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat info;
+    if (dir_fd < 0 || fstat(dir_fd, &info) != 0) {
+        folder->error = errno;
+        if (dir_fd >= 0)
+            close(dir_fd);
+        return update;
+    }
+    folder->modified = info.st_mtim; // taken before the names are looked at: a later change moves it on
+    std::unordered_set<std::string_view> changed(names.begin(), names.end());
+    folder->names.reserve(old.names.size());
+    folder->items.reserve(old.items.size() + changed.size());
+    for (uint32_t item = 0; item < old.items.size(); ++item) {
+        Entry entry = entry_of(old, item);
+        if (changed.count(entry.name))
+            continue;
+        update.kept[item] = static_cast<uint32_t>(folder->items.size());
+        add_entry(*folder, entry.name, entry.type, entry.folder);
+    }
+    update.first_added = static_cast<uint32_t>(folder->items.size());
+    for (std::string_view name : changed)
+        if (name != "." && name != ".." && name.find('/') == std::string_view::npos)
+            add_as_found(dir_fd, *folder, std::string(name));
+    close(dir_fd);
+    return update;
+}
+
+namespace {
+
 auto by_name(const Folder &folder)
 {
     return [&folder](uint32_t a, uint32_t b) {
@@ -213,23 +262,35 @@ bool starts_with_folded(std::string_view name, std::string_view prefix)
     return true;
 }
 
+namespace {
+
+bool hidden_shown(const ListOptions &options)
+{
+    return options.show_hidden || (!options.prefix.empty() && options.prefix[0] == '.');
+}
+
+// Whether the list shows an entry; hidden_shown as options give it.
+bool takes(const ListOptions &options, bool hidden_shown, const Entry &entry)
+{
+    if (entry.name[0] == '.' && !hidden_shown)
+        return false;
+    if (!options.prefix.empty())
+        return starts_with_folded(entry.name, options.prefix);
+    return entry.folder || !options.filter || matches(*options.filter, entry.name);
+}
+
+} // namespace
+
 Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first)
 {
     Listing listing;
     listing.error = folder->error;
     std::vector<uint32_t> files;
-    bool hidden_shown = options.show_hidden || (!options.prefix.empty() && options.prefix[0] == '.');
+    bool hidden = hidden_shown(options);
     for (uint32_t item = 0; item < folder->items.size(); ++item) {
         Entry entry = entry_of(*folder, item);
-        if (entry.name[0] == '.' && !hidden_shown)
-            continue;
-        if (!options.prefix.empty()) {
-            if (starts_with_folded(entry.name, options.prefix))
-                (entry.folder ? listing.shown : files).push_back(item);
-        } else if (entry.folder)
-            listing.shown.push_back(item);
-        else if (!options.filter || matches(*options.filter, entry.name))
-            files.push_back(item);
+        if (takes(options, hidden, entry))
+            (entry.folder ? listing.shown : files).push_back(item);
     }
     size_t folders = listing.shown.size();
     order_first(*folder, listing.shown.begin(), listing.shown.end(), first);
@@ -252,6 +313,30 @@ void order_rest(Listing &listing)
         std::sort(from, files, by_name(*listing.folder));
     std::sort(std::max(from, files), end, by_name(*listing.folder));
     listing.ordered = listing.shown.size();
+}
+
+void follow_update(Listing &listing, const FolderUpdate &update, const ListOptions &options)
+{
+    order_rest(listing);
+    std::vector<uint32_t> shown;
+    shown.reserve(listing.shown.size());
+    for (uint32_t item : listing.shown)
+        if (update.kept[item] != FolderUpdate::gone)
+            shown.push_back(update.kept[item]);
+    listing.shown = std::move(shown);
+    listing.folder = update.folder;
+    const Folder &folder = *update.folder;
+    bool hidden = hidden_shown(options);
+    for (uint32_t item = update.first_added; item < folder.items.size(); ++item) {
+        Entry entry = entry_of(folder, item);
+        if (!takes(options, hidden, entry))
+            continue;
+        auto files = listing.shown.begin() + static_cast<long>(folders_in(listing));
+        auto from = entry.folder ? listing.shown.begin() : files, to = entry.folder ? files : listing.shown.end();
+        listing.shown.insert(std::lower_bound(from, to, item, by_name(folder)), item);
+    }
+    listing.ordered = listing.shown.size();
+    listing.error = folder.error;
 }
 
 Listing list_folder(const std::string &path, const ListOptions &options)

@@ -52,6 +52,17 @@ std::shared_ptr<const Folder> read_folder(const std::string &path, const Interru
 // Whether a folder read earlier is still what path holds.
 bool unchanged(const Folder &folder, const std::string &path);
 
+// A folder after some of its names changed on disk. Each changed name is
+// looked up again: its item is dropped, and added anew at the end if the
+// name is still there. kept[i] is the old item i's new index, or gone.
+struct FolderUpdate {
+    static constexpr uint32_t gone = UINT32_MAX;
+    std::shared_ptr<const Folder> folder;
+    std::vector<uint32_t> kept;
+    uint32_t first_added = 0;
+};
+FolderUpdate update_folder(const Folder &folder, const std::string &path, const std::vector<std::string> &names);
+
 struct ListOptions {
     const Filter *filter = nullptr; // files it does not take are left out; none takes all
     bool show_hidden = false;       // names starting with '.'
@@ -77,6 +88,10 @@ struct Listing {
 // order (a screenful is enough to draw); order_rest orders the others.
 Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first = SIZE_MAX);
 void order_rest(Listing &listing);
+
+// Keeps a listing of update's old folder in step with it: dropped items
+// leave, added ones that options take come in at their place in the order.
+void follow_update(Listing &listing, const FolderUpdate &update, const ListOptions &options);
 
 // Reads and shows a folder at once, every entry in order.
 Listing list_folder(const std::string &path, const ListOptions &options);

@@ -175,6 +175,57 @@ TEST(browsing, a_change_on_disk_is_read_and_nothing_else_is)
     EXPECT_EQ(state.listing.size(), 2u);
 }
 
+Event changed(std::vector<std::string> names)
+{
+    Event event = key(Action::folder_changed);
+    event.names = std::move(names);
+    return event;
+}
+
+TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
+{
+    std::string folder = tree::scratch("told");
+    for (const char *name : {"a.txt", "c.txt", "d.txt"})
+        std::ofstream(folder + "/" + name) << "x\n";
+    DialogState state = start(folder, 1);
+    apply(state, {Action::resize, "", 0, 120, 24}); // details: each row on screen is looked at once
+    apply(state, key(Action::last)); // d.txt
+    apply(state, {Action::insert, "x", 0});
+    state.help_shown = true;
+    uint32_t d_item = state.listing.shown[2];
+    state.details[d_item].size = 12345; // as if d.txt had been looked at with that size
+    std::ofstream(folder + "/b.txt") << "x\n";
+    std::remove((folder + "/a.txt").c_str());
+    apply(state, changed({"b.txt", "a.txt"}));
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < state.listing.size(); ++i)
+        shown.emplace_back(state.listing[i].name);
+    EXPECT_EQ(shown, (std::vector<std::string>{"b.txt", "c.txt", "d.txt"}));
+    EXPECT_EQ(marked(state), "d.txt");
+    EXPECT_EQ(state.name, "d.txtx");
+    EXPECT_TRUE(state.help_shown) << "a change on disk is no key";
+    EXPECT_EQ(state.details[state.listing.shown[2]].size, 12345) << "what did not change is not looked at again";
+}
+
+TEST(browsing, refresh_under_a_watch_reads_the_folder_only_when_its_time_moved)
+{
+    std::string folder = tree::scratch("watched_refresh");
+    std::ofstream(folder + "/a.txt") << "x\n";
+    DialogState state = start(folder, 1);
+    apply(state, {Action::resize, "", 0, 120, 24});
+    state.watched = true;
+    std::shared_ptr<const Folder> read = state.listing.folder;
+    state.details[state.listing.shown[0]].size = 999; // a size that is no longer so
+    apply(state, key(Action::refresh));
+    EXPECT_EQ(state.listing.folder, read) << "the watch saw no change";
+    EXPECT_EQ(state.details[state.listing.shown[0]].size, 2) << "sizes are looked at again";
+    std::ofstream(folder + "/b.txt") << "x\n"; // unseen, as on a share changed elsewhere
+    timespec later[2] = {{read->modified.tv_sec + 2, 0}, {read->modified.tv_sec + 2, 0}};
+    utimensat(AT_FDCWD, folder.c_str(), later, 0);
+    apply(state, key(Action::refresh));
+    EXPECT_EQ(state.listing.size(), 2u);
+}
+
 TEST(browsing, a_folder_gone_while_shown_leaves_a_message_and_the_list)
 {
     std::string folder = tree::scratch("going");

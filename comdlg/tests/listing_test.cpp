@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -214,6 +215,92 @@ TEST(listing, a_long_read_asks_between_batches_whether_to_stop)
     EXPECT_TRUE(stopped->interrupted);
     EXPECT_LT(stopped->items.size(), 20000u);
     EXPECT_FALSE(unchanged(*stopped, path)) << "a broken read is never reused";
+}
+
+// A change made on disk, then told by the names it touched: the listing
+// kept in step must equal the folder read afresh.
+struct ChangeRow {
+    const char *name;
+    std::function<void(const std::string &folder)> change;
+    std::vector<std::string> told;
+    std::vector<std::string> shown; // after the change, ".txt" files and folders
+};
+
+void make(const std::string &path)
+{
+    std::ofstream(path) << "x\n";
+}
+
+const ChangeRow change_rows[] = {
+    {"a_file_comes_in_its_place", [](const std::string &f) { make(f + "/b2.txt"); }, {"b2.txt"},
+     {"sub/", "a1.txt", "b2.txt", "c3.txt", "d10.txt"}},
+    {"a_file_that_sorts_first", [](const std::string &f) { make(f + "/0.txt"); }, {"0.txt"},
+     {"sub/", "0.txt", "a1.txt", "c3.txt", "d10.txt"}},
+    {"a_file_goes", [](const std::string &f) { std::remove((f + "/c3.txt").c_str()); }, {"c3.txt"},
+     {"sub/", "a1.txt", "d10.txt"}},
+    {"a_rename_tells_both_names",
+     [](const std::string &f) { std::rename((f + "/a1.txt").c_str(), (f + "/z1.txt").c_str()); },
+     {"a1.txt", "z1.txt"},
+     {"sub/", "c3.txt", "d10.txt", "z1.txt"}},
+    {"a_folder_goes_among_folders", [](const std::string &f) { mkdir((f + "/new").c_str(), 0755); }, {"new"},
+     {"new/", "sub/", "a1.txt", "c3.txt", "d10.txt"}},
+    {"a_link_to_a_folder_is_a_folder",
+     [](const std::string &f) { ASSERT_EQ(symlink("sub", (f + "/alink").c_str()), 0); }, {"alink"},
+     {"alink/", "sub/", "a1.txt", "c3.txt", "d10.txt"}},
+    {"a_file_turned_folder",
+     [](const std::string &f) {
+         std::remove((f + "/c3.txt").c_str());
+         mkdir((f + "/c3.txt").c_str(), 0755);
+     },
+     {"c3.txt", "c3.txt"},
+     {"c3.txt/", "sub/", "a1.txt", "d10.txt"}},
+    {"the_filter_and_dot_files_still_rule",
+     [](const std::string &f) {
+         make(f + "/other.log");
+         make(f + "/.hidden.txt");
+     },
+     {"other.log", ".hidden.txt"},
+     {"sub/", "a1.txt", "c3.txt", "d10.txt"}},
+    {"a_name_told_that_never_was", [](const std::string &) {}, {"ghost.txt", "a1.txt"},
+     {"sub/", "a1.txt", "c3.txt", "d10.txt"}},
+};
+
+class FollowChange : public testing::TestWithParam<ChangeRow> {};
+
+TEST_P(FollowChange, equals_a_fresh_read)
+{
+    const ChangeRow &row = GetParam();
+    std::string path = tree::scratch(std::string("change_") + row.name);
+    for (const char *name : {"a1.txt", "c3.txt", "d10.txt", "e.log"})
+        make(path + "/" + name);
+    mkdir((path + "/sub").c_str(), 0755);
+    Filter text{"", {"*.txt"}};
+    ListOptions options{&text, false, {}};
+    std::shared_ptr<const Folder> before = read_folder(path);
+    Listing listing = show_folder(before, options, 1); // only the first row in order yet
+    row.change(path);
+    FolderUpdate update = update_folder(*before, path, row.told);
+    ASSERT_EQ(update.folder->error, 0);
+    follow_update(listing, update, options);
+    EXPECT_EQ(shown(listing), row.shown);
+    EXPECT_EQ(shown(listing), shown(list_folder(path, options)));
+    EXPECT_EQ(listing.ordered, listing.size());
+    for (uint32_t item = 0; item < before->items.size(); ++item) { // what stays keeps its item
+        if (update.kept[item] != FolderUpdate::gone) {
+            EXPECT_EQ(entry_of(*update.folder, update.kept[item]).name, entry_of(*before, item).name);
+        }
+    }
+    EXPECT_TRUE(unchanged(*update.folder, path)) << "the update carries the folder's time";
+}
+
+INSTANTIATE_TEST_SUITE_P(listing, FollowChange, testing::ValuesIn(change_rows), row_name<ChangeRow>);
+
+TEST(listing, an_update_of_a_folder_gone_is_an_error)
+{
+    std::string path = tree::scratch("update_gone");
+    std::shared_ptr<const Folder> before = read_folder(path);
+    std::filesystem::remove_all(path);
+    EXPECT_EQ(update_folder(*before, path, {"a.txt"}).folder->error, ENOENT);
 }
 
 } // namespace

@@ -16,31 +16,53 @@ FolderWatch open_watch()
     return watch;
 }
 
-void follow(FolderWatch &watch, const std::string &path)
+bool follow(FolderWatch &watch, const std::string &path)
 {
-    if (watch.fd < 0 || path == watch.path)
-        return;
+    if (path == watch.path)
+        return false;
+    watch.path = path;
+    watch.changed.clear();
+    watch.lost = false;
+    if (watch.fd < 0)
+        return false;
     if (watch.watch >= 0)
         inotify_rm_watch(watch.fd, watch.watch);
     const uint32_t changes = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
                              IN_MOVE_SELF | IN_ONLYDIR;
     watch.watch = inotify_add_watch(watch.fd, path.c_str(), changes);
-    watch.path = path;
+    return watch.watch >= 0;
 }
 
 bool drain(FolderWatch &watch)
 {
     alignas(inotify_event) char events[4096];
-    bool changed = false;
-    while (read(watch.fd, events, sizeof events) > 0)
-        changed = true;
-    return changed;
+    bool any = false;
+    for (ssize_t got; (got = read(watch.fd, events, sizeof events)) > 0;) {
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW)
+                watch.lost = true;
+            else if (event->wd != watch.watch)
+                continue; // the folder shown before
+            else if (event->len > 0)
+                watch.changed.emplace_back(event->name);
+            else
+                watch.lost = true; // the folder itself: moved, gone or its mode changed
+            any = true;
+        }
+    }
+    return any;
 }
 
 #else
 
 FolderWatch open_watch() { return {}; }
-void follow(FolderWatch &watch, const std::string &path) { watch.path = path; }
+bool follow(FolderWatch &watch, const std::string &path)
+{
+    watch.path = path;
+    return false;
+}
 bool drain(FolderWatch &) { return false; }
 
 #endif

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace comdlg {
 
@@ -10,12 +11,15 @@ struct FolderWatch {
     int fd = -1;    // readable when the folder changed; -1 without inotify
     int watch = -1;
     std::string path;
+    std::vector<std::string> changed; // names that came, went or changed since the last look
+    bool lost = false;                // changes were lost, or the folder itself changed
 };
 
 FolderWatch open_watch();
-// Watches path from now on, if it is not watched already.
-void follow(FolderWatch &watch, const std::string &path);
-// Reads what is waiting; true when the folder changed.
+// Watches path from now on, if it is not watched already; true when it
+// starts to, and changes from then on are seen.
+bool follow(FolderWatch &watch, const std::string &path);
+// Reads what is waiting into changed and lost; true when anything came.
 bool drain(FolderWatch &watch);
 void close_watch(FolderWatch &watch);
 

@@ -100,6 +100,19 @@ Wake wait_for_key(int tty, FolderWatch &watch)
     }
 }
 
+// Shows what the watch saw since the last look.
+void show_changes(DialogState &state, FolderWatch &watch)
+{
+    Event changed{Action::folder_changed, "", 0};
+    if (watch.lost)
+        state.watched = false; // changes were missed: from now on the folder's time tells
+    else
+        changed.names = std::move(watch.changed);
+    watch.changed.clear();
+    watch.lost = false;
+    apply(state, changed);
+}
+
 void send(FILE *out, const char *text)
 {
     std::fputs(text, out);
@@ -139,8 +152,17 @@ Step run_loop(DialogState &state, Waiting &waiting, int tty, bool sgr_requested)
             reset_rows = LINES;
             set_signal_strings(reset_string(reset_rows, sgr_requested), resume_string(sgr_requested));
         }
-        follow(watch, state.folder);
         Frame frame = draw(state);
+        // After the frame and the keys typed during a read: watching a big folder takes a while.
+        if (waiting.inputs.empty() && follow(watch, state.folder)) {
+            state.watched = true;
+            apply(state, {Action::folder_changed, "", 0}); // a change since the read shows in the folder's time
+            continue;
+        }
+        if (drain(watch)) { // a change on disk shows before the keys that come after it
+            show_changes(state, watch);
+            continue;
+        }
         Input input;
         if (!waiting.inputs.empty()) {
             input = waiting.inputs.front();
@@ -152,7 +174,7 @@ Step run_loop(DialogState &state, Waiting &waiting, int tty, bool sgr_requested)
                 if (wake == Wake::hung_up)
                     input = Input{Input::act, Event{Action::escape, "", 0}}; // no one is left to answer
                 if (wake == Wake::folder_changed) {
-                    apply(state, {Action::folder_changed, "", 0});
+                    show_changes(state, watch);
                     continue;
                 }
             }
