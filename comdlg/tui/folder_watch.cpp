@@ -22,7 +22,7 @@ bool follow(FolderWatch &watch, const std::string &path)
         return false;
     watch.path = path;
     watch.changed.clear();
-    watch.lost = false;
+    watch.unnamed = false;
     if (watch.fd < 0)
         return false;
     if (watch.watch >= 0)
@@ -42,13 +42,13 @@ bool drain(FolderWatch &watch)
             const auto *event = reinterpret_cast<const inotify_event *>(events + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             if (event->mask & IN_Q_OVERFLOW)
-                watch.lost = true;
+                watch.unnamed = true;
             else if (event->wd != watch.watch)
                 continue; // the folder shown before
             else if (event->len > 0)
                 watch.changed.emplace_back(event->name);
             else
-                watch.lost = true; // the folder itself: moved, gone or its mode changed
+                watch.unnamed = true; // the folder itself: moved, gone or its mode changed
             any = true;
         }
     }

@@ -12,14 +12,14 @@ struct FolderWatch {
     int watch = -1;
     std::string path;
     std::vector<std::string> changed; // names that came, went or changed since the last look
-    bool lost = false;                // changes were lost, or the folder itself changed
+    bool unnamed = false; // changes that name no entry: some were lost, the folder itself changed, or no watch tells
 };
 
 FolderWatch open_watch();
 // Watches path from now on, if it is not watched already; true when it
 // starts to, and changes from then on are seen.
 bool follow(FolderWatch &watch, const std::string &path);
-// Reads what is waiting into changed and lost; true when anything came.
+// Reads what is waiting into changed and unnamed; true when anything came.
 bool drain(FolderWatch &watch);
 void close_watch(FolderWatch &watch);
 

@@ -95,21 +95,30 @@ Wake wait_for_key(int tty, FolderWatch &watch)
             return Wake::key;
         if (hung_up(tty))
             return Wake::hung_up;
-        if (drain(watch) || (watch.fd < 0 && now_ms() - looked >= 1000))
+        if (drain(watch))
             return Wake::folder_changed;
+        if (watch.fd < 0 && now_ms() - looked >= 1000) {
+            watch.unnamed = true; // the folder's time tells
+            return Wake::folder_changed;
+        }
     }
+}
+
+bool changes_waiting(FolderWatch &watch)
+{
+    return drain(watch) || !watch.changed.empty() || watch.unnamed;
 }
 
 // Shows what the watch saw since the last look.
 void show_changes(DialogState &state, FolderWatch &watch)
 {
     Event changed{Action::folder_changed, "", 0};
-    if (watch.lost)
+    if (watch.unnamed)
         state.watched = false; // changes were missed: from now on the folder's time tells
     else
         changed.names = std::move(watch.changed);
     watch.changed.clear();
-    watch.lost = false;
+    watch.unnamed = false;
     apply(state, changed);
 }
 
@@ -159,10 +168,6 @@ Step run_loop(DialogState &state, Waiting &waiting, int tty, bool sgr_requested)
             apply(state, {Action::folder_changed, "", 0}); // a change since the read shows in the folder's time
             continue;
         }
-        if (drain(watch)) { // a change on disk shows before the keys that come after it
-            show_changes(state, watch);
-            continue;
-        }
         Input input;
         if (!waiting.inputs.empty()) {
             input = waiting.inputs.front();
@@ -170,13 +175,12 @@ Step run_loop(DialogState &state, Waiting &waiting, int tty, bool sgr_requested)
         } else {
             if (!key_comes_within(0)) {
                 finish_work(state); // the time before the next key orders the rest of a long list
-                Wake wake = wait_for_key(tty, watch);
-                if (wake == Wake::hung_up)
+                if (wait_for_key(tty, watch) == Wake::hung_up)
                     input = Input{Input::act, Event{Action::escape, "", 0}}; // no one is left to answer
-                if (wake == Wake::folder_changed) {
-                    show_changes(state, watch);
-                    continue;
-                }
+            }
+            if (input.kind == Input::nothing && changes_waiting(watch)) { // shown before the keys that follow them
+                show_changes(state, watch);
+                continue;
             }
             if (input.kind == Input::nothing)
                 input = read_input(waiting.keyboard);
