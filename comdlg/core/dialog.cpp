@@ -233,17 +233,19 @@ void reread(DialogState &state)
 // What the watch saw: only the changed names are looked at again.
 void follow_changes(DialogState &state, const std::vector<std::string> &names)
 {
-    FolderUpdate update = update_folder(*state.listing.folder, state.folder, names);
-    if (update.folder->error) {
-        cannot_read_shown(state, update.folder->error);
+    KeptMark kept = keep_mark(state);
+    order_rest(state.listing); // while its folder is as it was
+    FolderUpdate update = update_folder(std::move(state.listing.folder), state.folder, names);
+    if (update.error) {
+        state.listing.folder = std::move(update.folder);
+        cannot_read_shown(state, update.error);
         return;
     }
-    KeptMark kept = keep_mark(state);
     follow_update(state.listing, update, options(state));
     std::map<uint32_t, Details> details;
     for (const auto &[item, seen] : state.details)
-        if (update.kept[item] != FolderUpdate::gone)
-            details.emplace(update.kept[item], seen);
+        if (uint32_t now = update.item(item); now != FolderUpdate::gone)
+            details.emplace(now, seen);
     state.details = std::move(details);
     restore_mark(state, kept);
 }

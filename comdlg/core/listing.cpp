@@ -107,6 +107,17 @@ void look_up_all(int dir_fd, Folder &folder, const std::vector<uint32_t> &items,
         helper.join();
 }
 
+// A folder's size in bytes bounds its names' bytes on the common file
+// systems, and its entries' count by their least record (12 bytes). Room
+// reserved so is never copied as the read grows, and costs no memory until
+// written; a folder bigger than it said grows as usual.
+void reserve_for(Folder &folder, off_t size)
+{
+    size_t bytes = static_cast<size_t>(std::clamp<off_t>(size, 0, off_t{1} << 28));
+    folder.names.reserve(bytes);
+    folder.items.reserve(bytes / 12);
+}
+
 struct DirCloser {
     void operator()(DIR *dir) const { closedir(dir); }
 };
@@ -135,8 +146,10 @@ std::shared_ptr<const Folder> read_folder(const std::string &path, const Interru
         return folder;
     }
     struct stat info;
-    if (fstat(dirfd(dir.get()), &info) == 0)
+    if (fstat(dirfd(dir.get()), &info) == 0) {
         folder->modified = info.st_mtim;
+        reserve_for(*folder, info.st_size);
+    }
     std::vector<uint32_t> links, untyped;
     for (;;) {
         errno = 0; // readdir tells its end from its failure only by errno
@@ -164,8 +177,6 @@ std::shared_ptr<const Folder> read_folder(const std::string &path, const Interru
     }
     look_up_all(dirfd(dir.get()), *folder, links, false);
     look_up_all(dirfd(dir.get()), *folder, untyped, true);
-    folder->names.shrink_to_fit();
-    folder->items.shrink_to_fit();
     return folder;
 }
 
@@ -192,34 +203,79 @@ void add_as_found(int dir_fd, Folder &folder, const std::string &name)
 
 } // namespace
 
-FolderUpdate update_folder(const Folder &old, const std::string &path, const std::vector<std::string> &names)
+uint32_t FolderUpdate::item(uint32_t old) const
 {
-    auto folder = std::make_shared<Folder>();
-    FolderUpdate update{folder, std::vector<uint32_t>(old.items.size(), FolderUpdate::gone)};
+    auto at = std::lower_bound(dropped.begin(), dropped.end(), old);
+    if (at != dropped.end() && *at == old)
+        return gone;
+    return old - static_cast<uint32_t>(at - dropped.begin());
+}
+
+namespace {
+
+// Drops the given items (ascending), keeping the others in order.
+void drop_items(Folder &folder, const std::vector<uint32_t> &dropped)
+{
+    auto next = dropped.begin();
+    size_t to = 0;
+    for (uint32_t from = 0; from < folder.items.size(); ++from) {
+        if (next != dropped.end() && *next == from)
+            ++next;
+        else
+            folder.items[to++] = folder.items[from];
+    }
+    folder.items.resize(to);
+}
+
+// Moves the names still used to the arena's start, once the dropped ones
+// outweigh them. Items are in the order of their names, so each moves down.
+void compact_names(Folder &folder)
+{
+    size_t used = 0;
+    for (const Folder::Item &item : folder.items)
+        used += item.length;
+    if (folder.names.size() <= 2 * used + 4096)
+        return;
+    uint32_t to = 0;
+    for (Folder::Item &item : folder.items) {
+        folder.names.replace(to, item.length, folder.names, item.name, item.length);
+        item.name = to;
+        to += item.length;
+    }
+    folder.names.resize(to);
+}
+
+} // namespace
+
+FolderUpdate update_folder(std::shared_ptr<const Folder> old, const std::string &path,
+                           const std::vector<std::string> &names)
+{
+    FolderUpdate update;
     int dir_fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat info;
     if (dir_fd < 0 || fstat(dir_fd, &info) != 0) {
-        folder->error = errno;
+        update.error = errno;
         if (dir_fd >= 0)
             close(dir_fd);
+        update.folder = std::move(old);
         return update;
     }
-    folder->modified = info.st_mtim; // taken before the names are looked at: a later change moves it on
     std::unordered_set<std::string_view> changed(names.begin(), names.end());
-    folder->names.reserve(old.names.size());
-    folder->items.reserve(old.items.size() + changed.size());
-    for (uint32_t item = 0; item < old.items.size(); ++item) {
-        Entry entry = entry_of(old, item);
-        if (changed.count(entry.name))
-            continue;
-        update.kept[item] = static_cast<uint32_t>(folder->items.size());
-        add_entry(*folder, entry.name, entry.type, entry.folder);
-    }
+    for (uint32_t item = 0; item < old->items.size(); ++item)
+        if (changed.count(entry_of(*old, item).name))
+            update.dropped.push_back(item);
+    // Changing a folder in place touches no new memory, which a big one would.
+    std::shared_ptr<Folder> folder = old.use_count() == 1 ? std::const_pointer_cast<Folder>(std::move(old))
+                                                          : std::make_shared<Folder>(*old);
+    folder->modified = info.st_mtim; // taken before the names are looked at: a later change moves it on
+    drop_items(*folder, update.dropped);
+    compact_names(*folder);
     update.first_added = static_cast<uint32_t>(folder->items.size());
     for (std::string_view name : changed)
         if (name != "." && name != ".." && name.find('/') == std::string_view::npos)
             add_as_found(dir_fd, *folder, std::string(name));
     close(dir_fd);
+    update.folder = std::move(folder);
     return update;
 }
 
@@ -317,13 +373,11 @@ void order_rest(Listing &listing)
 
 void follow_update(Listing &listing, const FolderUpdate &update, const ListOptions &options)
 {
-    order_rest(listing);
-    std::vector<uint32_t> shown;
-    shown.reserve(listing.shown.size());
+    size_t kept = 0;
     for (uint32_t item : listing.shown)
-        if (update.kept[item] != FolderUpdate::gone)
-            shown.push_back(update.kept[item]);
-    listing.shown = std::move(shown);
+        if (uint32_t now = update.item(item); now != FolderUpdate::gone)
+            listing.shown[kept++] = now;
+    listing.shown.resize(kept);
     listing.folder = update.folder;
     const Folder &folder = *update.folder;
     bool hidden = hidden_shown(options);
@@ -336,7 +390,6 @@ void follow_update(Listing &listing, const FolderUpdate &update, const ListOptio
         listing.shown.insert(std::lower_bound(from, to, item, by_name(folder)), item);
     }
     listing.ordered = listing.shown.size();
-    listing.error = folder.error;
 }
 
 Listing list_folder(const std::string &path, const ListOptions &options)

@@ -54,14 +54,20 @@ bool unchanged(const Folder &folder, const std::string &path);
 
 // A folder after some of its names changed on disk. Each changed name is
 // looked up again: its item is dropped, and added anew at the end if the
-// name is still there. kept[i] is the old item i's new index, or gone.
+// name is still there. The other items keep their order.
 struct FolderUpdate {
     static constexpr uint32_t gone = UINT32_MAX;
     std::shared_ptr<const Folder> folder;
-    std::vector<uint32_t> kept;
+    int error = 0;                 // the folder could not be opened; folder is then the old one
+    std::vector<uint32_t> dropped; // old items, ascending
     uint32_t first_added = 0;
+
+    // The new index of an old item, or gone.
+    uint32_t item(uint32_t old) const;
 };
-FolderUpdate update_folder(const Folder &folder, const std::string &path, const std::vector<std::string> &names);
+// A folder no one else holds is changed in place.
+FolderUpdate update_folder(std::shared_ptr<const Folder> folder, const std::string &path,
+                           const std::vector<std::string> &names);
 
 struct ListOptions {
     const Filter *filter = nullptr; // files it does not take are left out; none takes all
@@ -89,8 +95,8 @@ struct Listing {
 Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first = SIZE_MAX);
 void order_rest(Listing &listing);
 
-// Keeps a listing of update's old folder in step with it: dropped items
-// leave, added ones that options take come in at their place in the order.
+// Keeps a listing of update's old folder, all in order, in step with it:
+// dropped items leave, added ones that options take come in at their place.
 void follow_update(Listing &listing, const FolderUpdate &update, const ListOptions &options);
 
 // Reads and shows a folder at once, every entry in order.

@@ -267,30 +267,60 @@ const ChangeRow change_rows[] = {
 
 class FollowChange : public testing::TestWithParam<ChangeRow> {};
 
+// Run on a folder that another holder shares (it is copied) and on one
+// that only the listing holds (it is changed in place).
 TEST_P(FollowChange, equals_a_fresh_read)
 {
     const ChangeRow &row = GetParam();
-    std::string path = tree::scratch(std::string("change_") + row.name);
-    for (const char *name : {"a1.txt", "c3.txt", "d10.txt", "e.log"})
-        make(path + "/" + name);
-    mkdir((path + "/sub").c_str(), 0755);
-    Filter text{"", {"*.txt"}};
-    ListOptions options{&text, false, {}};
-    std::shared_ptr<const Folder> before = read_folder(path);
-    Listing listing = show_folder(before, options, 1); // only the first row in order yet
-    row.change(path);
-    FolderUpdate update = update_folder(*before, path, row.told);
-    ASSERT_EQ(update.folder->error, 0);
-    follow_update(listing, update, options);
-    EXPECT_EQ(shown(listing), row.shown);
-    EXPECT_EQ(shown(listing), shown(list_folder(path, options)));
-    EXPECT_EQ(listing.ordered, listing.size());
-    for (uint32_t item = 0; item < before->items.size(); ++item) { // what stays keeps its item
-        if (update.kept[item] != FolderUpdate::gone) {
-            EXPECT_EQ(entry_of(*update.folder, update.kept[item]).name, entry_of(*before, item).name);
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared" : "in place");
+        std::string path = tree::scratch(std::string("change_") + row.name + (shared ? "_shared" : "_alone"));
+        for (const char *name : {"a1.txt", "c3.txt", "d10.txt", "e.log"})
+            make(path + "/" + name);
+        mkdir((path + "/sub").c_str(), 0755);
+        Filter text{"", {"*.txt"}};
+        ListOptions options{&text, false, {}};
+        std::shared_ptr<const Folder> before = read_folder(path);
+        Listing listing = show_folder(before, options);
+        std::vector<std::string> names_before;
+        for (uint32_t item = 0; item < before->items.size(); ++item)
+            names_before.emplace_back(entry_of(*before, item).name);
+        if (!shared)
+            before.reset();
+        row.change(path);
+        FolderUpdate update = update_folder(std::move(listing.folder), path, row.told);
+        ASSERT_EQ(update.error, 0);
+        if (shared) {
+            ASSERT_EQ(before->items.size(), names_before.size()) << "a shared folder is not changed";
         }
+        follow_update(listing, update, options);
+        EXPECT_EQ(shown(listing), row.shown);
+        EXPECT_EQ(shown(listing), shown(list_folder(path, options)));
+        EXPECT_EQ(listing.ordered, listing.size());
+        for (uint32_t item = 0; item < names_before.size(); ++item) { // what stays keeps its name
+            if (update.item(item) != FolderUpdate::gone) {
+                EXPECT_EQ(entry_of(*update.folder, update.item(item)).name, names_before[item]);
+            }
+        }
+        EXPECT_TRUE(unchanged(*update.folder, path)) << "the update carries the folder's time";
     }
-    EXPECT_TRUE(unchanged(*update.folder, path)) << "the update carries the folder's time";
+}
+
+TEST(listing, names_dropped_over_many_updates_do_not_pile_up)
+{
+    std::string path = tree::scratch("churn");
+    make(path + "/kept.txt");
+    std::shared_ptr<const Folder> folder = read_folder(path);
+    for (int i = 0; i < 2000; ++i) {
+        std::string name = "passing_file_" + std::to_string(i) + ".txt";
+        make(path + "/" + name);
+        folder = update_folder(std::move(folder), path, {name}).folder;
+        std::remove((path + "/" + name).c_str());
+        folder = update_folder(std::move(folder), path, {name}).folder;
+    }
+    ASSERT_EQ(folder->items.size(), 1u);
+    EXPECT_EQ(entry_of(*folder, 0).name, "kept.txt");
+    EXPECT_LT(folder->names.size(), 4096u + 3 * 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(listing, FollowChange, testing::ValuesIn(change_rows), row_name<ChangeRow>);
@@ -300,7 +330,9 @@ TEST(listing, an_update_of_a_folder_gone_is_an_error)
     std::string path = tree::scratch("update_gone");
     std::shared_ptr<const Folder> before = read_folder(path);
     std::filesystem::remove_all(path);
-    EXPECT_EQ(update_folder(*before, path, {"a.txt"}).folder->error, ENOENT);
+    FolderUpdate update = update_folder(before, path, {"a.txt"});
+    EXPECT_EQ(update.error, ENOENT);
+    EXPECT_EQ(update.folder, before) << "the folder as it was read stays";
 }
 
 } // namespace
