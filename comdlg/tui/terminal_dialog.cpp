@@ -213,8 +213,10 @@ TerminalResult run_on_terminal(const std::function<DialogState(Interrupt)> &open
         return TerminalResult::no_terminal;
     FILE *out = fdopen(fd, "w");
     FILE *in = fdopen(fcntl(fd, F_DUPFD_CLOEXEC, 0), "r");
-    std::string locale = std::setlocale(LC_ALL, nullptr);
-    std::setlocale(LC_ALL, "");
+    // Curses needs the user's character set, and nothing else of the locale:
+    // loading one category is quicker than loading all.
+    std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "");
     bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
     TerminalResult result = TerminalResult::no_terminal;
@@ -235,7 +237,7 @@ TerminalResult run_on_terminal(const std::function<DialogState(Interrupt)> &open
         }
         release_terminal_signals();
     }
-    std::setlocale(LC_ALL, locale.c_str());
+    std::setlocale(LC_CTYPE, locale.c_str());
     if (in)
         fclose(in);
     if (out)
