@@ -6,6 +6,8 @@
 #include "signals.h"
 #include "terminal_modes.h"
 
+#include <atomic>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,8 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include <curses.h>
 #include <fcntl.h>
@@ -75,6 +79,72 @@ Interrupt interrupt_on_escape(Waiting &waiting)
         return false;
     };
 }
+
+// Keeps the keys typed until the first read of the folder is done (done
+// becomes readable); Esc, or the terminal going away, stops the read.
+void keys_while_reading(int tty, int done, Waiting &waiting, std::atomic<bool> &stop)
+{
+    for (;;) {
+        pollfd wait[2] = {{done, POLLIN, 0}, {tty, POLLIN, 0}};
+        if (poll(wait, stop ? 1 : 2, -1) < 0)
+            continue; // a signal
+        if (wait[0].revents)
+            return;
+        if (wait[1].revents & POLLIN) {
+            do { // curses may hold more than one key from a read
+                waiting.inputs.push_back(read_input(waiting.keyboard));
+                stop = is_escape(waiting.inputs.back());
+            } while (!stop && key_comes_within(0));
+        } else if (wait[1].revents) {
+            waiting.inputs.push_back(Input{Input::act, Event{Action::escape, "", 0}});
+            stop = true;
+        }
+    }
+}
+
+// Opens the dialog on a second thread while the screen is set up and keys
+// are read: the folder's read does not wait for the terminal.
+class Opening {
+public:
+    explicit Opening(const std::function<DialogState(Interrupt)> &open_state, DialogState &state)
+    {
+        if (pipe2(done_, O_CLOEXEC) != 0) {
+            state = open_state({});
+            return;
+        }
+        reader_ = std::thread([this, &open_state, &state] {
+            state = open_state([this] { return stop_.load(); });
+            char end = 0;
+            while (write(done_[1], &end, 1) < 0 && errno == EINTR)
+                continue;
+        });
+    }
+    ~Opening()
+    {
+        stop_ = true;
+        finish();
+    }
+    // The keys typed during the read go to waiting.
+    void finish(int tty, Waiting &waiting)
+    {
+        if (reader_.joinable())
+            keys_while_reading(tty, done_[0], waiting, stop_);
+        finish();
+    }
+
+private:
+    void finish()
+    {
+        if (reader_.joinable())
+            reader_.join();
+        for (int &end : done_)
+            if (end >= 0)
+                close(std::exchange(end, -1));
+    }
+    std::atomic<bool> stop_{false};
+    int done_[2] = {-1, -1};
+    std::thread reader_;
+};
 
 bool hung_up(int tty)
 {
@@ -222,11 +292,13 @@ TerminalResult run_on_terminal(const std::function<DialogState(Interrupt)> &open
     TerminalResult result = TerminalResult::no_terminal;
     termios saved;
     if (in && out && tcgetattr(fd, &saved) == 0 && can_place_cursor(fd)) {
+        Opening opening(open_state, state);
         catch_terminal_signals(fd, saved);
         if (SCREEN *screen = newterm(nullptr, out, in)) {
             bool sgr_requested = start_screen(out);
             Waiting waiting{open_keyboard(), {}};
-            state = open_state(interrupt_on_escape(waiting));
+            opening.finish(fileno(in), waiting);
+            state.interrupted = interrupt_on_escape(waiting); // later reads run here, between keys
             state.screen.utf8 = utf8;
             Step step = run_loop(state, waiting, fileno(in), sgr_requested);
             state.interrupted = {};
