@@ -648,6 +648,11 @@ void finish_work(DialogState &state)
     order_rest(state.listing);
 }
 
+bool do_some_work(DialogState &state)
+{
+    return order_more(state.listing);
+}
+
 const Filter *current_filter(const DialogState &state)
 {
     if (state.typed_filter)

@@ -103,8 +103,10 @@ DialogState open_dialog(const Request &request, const std::string &folder, const
                         Interrupt interrupted = {});
 
 // The list is drawn as soon as its first screenful is in order; this puts
-// the rest in order, for a screen that has time before the next key.
+// the rest in order. A screen that has time before the next key does it a
+// step at a time, while do_some_work says there is more.
 void finish_work(DialogState &state);
+bool do_some_work(DialogState &state);
 
 // The filter that rules the list now.
 const Filter *current_filter(const DialogState &state);

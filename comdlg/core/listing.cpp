@@ -358,17 +358,58 @@ Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &opt
     return listing;
 }
 
+namespace {
+
+// Entries a step sorts, or the least length of the runs a step merges.
+constexpr size_t step_entries = 16384;
+
+// Folders first, then names in order: the order of the whole list.
+auto in_list_order(const Folder &folder)
+{
+    return [&folder, by = by_name(folder)](uint32_t a, uint32_t b) {
+        bool folder_a = folder.items[a].folder, folder_b = folder.items[b].folder;
+        return folder_a != folder_b ? folder_a : by(a, b);
+    };
+}
+
+} // namespace
+
+// The rest, shown[ordered, end), follows every ordered entry, so it is put in
+// order by itself: slices are sorted, then runs merged pairwise.
+bool order_more(Listing &listing)
+{
+    auto &step = listing.ordering;
+    size_t end = listing.shown.size();
+    if (listing.ordered >= end)
+        return false;
+    auto at = [&](size_t index) { return listing.shown.begin() + static_cast<long>(index); };
+    auto order = in_list_order(*listing.folder);
+    if (step.run == 0) {
+        step.next = std::max(step.next, listing.ordered);
+        size_t to = std::min(step.next + step_entries, end);
+        std::sort(at(step.next), at(to), order);
+        step.next = to;
+        if (to == end)
+            step = {step_entries, listing.ordered};
+    } else {
+        size_t middle = std::min(step.next + step.run, end), to = std::min(step.next + 2 * step.run, end);
+        std::inplace_merge(at(step.next), at(middle), at(to), order);
+        step.next = to;
+        if (to == end)
+            step = {2 * step.run, listing.ordered};
+    }
+    if (step.run >= end - listing.ordered) {
+        listing.ordered = end;
+        step = {};
+        return false;
+    }
+    return true;
+}
+
 void order_rest(Listing &listing)
 {
-    if (listing.ordered >= listing.shown.size())
-        return;
-    auto begin = listing.shown.begin(), end = listing.shown.end();
-    auto files = begin + static_cast<long>(folders_in(listing));
-    auto from = begin + static_cast<long>(listing.ordered);
-    if (from < files)
-        std::sort(from, files, by_name(*listing.folder));
-    std::sort(std::max(from, files), end, by_name(*listing.folder));
-    listing.ordered = listing.shown.size();
+    while (order_more(listing))
+        continue;
 }
 
 void follow_update(Listing &listing, const FolderUpdate &update, const ListOptions &options)

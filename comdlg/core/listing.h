@@ -84,6 +84,10 @@ struct Listing {
     std::vector<uint32_t> shown; // items of folder
     size_t ordered = 0;          // shown[0, ordered) are in order; the rest follow, unordered
     int error = 0;
+    struct {
+        size_t run = 0;  // the rest is ordered in steps: runs of this length are in order; 0: none yet
+        size_t next = 0; // where the next step starts
+    } ordering;
 
     size_t size() const { return shown.size(); }
     bool empty() const { return shown.empty(); }
@@ -94,6 +98,9 @@ struct Listing {
 // order (a screenful is enough to draw); order_rest orders the others.
 Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first = SIZE_MAX);
 void order_rest(Listing &listing);
+// Orders some more of the rest, a step of a few milliseconds however long
+// the list; false once all is in order.
+bool order_more(Listing &listing);
 
 // Keeps a listing of update's old folder, all in order, in step with it:
 // dropped items leave, added ones that options take come in at their place.

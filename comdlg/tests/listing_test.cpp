@@ -173,6 +173,31 @@ TEST(listing, the_first_screen_is_in_order_and_the_rest_follows)
     }
 }
 
+// Sizes around the step's slices: one slice, runs left over at each merge.
+TEST(listing, the_rest_is_ordered_a_step_at_a_time)
+{
+    for (size_t count : {size_t{100}, size_t{16384}, size_t{16385}, size_t{3 * 16384 + 7}, size_t{70000}}) {
+        auto folder = std::make_shared<Folder>();
+        for (size_t i = 0; i < count; ++i) { // scattered, numbers and cases mixed, one in 50 a folder
+            size_t n = (i * 7919) % count;
+            add_entry(*folder, (n % 3 ? "File" : "file") + std::to_string(n) + ".txt", EntryType::file, n % 50 == 0);
+        }
+        Listing whole = show_folder(folder, {});
+        Listing stepped = show_folder(folder, {}, 24);
+        std::vector<uint32_t> first(stepped.shown.begin(), stepped.shown.begin() + 24);
+        size_t steps = 0;
+        while (order_more(stepped)) {
+            ++steps;
+            ASSERT_LT(steps, count) << "it ends";
+            ASSERT_EQ(stepped.ordered, 24u) << "the rows drawn stay as drawn";
+            ASSERT_TRUE(std::equal(first.begin(), first.end(), stepped.shown.begin()));
+        }
+        EXPECT_EQ(stepped.ordered, count);
+        EXPECT_EQ(stepped.shown, whole.shown) << count;
+        EXPECT_FALSE(order_more(stepped));
+    }
+}
+
 TEST(listing, a_folder_read_once_serves_every_filter)
 {
     std::string path = tree::scratch("refiltered");

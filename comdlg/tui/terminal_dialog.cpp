@@ -243,8 +243,10 @@ Step run_loop(DialogState &state, Waiting &waiting, int tty, bool sgr_requested)
             input = waiting.inputs.front();
             waiting.inputs.pop_front();
         } else {
+            // The time before the next key orders the rest of a long list, a step at a time.
+            while (!key_comes_within(0) && do_some_work(state))
+                continue;
             if (!key_comes_within(0)) {
-                finish_work(state); // the time before the next key orders the rest of a long list
                 if (wait_for_key(tty, watch) == Wake::hung_up)
                     input = Input{Input::act, Event{Action::escape, "", 0}}; // no one is left to answer
             }
