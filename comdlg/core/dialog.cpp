@@ -495,13 +495,41 @@ bool is_navigation(Action action)
            action == Action::page_down || action == Action::first || action == Action::last;
 }
 
-// Actions that may show rows below the first screenful need the whole list
-// in order; the others (going elsewhere above all) do not wait for it.
-bool reaches_past_the_first_screenful(const DialogState &state, Action action)
+constexpr size_t all_rows = SIZE_MAX;
+
+// The rows an action may mark or show, which must be in order before it:
+// a move reaches at most a page past the rows on screen; the end and a
+// search of the list reach all. In the types box or its list, keys change
+// the filter and reach none.
+size_t rows_reached(const DialogState &state, Action action)
 {
+    if (state.focus == Focus::types || state.types_open)
+        return 0;
     bool in_list = state.focus == Focus::list;
-    return is_navigation(action) || action == Action::wheel_up || action == Action::wheel_down ||
-           (in_list && (action == Action::insert || action == Action::home || action == Action::end));
+    size_t page = list_rows(state), near = state.top + 2 * page + 3; // the wheel scrolls by three
+    switch (action) {
+    case Action::up:
+    case Action::down:
+    case Action::page_up:
+    case Action::page_down:
+    case Action::wheel_up:
+    case Action::wheel_down: return near;
+    case Action::first: return page;
+    case Action::home: return in_list ? page : 0;
+    case Action::last: return all_rows;
+    case Action::end:
+    case Action::insert: return in_list ? all_rows : 0;
+    default: return 0;
+    }
+}
+
+// Puts the list's first rows in order, or all of it.
+void order_rows(DialogState &state, size_t rows)
+{
+    if (rows == all_rows)
+        order_rest(state.listing);
+    else if (rows > has_parent_row(state))
+        order_at_least(state.listing, rows - has_parent_row(state));
 }
 
 size_t moved(size_t at, long delta, size_t count)
@@ -538,13 +566,12 @@ Step press(DialogState &state, Focus part)
     }
 }
 
-// A new size orders the rest of the list only when more rows show.
+// A new size orders only the rows it shows.
 void resize(DialogState &state, int width, int height)
 {
     state.screen.width = std::max(width, 0);
     state.screen.height = std::max(height, 0);
-    if (state.top + list_rows(state) > state.listing.ordered)
-        finish_work(state);
+    order_rows(state, state.top + list_rows(state));
     keep_selection_visible(state);
     look_at_rows_on_screen(state);
 }
@@ -689,8 +716,7 @@ Step apply(DialogState &state, const Event &event)
         look_at_rows_on_screen(state);
         return step;
     }
-    if (reaches_past_the_first_screenful(state, event.action))
-        finish_work(state);
+    order_rows(state, rows_reached(state, event.action));
     if (layout(state.screen.width, state.screen.height).too_small)
         return {};
     if (state.help_shown) {

@@ -406,6 +406,18 @@ bool order_more(Listing &listing)
     return true;
 }
 
+void order_at_least(Listing &listing, size_t count)
+{
+    count = std::min(count, listing.shown.size());
+    if (count <= listing.ordered)
+        return;
+    auto begin = listing.shown.begin();
+    std::partial_sort(begin + static_cast<long>(listing.ordered), begin + static_cast<long>(count),
+                      listing.shown.end(), in_list_order(*listing.folder));
+    listing.ordered = count;
+    listing.ordering = {}; // the steps start again on what is left
+}
+
 void order_rest(Listing &listing)
 {
     while (order_more(listing))

@@ -98,6 +98,8 @@ struct Listing {
 // order (a screenful is enough to draw); order_rest orders the others.
 Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first = SIZE_MAX);
 void order_rest(Listing &listing);
+// Puts at least the first count entries in order.
+void order_at_least(Listing &listing, size_t count);
 // Orders some more of the rest, a step of a few milliseconds however long
 // the list; false once all is in order.
 bool order_more(Listing &listing);

@@ -195,6 +195,16 @@ TEST(listing, the_rest_is_ordered_a_step_at_a_time)
         EXPECT_EQ(stepped.ordered, count);
         EXPECT_EQ(stepped.shown, whole.shown) << count;
         EXPECT_FALSE(order_more(stepped));
+
+        // A page asked for midway (a key) puts its rows in order; the steps go on after it.
+        Listing paged = show_folder(folder, {}, 24);
+        order_more(paged);
+        order_at_least(paged, 24 + 2 * 22);
+        ASSERT_GE(paged.ordered, std::min(count, size_t{24 + 2 * 22}));
+        EXPECT_TRUE(std::equal(paged.shown.begin(), paged.shown.begin() + static_cast<long>(paged.ordered),
+                               whole.shown.begin()));
+        order_rest(paged);
+        EXPECT_EQ(paged.shown, whole.shown) << count;
     }
 }
 
