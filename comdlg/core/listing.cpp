@@ -165,6 +165,7 @@ std::shared_ptr<const Folder> read_folder(const std::string &path, const Interru
             untyped.push_back(static_cast<uint32_t>(folder->items.size()));
         add_entry(*folder, name, type_of(entry->d_type), entry->d_type == DT_DIR);
         if (interrupted && folder->items.size() % batch == 0 && interrupted()) {
+            *folder = {}; // nothing of a broken read is shown
             folder->interrupted = true;
             return folder;
         }

@@ -34,7 +34,7 @@ struct Folder {
     std::string names;
     std::vector<Item> items;
     int error = 0;        // errno of a folder that could not be read; items then empty
-    bool interrupted = false; // the read was given up for a key
+    bool interrupted = false; // the read was given up for a key; items then empty
     timespec modified{};  // the folder's modification time when its read began
 };
 

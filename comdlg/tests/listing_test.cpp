@@ -248,7 +248,7 @@ TEST(listing, a_long_read_asks_between_batches_whether_to_stop)
     EXPECT_EQ(asked, 1);
     std::shared_ptr<const Folder> stopped = read_folder(path, [] { return true; });
     EXPECT_TRUE(stopped->interrupted);
-    EXPECT_LT(stopped->items.size(), 20000u);
+    EXPECT_TRUE(stopped->items.empty()) << "nothing of a broken read is shown";
     EXPECT_FALSE(unchanged(*stopped, path)) << "a broken read is never reused";
 }
 
