@@ -1,5 +1,6 @@
 #include "filter.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace comdlg {
@@ -60,6 +61,11 @@ bool match_pattern(std::string_view pattern, std::string_view name)
 {
     if (pattern == "*.*" || pattern == "*")
         return true;
+    // '*' and then no wildcard, as "*.txt": only the name's end is looked at.
+    if (pattern.size() > 1 && pattern[0] == '*' && pattern.find_first_of("*?", 1) == std::string_view::npos)
+        return name.size() >= pattern.size() - 1 &&
+               std::equal(pattern.begin() + 1, pattern.end(), name.end() - static_cast<long>(pattern.size() - 1),
+                          [](char a, char b) { return fold(a) == fold(b); });
     // Greedy match with one backtrack point: the last '*' seen.
     size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
     while (n < name.size()) {

@@ -118,9 +118,54 @@ void reserve_for(Folder &folder, off_t size)
     folder.items.reserve(bytes / 12);
 }
 
-struct DirCloser {
-    void operator()(DIR *dir) const { closedir(dir); }
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
 };
+
+// Calls each(name, d_type) for every entry of an open folder, until it
+// returns false; returns 0, or the errno of a failed read.
+#ifdef __linux__
+// Reads in large pieces: each call walks the kernel's index of a hashed
+// folder anew, so a big folder reads faster in fewer calls. The folder's
+// size in bytes tells how large a piece is worth having.
+template <typename Each> int each_entry(int fd, size_t size, Each each)
+{
+    size = std::clamp<size_t>(size, 32768, 1 << 20);
+    std::unique_ptr<char[]> buffer(new char[size]);
+    for (;;) {
+        ssize_t got = getdents64(fd, buffer.get(), size);
+        if (got <= 0)
+            return got < 0 ? errno : 0;
+        for (ssize_t at = 0; at < got;) {
+            const auto *entry = reinterpret_cast<const dirent64 *>(buffer.get() + at);
+            at += entry->d_reclen;
+            if (!each(std::string_view(entry->d_name), entry->d_type))
+                return 0;
+        }
+    }
+}
+#else
+template <typename Each> int each_entry(int fd, size_t, Each each)
+{
+    DIR *dir = fdopendir(dup(fd));
+    if (!dir)
+        return errno;
+    for (;;) {
+        errno = 0; // readdir tells its end from its failure only by errno
+        const dirent *entry = readdir(dir);
+        if (!entry || !each(std::string_view(entry->d_name), entry->d_type))
+            break;
+    }
+    int error = errno;
+    closedir(dir);
+    return error;
+}
+#endif
 
 } // namespace
 
@@ -140,44 +185,35 @@ Entry entry_of(const Folder &folder, size_t item)
 std::shared_ptr<const Folder> read_folder(const std::string &path, const Interrupt &interrupted)
 {
     auto folder = std::make_shared<Folder>();
-    std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
-    if (!dir) {
+    Descriptor dir{open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    struct stat info;
+    if (dir.fd < 0 || fstat(dir.fd, &info) != 0) {
         folder->error = errno;
         return folder;
     }
-    struct stat info;
-    if (fstat(dirfd(dir.get()), &info) == 0) {
-        folder->modified = info.st_mtim;
-        reserve_for(*folder, info.st_size);
-    }
+    folder->modified = info.st_mtim;
+    reserve_for(*folder, info.st_size);
     std::vector<uint32_t> links, untyped;
-    for (;;) {
-        errno = 0; // readdir tells its end from its failure only by errno
-        const dirent *entry = readdir(dir.get());
-        if (!entry)
-            break;
-        std::string_view name = entry->d_name;
+    bool stopped = false;
+    int error = each_entry(dir.fd, static_cast<size_t>(info.st_size), [&](std::string_view name, unsigned char type) {
         if (name == "." || name == "..")
-            continue;
-        if (entry->d_type == DT_LNK)
+            return true;
+        if (type == DT_LNK)
             links.push_back(static_cast<uint32_t>(folder->items.size()));
-        else if (entry->d_type == DT_UNKNOWN)
+        else if (type == DT_UNKNOWN)
             untyped.push_back(static_cast<uint32_t>(folder->items.size()));
-        add_entry(*folder, name, type_of(entry->d_type), entry->d_type == DT_DIR);
-        if (interrupted && folder->items.size() % batch == 0 && interrupted()) {
-            *folder = {}; // nothing of a broken read is shown
-            folder->interrupted = true;
-            return folder;
-        }
-    }
-    if (int error = errno) {
-        folder->items.clear();
-        folder->names.clear();
+        add_entry(*folder, name, type_of(type), type == DT_DIR);
+        stopped = interrupted && folder->items.size() % batch == 0 && interrupted();
+        return !stopped;
+    });
+    if (stopped || error) {
+        *folder = {}; // nothing of a broken read is shown
+        folder->interrupted = stopped;
         folder->error = error;
         return folder;
     }
-    look_up_all(dirfd(dir.get()), *folder, links, false);
-    look_up_all(dirfd(dir.get()), *folder, untyped, true);
+    look_up_all(dir.fd, *folder, links, false);
+    look_up_all(dir.fd, *folder, untyped, true);
     return folder;
 }
 

@@ -91,6 +91,9 @@ const MatchRow match_rows[] = {
     {"extension_not_a_suffix_of_longer", "*.tx", "notes.txt", false},
     {"non_ascii_bytes", "caf\xe9*", "caf\xe9\xff.txt", true},
     {"empty_name", "*.txt", "", false},
+    {"star_may_take_nothing", "*.txt", ".txt", true},
+    {"name_shorter_than_the_end", "*.txt", "txt", false},
+    {"end_with_a_star_in_the_name", "*.b*", "x.B*", true},
 };
 
 class MatchPattern : public testing::TestWithParam<MatchRow> {};
