@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <unordered_set>
 
@@ -130,23 +132,90 @@ struct Descriptor {
 // Calls each(name, d_type) for every entry of an open folder, until it
 // returns false; returns 0, or the errno of a failed read.
 #ifdef __linux__
+// The entries in a piece that getdents64 filled; false when each stopped.
+template <typename Each> bool each_in(const char *piece, ssize_t bytes, Each &each)
+{
+    for (ssize_t at = 0; at < bytes;) {
+        const auto *entry = reinterpret_cast<const dirent64 *>(piece + at);
+        at += entry->d_reclen;
+        if (!each(std::string_view(entry->d_name), entry->d_type))
+            return false;
+    }
+    return true;
+}
+
+// A big folder is read a piece ahead on a second thread: the kernel fills
+// one buffer while the names of the other are taken.
+template <typename Each> int each_entry_ahead(int fd, size_t size, Each &each)
+{
+    struct Piece {
+        std::unique_ptr<char[]> bytes;
+        ssize_t got = 0;
+        int error = 0;
+        bool full = false;
+    };
+    Piece pieces[2] = {{std::unique_ptr<char[]>(new char[size])}, {std::unique_ptr<char[]>(new char[size])}};
+    std::mutex lock;
+    std::condition_variable changed;
+    bool stop = false;
+    std::thread reader([&] {
+        for (size_t i = 0;; i ^= 1) {
+            std::unique_lock<std::mutex> held(lock);
+            changed.wait(held, [&] { return stop || !pieces[i].full; });
+            if (stop)
+                return;
+            held.unlock();
+            ssize_t got = getdents64(fd, pieces[i].bytes.get(), size);
+            int error = got < 0 ? errno : 0;
+            held.lock();
+            pieces[i].got = got;
+            pieces[i].error = error;
+            pieces[i].full = true;
+            changed.notify_all();
+            if (got <= 0)
+                return;
+        }
+    });
+    int result = 0;
+    for (size_t i = 0;; i ^= 1) {
+        std::unique_lock<std::mutex> held(lock);
+        changed.wait(held, [&] { return pieces[i].full; });
+        held.unlock();
+        if (pieces[i].got <= 0) {
+            result = pieces[i].error;
+            break;
+        }
+        if (!each_in(pieces[i].bytes.get(), pieces[i].got, each))
+            break;
+        held.lock();
+        pieces[i].full = false;
+        changed.notify_all();
+    }
+    {
+        std::lock_guard<std::mutex> held(lock);
+        stop = true;
+    }
+    changed.notify_all();
+    reader.join();
+    return result;
+}
+
 // Reads in large pieces: each call walks the kernel's index of a hashed
 // folder anew, so a big folder reads faster in fewer calls. The folder's
 // size in bytes tells how large a piece is worth having.
 template <typename Each> int each_entry(int fd, size_t size, Each each)
 {
-    size = std::clamp<size_t>(size, 32768, 1 << 20);
+    constexpr size_t piece = 512 * 1024;
+    if (size > piece)
+        return each_entry_ahead(fd, piece, each);
+    size = std::max<size_t>(size, 32768);
     std::unique_ptr<char[]> buffer(new char[size]);
     for (;;) {
         ssize_t got = getdents64(fd, buffer.get(), size);
         if (got <= 0)
             return got < 0 ? errno : 0;
-        for (ssize_t at = 0; at < got;) {
-            const auto *entry = reinterpret_cast<const dirent64 *>(buffer.get() + at);
-            at += entry->d_reclen;
-            if (!each(std::string_view(entry->d_name), entry->d_type))
-                return 0;
-        }
+        if (!each_in(buffer.get(), got, each))
+            return 0;
     }
 }
 #else

@@ -236,16 +236,25 @@ TEST(listing, a_folder_is_unchanged_until_its_entries_change)
     EXPECT_FALSE(unchanged(*folder, tree::at("no_such_folder")));
 }
 
+// Big enough to be read a piece ahead on a second thread.
 TEST(listing, a_long_read_asks_between_batches_whether_to_stop)
 {
-    std::string path = tree::scratch("twenty_thousand");
-    for (int i = 0; i < 20000; ++i)
+    std::string path = tree::scratch("forty_thousand");
+    for (int i = 0; i < 40000; ++i)
         close(open((path + "/f" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY, 0644));
     int asked = 0;
-    std::shared_ptr<const Folder> kept = read_folder(path, [&] { return ++asked > 1; });
+    std::shared_ptr<const Folder> kept = read_folder(path, [&] {
+        ++asked;
+        return false;
+    });
     EXPECT_FALSE(kept->interrupted);
-    EXPECT_EQ(kept->items.size(), 20000u);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, 2) << "after 16,384 and 32,768 entries";
+    std::vector<std::string> names;
+    for (size_t item = 0; item < kept->items.size(); ++item)
+        names.emplace_back(entry_of(*kept, item).name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.size(), 40000u);
+    EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "each entry once";
     std::shared_ptr<const Folder> stopped = read_folder(path, [] { return true; });
     EXPECT_TRUE(stopped->interrupted);
     EXPECT_TRUE(stopped->items.empty()) << "nothing of a broken read is shown";
