@@ -30,7 +30,14 @@
 
 namespace {
 
-const int runs = 5;
+// Below 100,000 entries a figure is a few milliseconds, as is the
+// machine's noise: more runs steady its median.
+const int runs = 5, small_folder_runs = 15;
+
+int runs_for(const TestFolder &folder)
+{
+    return folder.count < 100000 ? small_folder_runs : runs;
+}
 
 const char key_down[] = "\x1bOB", key_up[] = "\x1bOA", key_page_down[] = "\x1b[6~", key_end[] = "\x1bOF",
            key_home[] = "\x1bOH", key_back_tab[] = "\x1b[Z", key_backspace[] = "\x7f";
@@ -450,7 +457,7 @@ Figures measure(const std::string &openprobe, const TestFolder &folder, bool wit
     Figures figures;
     Expectations expected{expected_list(folder.entries, ".ext"), expected_list(folder.entries, ".txt"),
                           expected_list(folder.parent, ".ext")};
-    for (int round = 0; round < runs && figures.problems.empty(); ++round) {
+    for (int round = 0; round < runs_for(folder) && figures.problems.empty(); ++round) {
         std::optional<Floors> floors = run_floors(folder, expected, figures);
         Run run;
         if (!floors || !browse(openprobe, folder, expected, figures, run) ||
@@ -512,14 +519,14 @@ void print_table(const std::vector<Row> &rows)
             line += " " + cell(*stats) + " |";
         std::printf("%s\n", line.c_str());
     }
-    std::printf("Times in ms, median (min-max) over %d runs: Down (10 a run), PgDn (4), End (3) and the filter\n"
-                "switch (6) pooled; the first frame, entering the folder (its first visit in the process) and\n"
+    std::printf("Times in ms, median (min-max) over %d runs (%d below 100,000 entries): Down (10 a run), PgDn (4),\n"
+                "End (3) and the filter switch (6) pooled; the first frame, entering the folder (its first visit in the process) and\n"
                 "leaving it once a run. Floors and ls -f are timed from fork to their answer, as the first frame is;\n"
                 "the ratios of entering and of the switch are to the floors' own time for the work. Mid-read: Esc or\n"
                 "Ctrl-C pressed halfway through the same-work floor's time after start, to the dialog's end; Esc to\n"
                 "end: once the frame is up. B/entry (from 100,000 up): peak resident memory beyond the dialog's in\n"
                 "the small parent, per entry, less the names' own bytes.\n",
-                runs);
+                runs, small_folder_runs);
 }
 
 void goal(bool measured, bool holds, const std::string &text, const std::string &figure)
