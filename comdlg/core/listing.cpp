@@ -205,7 +205,7 @@ template <typename Each> int each_entry_ahead(int fd, size_t size, Each &each)
 // size in bytes tells how large a piece is worth having.
 template <typename Each> int each_entry(int fd, size_t size, Each each)
 {
-    constexpr size_t piece = 512 * 1024;
+    constexpr size_t piece = size_t{512} * 1024;
     if (size > piece)
         return each_entry_ahead(fd, piece, each);
     size = std::max<size_t>(size, 32768);
@@ -371,8 +371,8 @@ FolderUpdate update_folder(std::shared_ptr<const Folder> old, const std::string 
         if (changed.count(entry_of(*old, item).name))
             update.dropped.push_back(item);
     // Changing a folder in place touches no new memory, which a big one would.
-    std::shared_ptr<Folder> folder = old.use_count() == 1 ? std::const_pointer_cast<Folder>(std::move(old))
-                                                          : std::make_shared<Folder>(*old);
+    std::shared_ptr<Folder> folder =
+        old.use_count() == 1 ? std::const_pointer_cast<Folder>(old) : std::make_shared<Folder>(*old);
     folder->modified = info.st_mtim; // taken before the names are looked at: a later change moves it on
     drop_items(*folder, update.dropped);
     compact_names(*folder);

@@ -66,7 +66,7 @@ struct FolderUpdate {
     uint32_t item(uint32_t old) const;
 };
 // A folder no one else holds is changed in place.
-FolderUpdate update_folder(std::shared_ptr<const Folder> folder, const std::string &path,
+FolderUpdate update_folder(std::shared_ptr<const Folder> old, const std::string &path,
                            const std::vector<std::string> &names);
 
 struct ListOptions {

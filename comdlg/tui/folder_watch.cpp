@@ -41,14 +41,13 @@ bool drain(FolderWatch &watch)
         for (ssize_t at = 0; at < got;) {
             const auto *event = reinterpret_cast<const inotify_event *>(events + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            if (event->mask & IN_Q_OVERFLOW)
-                watch.unnamed = true;
-            else if (event->wd != watch.watch)
-                continue; // the folder shown before
-            else if (event->len > 0)
+            bool ours = event->wd == watch.watch; // not the folder shown before
+            if ((event->mask & IN_Q_OVERFLOW) || (ours && event->len == 0))
+                watch.unnamed = true; // events lost, or the folder itself moved, went or changed its mode
+            else if (ours)
                 watch.changed.emplace_back(event->name);
             else
-                watch.unnamed = true; // the folder itself: moved, gone or its mode changed
+                continue;
             any = true;
         }
     }
