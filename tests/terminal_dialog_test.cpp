@@ -831,6 +831,28 @@ TEST(terminal, the_folder_is_read_again_when_it_changes)
     });
 }
 
+// A file that comes in before the marked one moves the rows, not the mark:
+// Enter still chooses what the mark was on.
+TEST(terminal, a_new_file_leaves_the_mark_on_its_name)
+{
+    Window setup = from_null();
+    setup.files = {"b.ext", "c.ext"};
+    Terminal terminal(setup);
+    within(terminal, [&] {
+        terminal.wait_for_text("  c.ext");
+        terminal.keys({"BTab", "End"});
+        terminal.wait_for_text("> c.ext");
+        std::ofstream(terminal.path("a0.ext")) << "x\n";
+        terminal.wait_for_text("  a0.ext");
+        terminal.wait_for_text("> c.ext");
+        terminal.keys({"Enter"});
+        terminal.wait_for_text("File name:");
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+    expect_report(terminal, {"c.ext"});
+}
+
 // What happens to the folder shown while the dialog is up: a message, and a
 // dialog that goes on.
 TEST(terminal, the_folder_shown_goes_away)
