@@ -301,7 +301,9 @@ private:
                         return dialog = id, true;
                 return false;
             },
-            60s, where() + "waiting for the dialog");
+            // A process's first dialog waits for Wine to start, which under
+            // emulation on a loaded machine has taken more than a minute.
+            pass == 1 ? 180s : 60s, where() + "waiting for the dialog");
         if (pass > 1)
             slowest_return = std::max(slowest_return, std::chrono::steady_clock::now() - start);
         run({"xdotool", "windowfocus", "--sync", dialog});
