@@ -10,38 +10,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// Its one line of output is written after the work.
+// Its one line of output is written after the work. It runs as the dialog
+// does, on a pseudo-terminal, its answer read from the master: both pay the
+// same for starting and for sending their output.
 std::optional<FloorRun> run_floor(const std::string &program, const std::vector<std::string> &arguments)
 {
     std::vector<std::string> argv = {(std::filesystem::read_symlink("/proc/self/exe").parent_path() / program).string()};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    int out[2];
-    if (pipe(out) != 0)
-        return std::nullopt;
-    Clock::time_point start = Clock::now();
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(out[1], 1);
-        close(out[0]);
-        close(out[1]);
-        exec_argv(argv);
-    }
-    close(out[1]);
-    std::string text;
-    char chunk[4096];
-    std::optional<Clock::time_point> answered;
-    for (ssize_t n; (n = read(out[0], chunk, sizeof chunk)) > 0;) {
-        if (!answered)
-            answered = Clock::now();
-        text.append(chunk, static_cast<size_t>(n));
-    }
-    close(out[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    Session session(argv, "/", 200, 24);
+    std::optional<Clock::time_point> answered = session.wait_frame(
+        [](const Screen &screen) { return screen.row(0).find_first_not_of(' ') != std::string::npos; }, 60000);
+    session.wait_exit(60000);
     FloorRun run;
-    if (!answered || status != 0 || std::sscanf(text.c_str(), "%lf %zu", &run.work_ms, &run.count) != 2)
+    if (!answered || std::sscanf(session.output().c_str(), "%lf %zu", &run.work_ms, &run.count) != 2)
         return std::nullopt;
-    run.outside_ms = ms_between(start, *answered);
+    run.outside_ms = ms_between(session.started(), *answered);
     return run;
 }
 

@@ -1,5 +1,5 @@
-// The floor programs run as the dialog is: a process started and timed
-// from outside.
+// The floor programs run as the dialog is: a process started on a
+// pseudo-terminal and timed from outside.
 #pragma once
 
 #include <optional>
@@ -7,7 +7,7 @@
 #include <vector>
 
 struct FloorRun {
-    double outside_ms = 0; // from fork to its answer, as the dialog's first frame is timed
+    double outside_ms = 0; // from fork to its answer on the terminal, as the dialog's first frame is timed
     double work_ms = 0;    // its own timing of the work
     size_t count = 0;      // entries kept
 };
