@@ -521,7 +521,8 @@ void print_table(const std::vector<Row> &rows)
     }
     std::printf("Times in ms, median (min-max) over %d runs (%d below 100,000 entries): Down (10 a run), PgDn (4),\n"
                 "End (3) and the filter switch (6) pooled; the first frame, entering the folder (its first visit in the process) and\n"
-                "leaving it once a run. Floors and ls -f are timed from fork to their answer, as the first frame is;\n"
+                "leaving it once a run. Floors run on a pseudo-terminal, as the dialog does, and are timed from fork\n"
+                "to their answer there, as the first frame is; ls -f from fork to its end, its output thrown away;\n"
                 "the ratios of entering and of the switch are to the floors' own time for the work. Mid-read: Esc or\n"
                 "Ctrl-C pressed halfway through the same-work floor's time after start, to the dialog's end; Esc to\n"
                 "end: once the frame is up. B/entry (from 100,000 up): peak resident memory beyond the dialog's in\n"
