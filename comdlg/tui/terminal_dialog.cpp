@@ -114,6 +114,7 @@ public:
         }
         reader_ = std::thread([this, &open_state, &state] {
             state = open_state([this] { return stop_.load(); });
+            state.interrupted = {}; // the flag goes with the opening; later reads get their own
             char end = 0;
             while (write(done_[1], &end, 1) < 0 && errno == EINTR)
                 continue;
