@@ -183,8 +183,8 @@ void go_up(DialogState &state)
 
 // The mark by its name, to keep it there while the list changes under it.
 struct KeptMark {
-    bool marked, on_parent;
-    std::string name;
+    bool marked;
+    std::string name; // empty on ".."
     size_t row, top;
 };
 
@@ -192,7 +192,7 @@ KeptMark keep_mark(const DialogState &state)
 {
     bool marked = state.list_has_selection, on_parent = marked && has_parent_row(state) && state.selected == 0;
     std::string name = marked && !on_parent ? std::string(row_entry(state, state.selected).name) : "";
-    return {marked, on_parent, name, state.selected, state.top};
+    return {marked, name, state.selected, state.top};
 }
 
 // The mark on the same name again (or its row, when the name is gone), the
