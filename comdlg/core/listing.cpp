@@ -80,16 +80,21 @@ EntryType type_of_mode(mode_t mode)
 }
 
 // Learns what an entry of unknown type is, and whether a link leads to a folder.
+// Whether an entry of the given type is a folder or a link to one.
+bool leads_to_folder(int dir_fd, const char *name, EntryType type)
+{
+    struct stat info;
+    return type == EntryType::folder ||
+           (type == EntryType::link && fstatat(dir_fd, name, &info, 0) == 0 && S_ISDIR(info.st_mode));
+}
+
 void look_up(int dir_fd, const Folder &folder, Folder::Item &item, bool untyped)
 {
     std::string name(folder.names, item.name, item.length);
     struct stat info;
     if (untyped && fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         item.type = type_of_mode(info.st_mode);
-    if (item.type == EntryType::folder)
-        item.folder = true;
-    else if (item.type == EntryType::link)
-        item.folder = fstatat(dir_fd, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode);
+    item.folder = leads_to_folder(dir_fd, name.c_str(), item.type);
 }
 
 // Looks up the given items on a few threads at once: one call waits on the
@@ -295,16 +300,16 @@ bool unchanged(const Folder &folder, const std::string &path)
 
 namespace {
 
-// Adds name as the folder holds it now, if it holds it.
+// Adds name as the folder holds it now, if it holds it; a name that can be
+// no entry of it is left out.
 void add_as_found(int dir_fd, Folder &folder, const std::string &name)
 {
     struct stat info;
-    if (name.empty() || name.size() > 255 || fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+    if (name.empty() || name.size() > 255 || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        fstatat(dir_fd, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         return;
     EntryType type = type_of_mode(info.st_mode);
-    bool is_folder = type == EntryType::folder ||
-                     (type == EntryType::link && fstatat(dir_fd, name.c_str(), &info, 0) == 0 && S_ISDIR(info.st_mode));
-    add_entry(folder, name, type, is_folder);
+    add_entry(folder, name, type, leads_to_folder(dir_fd, name.c_str(), type));
 }
 
 } // namespace
@@ -357,12 +362,10 @@ FolderUpdate update_folder(std::shared_ptr<const Folder> old, const std::string 
                            const std::vector<std::string> &names)
 {
     FolderUpdate update;
-    int dir_fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Descriptor dir{open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     struct stat info;
-    if (dir_fd < 0 || fstat(dir_fd, &info) != 0) {
+    if (dir.fd < 0 || fstat(dir.fd, &info) != 0) {
         update.error = errno;
-        if (dir_fd >= 0)
-            close(dir_fd);
         update.folder = std::move(old);
         return update;
     }
@@ -378,9 +381,7 @@ FolderUpdate update_folder(std::shared_ptr<const Folder> old, const std::string 
     compact_names(*folder);
     update.first_added = static_cast<uint32_t>(folder->items.size());
     for (std::string_view name : changed)
-        if (name != "." && name != ".." && name.find('/') == std::string_view::npos)
-            add_as_found(dir_fd, *folder, std::string(name));
-    close(dir_fd);
+        add_as_found(dir.fd, *folder, std::string(name));
     update.folder = std::move(folder);
     return update;
 }
@@ -431,10 +432,10 @@ bool hidden_shown(const ListOptions &options)
     return options.show_hidden || (!options.prefix.empty() && options.prefix[0] == '.');
 }
 
-// Whether the list shows an entry; hidden_shown as options give it.
-bool takes(const ListOptions &options, bool hidden_shown, const Entry &entry)
+// Whether the list shows an entry; hidden as hidden_shown(options) gives it.
+bool takes(const ListOptions &options, bool hidden, const Entry &entry)
 {
-    if (entry.name[0] == '.' && !hidden_shown)
+    if (entry.name[0] == '.' && !hidden)
         return false;
     if (!options.prefix.empty())
         return starts_with_folded(entry.name, options.prefix);
