@@ -67,17 +67,21 @@ bool is_escape(const Input &input)
     return input.kind == Input::act && input.event.action == Action::escape;
 }
 
-// Keys typed during a long read are kept for after it; Esc stops it.
+// Keeps the keys typed so far for after a read, up to an Esc; true when
+// one came, to stop the read.
+bool keep_keys_until_escape(Waiting &waiting)
+{
+    while (key_comes_within(0)) {
+        waiting.inputs.push_back(read_input(waiting.keyboard));
+        if (is_escape(waiting.inputs.back()))
+            return true;
+    }
+    return false;
+}
+
 Interrupt interrupt_on_escape(Waiting &waiting)
 {
-    return [&waiting] {
-        while (key_comes_within(0)) {
-            waiting.inputs.push_back(read_input(waiting.keyboard));
-            if (is_escape(waiting.inputs.back()))
-                return true;
-        }
-        return false;
-    };
+    return [&waiting] { return keep_keys_until_escape(waiting); };
 }
 
 // Keeps the keys typed until the first read of the folder is done (done
@@ -91,10 +95,7 @@ void keys_while_reading(int tty, int done, Waiting &waiting, std::atomic<bool> &
         if (wait[0].revents)
             return;
         if (wait[1].revents & POLLIN) {
-            do { // curses may hold more than one key from a read
-                waiting.inputs.push_back(read_input(waiting.keyboard));
-                stop = is_escape(waiting.inputs.back());
-            } while (!stop && key_comes_within(0));
+            stop = keep_keys_until_escape(waiting);
         } else if (wait[1].revents) {
             waiting.inputs.push_back(Input{Input::act, Event{Action::escape, "", 0}});
             stop = true;
