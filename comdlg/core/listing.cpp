@@ -79,7 +79,6 @@ EntryType type_of_mode(mode_t mode)
     return EntryType::file;
 }
 
-// Learns what an entry of unknown type is, and whether a link leads to a folder.
 // Whether an entry of the given type is a folder or a link to one.
 bool leads_to_folder(int dir_fd, const char *name, EntryType type)
 {
@@ -88,6 +87,7 @@ bool leads_to_folder(int dir_fd, const char *name, EntryType type)
            (type == EntryType::link && fstatat(dir_fd, name, &info, 0) == 0 && S_ISDIR(info.st_mode));
 }
 
+// Learns what an entry of unknown type is, and whether a link leads to a folder.
 void look_up(int dir_fd, const Folder &folder, Folder::Item &item, bool untyped)
 {
     std::string name(folder.names, item.name, item.length);

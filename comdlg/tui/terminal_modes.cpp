@@ -54,14 +54,9 @@ std::string cursor_to_row(int row)
 
 } // namespace
 
-bool can_place_cursor(int fd)
+bool can_place_cursor()
 {
-    int status = 0;
-    if (setupterm(nullptr, fd, &status) != OK)
-        return false;
-    bool can = valid(tigetstr("cup"));
-    del_curterm(cur_term);
-    return can;
+    return valid(tigetstr("cup"));
 }
 
 bool needs_sgr_mouse_request()
