@@ -1,6 +1,7 @@
 #include "listing.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
@@ -16,8 +17,10 @@ namespace comdlg {
 
 namespace {
 
-// Entries read between two checks for a key that breaks the read.
+// Entries read between two checks for a key that breaks the read, and
+// links looked up (a few microseconds each) by the thread that checks.
 constexpr size_t batch = 16384;
+constexpr size_t lookups_per_check = 256;
 
 bool is_digit(char c)
 {
@@ -98,13 +101,20 @@ void look_up(int dir_fd, const Folder &folder, Folder::Item &item, bool untyped)
 }
 
 // Looks up the given items on a few threads at once: one call waits on the
-// disk or the kernel's locks, so several keep the cores busy.
-void look_up_all(int dir_fd, Folder &folder, const std::vector<uint32_t> &items, bool untyped)
+// disk or the kernel's locks, so several keep the cores busy. The calling
+// thread checks for a key that breaks the read, and the others stop with
+// it; true when they stopped.
+bool look_up_all(int dir_fd, Folder &folder, const std::vector<uint32_t> &items, bool untyped,
+                 const Interrupt &interrupted)
 {
     size_t threads = std::min<size_t>(4, items.size() / 1024 + 1);
+    std::atomic<bool> stopped{false};
     auto work = [&](size_t first) {
-        for (size_t i = first; i < items.size(); i += threads)
+        for (size_t i = first, done = 1; i < items.size() && !stopped; i += threads, ++done) {
             look_up(dir_fd, folder, folder.items[items[i]], untyped);
+            if (first == 0 && interrupted && done % lookups_per_check == 0 && interrupted())
+                stopped = true;
+        }
     };
     std::vector<std::thread> helpers;
     for (size_t t = 1; t < threads; ++t)
@@ -112,6 +122,7 @@ void look_up_all(int dir_fd, Folder &folder, const std::vector<uint32_t> &items,
     work(0);
     for (std::thread &helper : helpers)
         helper.join();
+    return stopped;
 }
 
 // A folder's size in bytes bounds its names' bytes on the common file
@@ -280,14 +291,14 @@ std::shared_ptr<const Folder> read_folder(const std::string &path, const Interru
         stopped = interrupted && folder->items.size() % batch == 0 && interrupted();
         return !stopped;
     });
+    if (!stopped && !error)
+        stopped = look_up_all(dir.fd, *folder, links, false, interrupted) ||
+                  look_up_all(dir.fd, *folder, untyped, true, interrupted);
     if (stopped || error) {
         *folder = {}; // nothing of a broken read is shown
         folder->interrupted = stopped;
         folder->error = error;
-        return folder;
     }
-    look_up_all(dir.fd, *folder, links, false);
-    look_up_all(dir.fd, *folder, untyped, true);
     return folder;
 }
 

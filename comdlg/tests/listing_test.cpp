@@ -237,6 +237,21 @@ TEST(listing, a_folder_is_unchanged_until_its_entries_change)
 }
 
 // Big enough to be read a piece ahead on a second thread.
+// The read of 3,002 entries is too short to ask; looking up its links is not.
+TEST(listing, looking_up_many_links_asks_whether_to_stop)
+{
+    int asked = 0;
+    std::shared_ptr<const Folder> kept = read_folder(many_links(), [&] {
+        ++asked;
+        return false;
+    });
+    EXPECT_EQ(kept->items.size(), 3002u);
+    EXPECT_GT(asked, 0);
+    std::shared_ptr<const Folder> stopped = read_folder(many_links(), [] { return true; });
+    EXPECT_TRUE(stopped->interrupted);
+    EXPECT_TRUE(stopped->items.empty()) << "nothing of a broken read is shown";
+}
+
 TEST(listing, a_long_read_asks_between_batches_whether_to_stop)
 {
     std::string path = tree::scratch("forty_thousand");
