@@ -465,8 +465,8 @@ Figures measure(const std::string &openprobe, const TestFolder &folder, bool wit
             break;
         add_run(run, *floors, folder, figures);
         wide_first_frame(openprobe, folder, expected, figures, floors->list.outside_ms);
-        cancel(openprobe, folder, "\x1b", floors->list.outside_ms / 2, figures.esc, figures);
-        cancel(openprobe, folder, "\x03", floors->list.outside_ms / 2, figures.ctrl_c, figures);
+        cancel(openprobe, folder, "\x1b", run.first / 2, figures.esc, figures); // halfway to this run's first frame
+        cancel(openprobe, folder, "\x03", run.first / 2, figures.ctrl_c, figures);
         if (with_feature_keys)
             feature_keys(openprobe, folder, expected, round, figures);
     }
