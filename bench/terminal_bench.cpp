@@ -524,7 +524,7 @@ void print_table(const std::vector<Row> &rows)
                 "leaving it once a run. Floors run on a pseudo-terminal, as the dialog does, and are timed from fork\n"
                 "to their answer there, as the first frame is; ls -f from fork to its end, its output thrown away;\n"
                 "the ratios of entering and of the switch are to the floors' own time for the work. Mid-read: Esc or\n"
-                "Ctrl-C pressed halfway through the same-work floor's time after start, to the dialog's end; Esc to\n"
+                "Ctrl-C pressed halfway to the run's first frame, to the dialog's end; Esc to\n"
                 "end: once the frame is up. B/entry (from 100,000 up): peak resident memory beyond the dialog's in\n"
                 "the small parent, per entry, less the names' own bytes.\n",
                 runs, small_folder_runs);
