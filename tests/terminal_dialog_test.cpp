@@ -802,10 +802,13 @@ TEST(terminal, details_when_there_is_room)
     setup.env = "TZ=UTC";
     setup.files = {"a.ext"};
     Terminal terminal(setup);
-    std::ofstream(terminal.path("a.ext")) << std::string(1536, 'x');
-    timespec when[2] = {{1781600000, 0}, {1781600000, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, terminal.path("a.ext").c_str(), when, 0), 0);
     within(terminal, [&] {
+        terminal.wait_for_text("  a.ext");
+        // Changed once the dialog shows it, and read again by F5: the dialog may have looked at it before.
+        std::ofstream(terminal.path("a.ext")) << std::string(1536, 'x');
+        timespec when[2] = {{1781600000, 0}, {1781600000, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, terminal.path("a.ext").c_str(), when, 0), 0);
+        terminal.keys({"F5"});
         const size_t name_cells = 100 - 2 - 26; // the row less its mark, size and date
         terminal.wait_for_text("  a.ext" + std::string(name_cells - 5, ' ') + "    1.5K  2026-06-16 08:53");
         terminal.keys({"Escape"});

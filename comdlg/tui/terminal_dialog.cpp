@@ -295,15 +295,10 @@ TerminalResult run_on_terminal(const std::function<DialogState(Interrupt)> &open
 
     TerminalResult result = TerminalResult::no_terminal;
     termios saved;
-    if (in && out && tcgetattr(fd, &saved) == 0) {
+    if (in && out && tcgetattr(fd, &saved) == 0 && can_place_cursor(fd)) {
         Opening opening(open_state, state);
         catch_terminal_signals(fd, saved);
-        SCREEN *screen = newterm(nullptr, out, in);
-        if (screen && !can_place_cursor()) { // nothing is drawn on such a terminal
-            delscreen(screen);
-            screen = nullptr;
-        }
-        if (screen) {
+        if (SCREEN *screen = newterm(nullptr, out, in)) {
             bool sgr_requested = start_screen(out);
             Waiting waiting{open_keyboard(), {}};
             opening.finish(fileno(in), waiting);
@@ -312,10 +307,10 @@ TerminalResult run_on_terminal(const std::function<DialogState(Interrupt)> &open
             Step step = run_loop(state, waiting, fileno(in), sgr_requested);
             state.interrupted = {};
             end_screen(screen, out, sgr_requested);
+            tcsetattr(fd, TCSANOW, &saved);
             result = step.outcome == Outcome::choose ? TerminalResult::chosen : TerminalResult::cancelled;
             chosen = step.path;
         }
-        tcsetattr(fd, TCSANOW, &saved); // curses changed the modes even on a terminal it gave up
         release_terminal_signals();
     }
     std::setlocale(LC_CTYPE, locale.c_str());

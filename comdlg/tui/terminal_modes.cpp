@@ -54,9 +54,14 @@ std::string cursor_to_row(int row)
 
 } // namespace
 
-bool can_place_cursor()
+bool can_place_cursor(int fd)
 {
-    return valid(tigetstr("cup"));
+    int status = 0;
+    if (setupterm(nullptr, fd, &status) != OK)
+        return false;
+    bool can = valid(tigetstr("cup"));
+    del_curterm(cur_term);
+    return can;
 }
 
 bool needs_sgr_mouse_request()

@@ -6,8 +6,8 @@
 
 namespace comdlg {
 
-// The terminal curses set up can place its cursor anywhere on the screen.
-bool can_place_cursor();
+// TERM names a terminal whose cursor can be placed anywhere on the screen.
+bool can_place_cursor(int fd);
 
 // The description names the X10 mouse only. Terminals that know the SGR
 // encoding, which reaches every column, switch to it when asked; others
