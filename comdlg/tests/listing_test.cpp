@@ -236,7 +236,6 @@ TEST(listing, a_folder_is_unchanged_until_its_entries_change)
     EXPECT_FALSE(unchanged(*folder, tree::at("no_such_folder")));
 }
 
-// Big enough to be read a piece ahead on a second thread.
 // The read of 3,002 entries is too short to ask; looking up its links is not.
 TEST(listing, looking_up_many_links_asks_whether_to_stop)
 {
@@ -252,6 +251,7 @@ TEST(listing, looking_up_many_links_asks_whether_to_stop)
     EXPECT_TRUE(stopped->items.empty()) << "nothing of a broken read is shown";
 }
 
+// Big enough to be read a piece ahead on a second thread.
 TEST(listing, a_long_read_asks_between_batches_whether_to_stop)
 {
     std::string path = tree::scratch("forty_thousand");
