@@ -253,9 +253,13 @@ void follow_changes(DialogState &state, const std::vector<std::string> &names)
 // Many changes at once are cheaper to read whole.
 constexpr size_t changes_looked_up = 1024;
 
+// A change told without names (the watch's start, a missed event, a look
+// without a watch) may have changed a file's size or date: the folder's
+// time moves only when entries come or go.
 void folder_changed(DialogState &state, const std::vector<std::string> &names)
 {
     if (names.empty()) {
+        state.details.clear();
         if (!unchanged(*state.listing.folder, state.folder))
             reread(state);
     } else if (names.size() > changes_looked_up) {

@@ -165,9 +165,12 @@ TEST(browsing, a_change_on_disk_is_read_and_nothing_else_is)
     std::string folder = tree::scratch("watched");
     std::ofstream(folder + "/a.txt") << "x\n";
     DialogState state = start(folder, 1);
+    apply(state, {Action::resize, "", 0, 120, 24});
     std::shared_ptr<const Folder> read = state.listing.folder;
+    state.details[state.listing.shown[0]].size = 999; // a size that is no longer so
     apply(state, key(Action::folder_changed));
     EXPECT_EQ(state.listing.folder, read) << "unchanged: not read again";
+    EXPECT_EQ(state.details[state.listing.shown[0]].size, 2) << "a file's size changes no folder's time";
     std::ofstream(folder + "/b.txt") << "x\n";
     timespec later[2] = {{read->modified.tv_sec + 2, 0}, {read->modified.tv_sec + 2, 0}};
     utimensat(AT_FDCWD, folder.c_str(), later, 0);
