@@ -520,13 +520,13 @@ void print_table(const std::vector<Row> &rows)
         std::printf("%s\n", line.c_str());
     }
     std::printf("Times in ms, median (min-max) over %d runs (%d below 100,000 entries): Down (10 a run), PgDn (4),\n"
-                "End (3) and the filter switch (6) pooled; the first frame, entering the folder (its first visit in the process) and\n"
-                "leaving it once a run. Floors run on a pseudo-terminal, as the dialog does, and are timed from fork\n"
-                "to their answer there, as the first frame is; ls -f from fork to its end, its output thrown away;\n"
-                "the ratios of entering and of the switch are to the floors' own time for the work. Mid-read: Esc or\n"
-                "Ctrl-C pressed halfway to the run's first frame, to the dialog's end; Esc to\n"
-                "end: once the frame is up. B/entry (from 100,000 up): peak resident memory beyond the dialog's in\n"
-                "the small parent, per entry, less the names' own bytes.\n",
+                "End (3) and the filter switch (6) pooled; the first frame, entering the folder (its first visit in\n"
+                "the process) and leaving it once a run. Floors run on a pseudo-terminal, as the dialog does, and are\n"
+                "timed from fork to their answer there, as the first frame is; ls -f from fork to its end, its output\n"
+                "thrown away; the ratios of entering and of the switch are to the floors' own time for the work.\n"
+                "Mid-read: Esc or Ctrl-C pressed halfway to the run's first frame, to the dialog's end; Esc to end:\n"
+                "once the frame is up. B/entry (from 100,000 up): peak resident memory beyond the dialog's in the\n"
+                "small parent, per entry, less the names' own bytes.\n",
                 runs, small_folder_runs);
 }
 

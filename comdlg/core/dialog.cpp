@@ -669,14 +669,9 @@ DialogState open_dialog(const Request &request, const std::string &folder, const
     state.interrupted = std::move(interrupted);
     std::shared_ptr<const Folder> read = read_folder(folder, state.interrupted);
     if (read->error)
-        state.message = "Cannot read " + printable(folder) + ": " + std::strerror(read->error);
+        cannot_read_shown(state, read->error);
     show(state, std::move(read));
     return state;
-}
-
-void finish_work(DialogState &state)
-{
-    order_rest(state.listing);
 }
 
 bool do_some_work(DialogState &state)

@@ -102,10 +102,9 @@ struct Step {
 DialogState open_dialog(const Request &request, const std::string &folder, const std::string &home,
                         Interrupt interrupted = {});
 
-// The list is drawn as soon as its first screenful is in order; this puts
-// the rest in order. A screen that has time before the next key does it a
-// step at a time, while do_some_work says there is more.
-void finish_work(DialogState &state);
+// The list is drawn as soon as its first screenful is in order; a screen
+// that has time before the next key orders the rest a step at a time, while
+// this says there is more.
 bool do_some_work(DialogState &state);
 
 // The filter that rules the list now.

@@ -4,6 +4,7 @@
 #include "frame.h"
 #include "path.h"
 
+#include "dialog_steps.h"
 #include "rows.h"
 #include "tree.h"
 
@@ -19,9 +20,6 @@ using namespace comdlg;
 
 namespace {
 
-const std::vector<Filter> two_pairs = {{"EXT Files (*.ext)", {"*.ext"}}, {"Text Files (*.txt)", {"*.txt"}}};
-
-Event key(Action action) { return {action, "", 0}; }
 Event typed_at(const std::string &text, long ms) { return {Action::insert, text, 0, 0, 0, ms}; }
 Event pressed(Focus part) { return {Action::press, "", 0, 0, 0, 0, part}; }
 
@@ -138,10 +136,7 @@ TEST(browsing, refresh_keeps_the_mark_and_the_typed_text)
     std::ofstream(folder + "/b.txt") << "x\n";
     std::remove((folder + "/d.txt").c_str());
     apply(state, key(Action::refresh));
-    std::vector<std::string> shown;
-    for (size_t i = 0; i < state.listing.size(); ++i)
-        shown.emplace_back(state.listing[i].name);
-    EXPECT_EQ(shown, (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
+    EXPECT_EQ(names(state), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
     EXPECT_EQ(marked(state), "c.txt");
     EXPECT_EQ(state.name, "c.txtx");
     EXPECT_TRUE(state.name_edited);
@@ -200,10 +195,7 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
     std::ofstream(folder + "/b.txt") << "x\n";
     std::remove((folder + "/a.txt").c_str());
     apply(state, changed({"b.txt", "a.txt"}));
-    std::vector<std::string> shown;
-    for (size_t i = 0; i < state.listing.size(); ++i)
-        shown.emplace_back(state.listing[i].name);
-    EXPECT_EQ(shown, (std::vector<std::string>{"b.txt", "c.txt", "d.txt"}));
+    EXPECT_EQ(names(state), (std::vector<std::string>{"b.txt", "c.txt", "d.txt"}));
     EXPECT_EQ(marked(state), "d.txt");
     EXPECT_EQ(state.name, "d.txtx");
     EXPECT_TRUE(state.help_shown) << "a change on disk is no key";

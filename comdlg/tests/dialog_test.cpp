@@ -1,6 +1,7 @@
 #include "dialog.h"
 #include "frame.h"
 
+#include "dialog_steps.h"
 #include "rows.h"
 #include "tree.h"
 
@@ -11,9 +12,6 @@ using namespace comdlg;
 
 namespace {
 
-const std::vector<Filter> two_pairs = {{"EXT Files (*.ext)", {"*.ext"}}, {"Text Files (*.txt)", {"*.txt"}}};
-
-Event key(Action action) { return {action, "", 0}; }
 Event typed(const std::string &text) { return {Action::insert, text, 0}; }
 Event on_row(Action action, size_t row) { return {action, "", row}; }
 Event resized(int width, int height) { return {Action::resize, "", 0, width, height}; }
@@ -124,7 +122,8 @@ TEST_P(DialogSteps, end_where_the_keys_lead)
         ASSERT_EQ(step.outcome, Outcome::stay) << "the dialog ended before its last key";
         step = apply(state, event);
     }
-    finish_work(state);
+    while (do_some_work(state))
+        continue;
     EXPECT_EQ(step.outcome, row.outcome);
     if (row.outcome == Outcome::choose) {
         EXPECT_EQ(step.path, tree::at(row.path));
@@ -135,14 +134,6 @@ TEST_P(DialogSteps, end_where_the_keys_lead)
 }
 
 INSTANTIATE_TEST_SUITE_P(dialog, DialogSteps, testing::ValuesIn(dialog_rows), row_name<DialogRow>);
-
-std::vector<std::string> names(const DialogState &state)
-{
-    std::vector<std::string> shown;
-    for (size_t i = 0; i < state.listing.size(); ++i)
-        shown.emplace_back(state.listing[i].name);
-    return shown;
-}
 
 TEST(dialog, typed_pattern_becomes_the_filter)
 {

@@ -1,6 +1,7 @@
 #include "frame.h"
 #include "text.h"
 
+#include "dialog_steps.h"
 #include "rows.h"
 
 #include <cstdlib>
@@ -11,7 +12,6 @@ using namespace comdlg;
 
 namespace {
 
-const std::vector<Filter> two_pairs = {{"EXT Files (*.ext)", {"*.ext"}}, {"Text Files (*.txt)", {"*.txt"}}};
 struct Named {
     std::string name;
     bool folder;

@@ -1,0 +1,25 @@
+// What the dialog's tests share: the filters they ask for, a key as an
+// event, and the names the list shows.
+#pragma once
+
+#include "dialog.h"
+
+#include <string>
+#include <vector>
+
+inline const std::vector<comdlg::Filter> two_pairs = {{"EXT Files (*.ext)", {"*.ext"}},
+                                                      {"Text Files (*.txt)", {"*.txt"}}};
+
+inline comdlg::Event key(comdlg::Action action)
+{
+    return {action, "", 0};
+}
+
+// The list's names in its order, ".." left out.
+inline std::vector<std::string> names(const comdlg::DialogState &state)
+{
+    std::vector<std::string> shown;
+    for (size_t i = 0; i < state.listing.size(); ++i)
+        shown.emplace_back(state.listing[i].name);
+    return shown;
+}
