@@ -1,5 +1,5 @@
 # Warnings for the project's own code; CI adds CMAKE_COMPILE_WARNING_AS_ERROR.
-# Imported targets (GoogleTest, Benchmark) come in as system headers.
+# Imported targets (GoogleTest) come in as system headers.
 if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion)
 endif()

@@ -1,65 +1,52 @@
 // The POSIX entry points of the file-open dialog: checks the record as the
-// platform does, runs the terminal dialog, fills the answer.
+// platform does, tries the dialogs in their order, fills the answer.
 #include <windows.h>
 #include <commdlg.h>
 
 #include "answer.h"
-#include "path.h"
+#include "dialogs.h"
 #include "record.h"
-#include "terminal_dialog.h"
+#include "start.h"
 
-#include <cstdlib>
+#include <cerrno>
+#include <cstdio>
 #include <string>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 DWORD last_error;
 
-// The current folder as the user reached it: PWD when it names the current
-// folder (through links, as shells keep it), else the physical path.
-std::string current_folder()
+void say_why(const std::string &reason)
 {
-    const char *pwd = std::getenv("PWD");
-    struct stat logical, here;
-    if (pwd && pwd[0] == '/' && stat(pwd, &logical) == 0 && stat(".", &here) == 0 &&
-        logical.st_dev == here.st_dev && logical.st_ino == here.st_ino)
-        return comdlg::normalize(pwd);
-    char path[4096];
-    return getcwd(path, sizeof path) ? path : "/";
+#ifdef __GLIBC__
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, reason.c_str());
+#else
+    std::fprintf(stderr, "%s\n", reason.c_str());
+#endif
 }
 
-std::string start_folder(const comdlg::Request &request, const std::string &home)
-{
-    std::string cwd = current_folder();
-    if (!request.initial_folder.empty())
-        return comdlg::absolute_path(request.initial_folder, cwd, home);
-    return cwd;
-}
-
-DWORD run_dialog(OPENFILENAMEA &ofn, BOOL &chosen)
+DWORD run_dialogs(OPENFILENAMEA &ofn, BOOL &chosen)
 {
     comdlg::CheckedRecord checked = comdlg::check_record(ofn);
     if (checked.error)
         return checked.error;
-    const char *home_variable = std::getenv("HOME");
-    std::string home = home_variable ? home_variable : "/";
-    auto open = [&](comdlg::Interrupt interrupted) {
-        return comdlg::open_dialog(checked.request, start_folder(checked.request, home), home, std::move(interrupted));
-    };
-    comdlg::DialogState state;
-    std::string path;
-    switch (comdlg::run_on_terminal(open, state, path)) {
-    case comdlg::TerminalResult::no_terminal: return CDERR_INITIALIZATION;
-    case comdlg::TerminalResult::cancelled: return 0;
-    case comdlg::TerminalResult::chosen: break;
+    comdlg::Start start = comdlg::start_of(checked.request);
+    for (comdlg::Dialog dialog : comdlg::dialogs()) {
+        comdlg::Answer answer = dialog(checked.request, start);
+        switch (answer.kind) {
+        case comdlg::Answer::unavailable: continue;
+        case comdlg::Answer::cancelled: return 0;
+        case comdlg::Answer::failed: say_why(answer.reason); return answer.error;
+        case comdlg::Answer::chosen: break;
+        }
+        DWORD index = checked.request.filters.empty() ? 0 : static_cast<DWORD>(answer.filter + 1);
+        DWORD error = comdlg::deliver_choice(ofn, answer.path, index);
+        chosen = error == 0;
+        return error;
     }
-    DWORD index = state.filters.empty() ? 0 : static_cast<DWORD>(state.filter + 1);
-    DWORD error = comdlg::deliver_choice(ofn, path, index);
-    chosen = error == 0;
-    return error;
+    if (comdlg::dialogs().empty())
+        say_why("this build has no file-open dialog (it was configured without the terminal dialog)");
+    return CDERR_INITIALIZATION;
 }
 
 } // namespace
@@ -67,7 +54,7 @@ DWORD run_dialog(OPENFILENAMEA &ofn, BOOL &chosen)
 BOOL WINAPI GetOpenFileNameA(LPOPENFILENAMEA ofn)
 {
     BOOL chosen = FALSE;
-    last_error = ofn ? run_dialog(*ofn, chosen) : CDERR_INITIALIZATION;
+    last_error = ofn ? run_dialogs(*ofn, chosen) : CDERR_INITIALIZATION;
     return chosen;
 }
 

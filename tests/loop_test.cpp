@@ -337,7 +337,7 @@ int main(int argc, char **argv)
     // The child runs in a folder of its own: a relative command would be lost.
     if (!program.empty() && program[0].find('/') != std::string::npos)
         program[0] = fs::absolute(program[0]).string();
-    if (program.empty()) {
+    if (program.empty() && !GTEST_FLAG_GET(list_tests)) {
         fprintf(stderr, "usage: loop_test [--crlf] [--record32] command...\n");
         return 2;
     }

@@ -728,6 +728,8 @@ TEST(terminal, without_a_terminal_the_dialog_fails)
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
     if (argc != 2) {
         fprintf(stderr, "usage: terminal_dialog_test openprobe\n");
         return 2;

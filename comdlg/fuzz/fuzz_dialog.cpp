@@ -4,12 +4,14 @@
 #include "checks.h"
 #include "dialog.h"
 #include "frame.h"
+#include "layout.h"
 #include "path.h"
 #include "text.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <sys/stat.h>
@@ -68,10 +70,9 @@ std::string text(Input &in)
     return typed;
 }
 
-Event next_event(Input &in, long &clock)
+Event next_event(Input &in, long &clock, bool utf8)
 {
-    constexpr int actions = static_cast<int>(Action::resize) + 1;
-    Event event{static_cast<Action>(in.byte() % actions), "", 0};
+    Event event = key(static_cast<Action>(in.byte() % action_count));
     clock += in.byte() * 10;
     event.time_ms = clock;
     switch (event.action) {
@@ -79,10 +80,9 @@ Event next_event(Input &in, long &clock)
     case Action::click:
     case Action::double_click:
     case Action::choose_type: event.row = in.byte() % 40; break;
-    case Action::press: event.part = static_cast<Focus>(in.byte() % 5); break;
+    case Action::press: event.part = focus_order[in.byte() % std::size(focus_order)]; break;
     case Action::resize:
-        event.width = 1 + in.byte() % 300;
-        event.height = 1 + in.byte() % 100;
+        event.screen = screen_of(1 + in.byte() % 300, 1 + in.byte() % 100, utf8);
         break;
     default: break;
     }
@@ -145,13 +145,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     state.screen.utf8 = utf8;
     long clock = 0;
     for (int steps = 0; !in.done() && steps < 200; ++steps) {
-        Step step = apply(state, next_event(in, clock));
+        Step step = apply(state, next_event(in, clock, utf8));
         if (step.outcome == Outcome::choose)
             check_choice(step.path);
         if (step.outcome != Outcome::stay) {
             int width = state.screen.width, height = state.screen.height;
             state = fresh();
-            state.screen = {width, height, utf8};
+            state.screen = screen_of(width, height, utf8);
         }
         check_state(state);
         check_frame(state);

@@ -20,14 +20,12 @@ using namespace comdlg;
 
 namespace {
 
-Event typed_at(const std::string &text, long ms) { return {Action::insert, text, 0, 0, 0, ms}; }
-Event pressed(Focus part) { return {Action::press, "", 0, 0, 0, 0, part}; }
 
 DialogState start(const std::string &folder, size_t filter = 0)
 {
     Request request{two_pairs, filter, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
     DialogState state = open_dialog(request, folder, tree::at("sub"));
-    apply(state, {Action::resize, "", 0, 80, 24});
+    apply(state, sized(80, 24));
     return state;
 }
 
@@ -59,14 +57,14 @@ struct JumpRow {
 };
 
 const JumpRow jump_rows[] = {
-    {"first_letter", {typed_at("b", 0)}, "banana.txt"},
-    {"case_ignored", {typed_at("B", 0)}, "banana.txt"},
-    {"letters_typed_together", {typed_at("b", 0), typed_at("l", 300), typed_at("u", 600)}, "blueberry.txt"},
-    {"same_letter_again_goes_on", {typed_at("b", 0), typed_at("b", 200)}, "Blackberry.txt"},
-    {"same_letter_cycles_round", {typed_at("a", 0), typed_at("a", 100), typed_at("a", 200)}, "apple.txt"},
-    {"a_pause_starts_again", {typed_at("b", 0), typed_at("c", 2000)}, "cherry.txt"},
-    {"no_pause_no_match_stays", {typed_at("c", 0), typed_at("x", 100)}, "cherry.txt"},
-    {"nothing_starts_so", {typed_at("z", 0)}, "(none)"},
+    {"first_letter", {typed("b", 0)}, "banana.txt"},
+    {"case_ignored", {typed("B", 0)}, "banana.txt"},
+    {"letters_typed_together", {typed("b", 0), typed("l", 300), typed("u", 600)}, "blueberry.txt"},
+    {"same_letter_again_goes_on", {typed("b", 0), typed("b", 200)}, "Blackberry.txt"},
+    {"same_letter_cycles_round", {typed("a", 0), typed("a", 100), typed("a", 200)}, "apple.txt"},
+    {"a_pause_starts_again", {typed("b", 0), typed("c", 2000)}, "cherry.txt"},
+    {"no_pause_no_match_stays", {typed("c", 0), typed("x", 100)}, "cherry.txt"},
+    {"nothing_starts_so", {typed("z", 0)}, "(none)"},
 };
 
 class Jump : public testing::TestWithParam<JumpRow> {};
@@ -107,7 +105,7 @@ TEST_P(Complete, completes_as_far_as_the_names_agree)
     const CompleteRow &row = GetParam();
     auto rooted = [](const std::string &text) { return text[0] == '@' ? tree::root() + "/" + text.substr(1) : text; };
     DialogState state = start(jump_folder(), 1);
-    apply(state, {Action::insert, rooted(row.typed), 0});
+    apply(state, typed(rooted(row.typed)));
     apply(state, key(Action::complete));
     EXPECT_EQ(state.name, rooted(row.completed));
     EXPECT_EQ(state.cursor, state.name.size());
@@ -132,7 +130,7 @@ TEST(browsing, refresh_keeps_the_mark_and_the_typed_text)
     apply(state, key(Action::down));
     apply(state, key(Action::down));
     apply(state, key(Action::down)); // c.txt
-    apply(state, {Action::insert, "x", 0});
+    apply(state, typed("x"));
     std::ofstream(folder + "/b.txt") << "x\n";
     std::remove((folder + "/d.txt").c_str());
     apply(state, key(Action::refresh));
@@ -160,7 +158,7 @@ TEST(browsing, a_change_on_disk_is_read_and_nothing_else_is)
     std::string folder = tree::scratch("watched");
     std::ofstream(folder + "/a.txt") << "x\n";
     DialogState state = start(folder, 1);
-    apply(state, {Action::resize, "", 0, 120, 24});
+    apply(state, sized(120, 24));
     std::shared_ptr<const Folder> read = state.listing.folder;
     state.details[state.listing.shown[0]].size = 999; // a size that is no longer so
     apply(state, key(Action::folder_changed));
@@ -173,28 +171,21 @@ TEST(browsing, a_change_on_disk_is_read_and_nothing_else_is)
     EXPECT_EQ(state.listing.size(), 2u);
 }
 
-Event changed(std::vector<std::string> names)
-{
-    Event event = key(Action::folder_changed);
-    event.names = std::move(names);
-    return event;
-}
-
 TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
 {
     std::string folder = tree::scratch("told");
     for (const char *name : {"a.txt", "c.txt", "d.txt"})
         std::ofstream(folder + "/" + name) << "x\n";
     DialogState state = start(folder, 1);
-    apply(state, {Action::resize, "", 0, 120, 24}); // details: each row on screen is looked at once
+    apply(state, sized(120, 24)); // details: each row on screen is looked at once
     apply(state, key(Action::last)); // d.txt
-    apply(state, {Action::insert, "x", 0});
+    apply(state, typed("x"));
     state.help_shown = true;
     uint32_t d_item = state.listing.shown[2];
     state.details[d_item].size = 12345; // as if d.txt had been looked at with that size
     std::ofstream(folder + "/b.txt") << "x\n";
     std::remove((folder + "/a.txt").c_str());
-    apply(state, changed({"b.txt", "a.txt"}));
+    apply(state, changed_on_disk({"b.txt", "a.txt"}));
     EXPECT_EQ(names(state), (std::vector<std::string>{"b.txt", "c.txt", "d.txt"}));
     EXPECT_EQ(marked(state), "d.txt");
     EXPECT_EQ(state.name, "d.txtx");
@@ -207,7 +198,7 @@ TEST(browsing, refresh_under_a_watch_reads_the_folder_only_when_its_time_moved)
     std::string folder = tree::scratch("watched_refresh");
     std::ofstream(folder + "/a.txt") << "x\n";
     DialogState state = start(folder, 1);
-    apply(state, {Action::resize, "", 0, 120, 24});
+    apply(state, sized(120, 24));
     state.watched = true;
     std::shared_ptr<const Folder> read = state.listing.folder;
     state.details[state.listing.shown[0]].size = 999; // a size that is no longer so
@@ -268,7 +259,7 @@ TEST(browsing, the_types_box_opens_a_list_to_choose_from)
     EXPECT_FALSE(state.types_open);
     EXPECT_EQ(state.filter, 1u);
     apply(state, key(Action::open_types));
-    apply(state, {Action::choose_type, "", 0});
+    apply(state, on_row(Action::choose_type, 0));
     EXPECT_EQ(state.filter, 0u);
     apply(state, key(Action::open_types));
     EXPECT_EQ(apply(state, key(Action::escape)).outcome, Outcome::stay) << "Esc closes the list first";
@@ -285,11 +276,11 @@ TEST(browsing, help_closes_on_any_key)
     EXPECT_EQ(apply(state, key(Action::escape)).outcome, Outcome::stay);
     EXPECT_FALSE(state.help_shown);
     apply(state, key(Action::help));
-    apply(state, {Action::insert, "x", 0});
+    apply(state, typed("x"));
     EXPECT_FALSE(state.help_shown);
     EXPECT_EQ(state.name, "") << "the key that closes help does nothing else";
     apply(state, key(Action::previous_part));
-    apply(state, {Action::insert, "?", 0});
+    apply(state, typed("?"));
     EXPECT_TRUE(state.help_shown) << "? in the list";
 }
 
@@ -329,7 +320,7 @@ TEST(browsing, clicking_the_buttons_does_what_they_say)
 {
     DialogState state = start(tree::root());
     EXPECT_EQ(apply(state, pressed(Focus::cancel)).outcome, Outcome::cancel);
-    apply(state, {Action::insert, "notes.txt", 0});
+    apply(state, typed("notes.txt"));
     Step step = apply(state, pressed(Focus::open));
     EXPECT_EQ(step.outcome, Outcome::choose);
     EXPECT_EQ(step.path, tree::at("notes.txt"));

@@ -1,8 +1,9 @@
-// What the dialog's tests share: the filters they ask for, a key as an
-// event, and the names the list shows.
+// What the dialog's tests share: the filters they ask for, a screen of a
+// size, and the names the list shows.
 #pragma once
 
 #include "dialog.h"
+#include "layout.h"
 
 #include <string>
 #include <vector>
@@ -10,9 +11,9 @@
 inline const std::vector<comdlg::Filter> two_pairs = {{"EXT Files (*.ext)", {"*.ext"}},
                                                       {"Text Files (*.txt)", {"*.txt"}}};
 
-inline comdlg::Event key(comdlg::Action action)
+inline comdlg::Event sized(int width, int height)
 {
-    return {action, "", 0};
+    return comdlg::resized(comdlg::screen_of(width, height));
 }
 
 // The list's names in its order, ".." left out.

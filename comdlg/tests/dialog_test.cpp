@@ -12,9 +12,6 @@ using namespace comdlg;
 
 namespace {
 
-Event typed(const std::string &text) { return {Action::insert, text, 0}; }
-Event on_row(Action action, size_t row) { return {action, "", row}; }
-Event resized(int width, int height) { return {Action::resize, "", 0, width, height}; }
 
 DialogState start(const std::string &folder, size_t filter = 0)
 {
@@ -105,9 +102,9 @@ const DialogRow dialog_rows[] = {
     {"pattern_with_a_folder_part", "", 0, {typed("sub/*.txt"), enter}, Outcome::stay, "", "sub", "*.txt", ""},
     {"pattern_with_a_folder_part_twice", "", 0, {typed("sub/*.txt"), enter, enter}, Outcome::stay, "", "sub",
      "*.txt", ""},
-    {"too_small_a_screen_takes_no_keys", "", 0, {resized(30, 10), typed("notes.txt"), enter}, Outcome::stay, "",
+    {"too_small_a_screen_takes_no_keys", "", 0, {sized(30, 10), typed("notes.txt"), enter}, Outcome::stay, "",
      "", "", ""},
-    {"too_small_a_screen_still_cancels", "", 0, {resized(30, 10), key(Action::escape)}, Outcome::cancel, "", "",
+    {"too_small_a_screen_still_cancels", "", 0, {sized(30, 10), key(Action::escape)}, Outcome::cancel, "", "",
      "", ""},
 };
 
@@ -207,7 +204,7 @@ TEST(dialog, every_listed_name_can_be_chosen)
 TEST(dialog, paging_keeps_the_selection_on_screen)
 {
     DialogState state = start("", 1);
-    apply(state, resized(80, 12)); // four list rows
+    apply(state, sized(80, 12)); // four list rows
     apply(state, key(Action::page_down));
     apply(state, key(Action::page_down));
     EXPECT_EQ(state.selected, 7u);
@@ -227,9 +224,9 @@ TEST(dialog, the_first_screenful_is_ordered_first_and_the_rest_when_needed)
     Request request{two_pairs, 0, "Open", "", "txt", 0};
     DialogState state = open_dialog(request, folder, tree::at("sub"));
     EXPECT_EQ(state.listing.ordered, 16u) << "80x24 shows 16 rows";
-    apply(state, resized(80, 20));
+    apply(state, sized(80, 20));
     EXPECT_EQ(state.listing.ordered, 16u) << "fewer rows need no more order";
-    apply(state, resized(80, 60));
+    apply(state, sized(80, 60));
     EXPECT_EQ(state.listing.ordered, state.listing.size());
 }
 
@@ -238,7 +235,7 @@ TEST(dialog, shrinking_keeps_the_mark_in_view)
     DialogState state = start("", 1);
     apply(state, key(Action::last));
     ASSERT_EQ(state.top, 0u); // 24 rows show the whole list
-    apply(state, resized(80, 12));
+    apply(state, sized(80, 12));
     EXPECT_EQ(state.top, state.selected - 3);
     Frame frame = render(state);
     EXPECT_EQ(frame.lines[static_cast<size_t>(frame.geometry.list_top + 3)].text.substr(0, 2), "> ");
@@ -273,7 +270,7 @@ TEST(dialog, going_back_up_reuses_the_folder_left)
 TEST(frame, clicks_map_through_the_geometry)
 {
     DialogState state = start("");
-    apply(state, resized(60, 20));
+    apply(state, sized(60, 20));
     Frame frame = render(state);
     int top = frame.geometry.list_top;
     std::optional<Event> click = click_at(frame, top + 2, 0, true);
@@ -282,7 +279,7 @@ TEST(frame, clicks_map_through_the_geometry)
     EXPECT_EQ(click->row, 2u);
     EXPECT_FALSE(click_at(frame, top - 1, 0, false));
     EXPECT_FALSE(click_at(frame, top + frame.geometry.list_rows, 0, false));
-    apply(state, resized(30, 10));
+    apply(state, sized(30, 10));
     EXPECT_FALSE(click_at(render(state), top, 0, false));
 }
 

@@ -39,7 +39,7 @@ DialogState hand_made(int width, int height, const std::vector<Named> &entries)
     state.folder = "/home/ann/data";
     state.filters = two_pairs;
     state.listing = show_folder(folder, {});
-    state.screen = {width, height, true};
+    state.screen = screen_of(width, height);
     return state;
 }
 

@@ -94,6 +94,7 @@ bool as_nobody(const std::function<bool()> &check)
 {
     if (geteuid() != 0)
         return check();
+    root(); // made and owned by us, not by the user the check runs as
     pid_t child = fork();
     if (child == 0)
         _exit(setgid(65534) == 0 && setuid(65534) == 0 && check() ? 0 : 1);

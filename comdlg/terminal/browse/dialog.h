@@ -31,24 +31,42 @@ enum class Action {
     press,                                     // part: a click on the name box, a button or the types box
     choose_type,                               // row: a filter in the open list of filters
     wheel_up, wheel_down,
-    resize,                                    // width, height: the screen's new size
+    resize,                                    // screen: the screen's new size
+};
+
+// Every focus, in Tab's order.
+constexpr Focus focus_order[] = {Focus::list, Focus::name, Focus::types, Focus::open, Focus::cancel};
+
+// How many actions there are: resize stays the last.
+constexpr int action_count = static_cast<int>(Action::resize) + 1;
+
+// The screen as the dialog's keys see it; the screen side works it out from
+// the terminal's size.
+struct Screen {
+    int width = 80, height = 24; // in cells
+    bool utf8 = true;            // false: only ASCII may be drawn
+    size_t list_rows = 16;       // the rows the list shows: a page (16 on 80x24)
+    bool too_small = false;      // only a notice is drawn, and keys but Esc do nothing
+    bool details = false;        // sizes and dates are shown for the rows on screen
 };
 
 struct Event {
-    Action action;
+    Action action = Action::escape;
     std::string text;          // insert: the bytes typed
     size_t row = 0;            // click, double_click: the row below the list's top; choose_type: the filter
-    int width = 0, height = 0; // resize
     long time_ms = 0;          // insert: when, for typing to jump in the list
     Focus part = Focus::name;  // press
-    std::vector<std::string> names = {}; // folder_changed
+    Screen screen;             // resize
+    std::vector<std::string> names; // folder_changed
 };
 
-// The screen the dialog is drawn on.
-struct Screen {
-    int width = 80, height = 24;
-    bool utf8 = true; // false: only ASCII may be drawn
-};
+// Events by what they carry.
+Event key(Action action);
+Event typed(std::string text, long time_ms = 0);
+Event on_row(Action action, size_t row);
+Event pressed(Focus part);
+Event resized(const Screen &screen);
+Event changed_on_disk(std::vector<std::string> names = {});
 
 // What a stat of a listed entry gave, for the rows on screen.
 struct Details {
@@ -115,9 +133,6 @@ const Filter *current_filter(const DialogState &state);
 bool has_parent_row(const DialogState &state);
 size_t row_count(const DialogState &state);
 Entry row_entry(const DialogState &state, size_t row);
-
-// Details are shown from this width on.
-constexpr int details_width = 100;
 
 Step apply(DialogState &state, const Event &event);
 

@@ -1,6 +1,8 @@
 #include "keys.h"
 
-#include <chrono>
+#include "session.h"
+#include "tunables.h"
+
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -76,7 +78,7 @@ Input act(Event event)
     return input;
 }
 
-Input act(Action action) { return act(Event{action, "", 0}); }
+Input act(Action action) { return act(key(action)); }
 
 Input at_cell(Input::Kind kind, int row, int column)
 {
@@ -246,19 +248,13 @@ bool key_comes_within(int ms)
     return true;
 }
 
-long long now_ms()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
 Input read_input(Keyboard &keyboard)
 {
     int key = wgetch(stdscr);
     if (key == ERR)
         return {};
     if (key == KEY_RESIZE)
-        return act(Event{Action::resize, "", 0, COLS, LINES});
+        return at_cell(Input::resize, 0, 0);
     if (key == ctrl('L'))
         return at_cell(Input::redraw, 0, 0);
     if (key == KEY_MOUSE)
@@ -274,9 +270,7 @@ Input read_input(Keyboard &keyboard)
             return act(known.action);
     if (key < 0x20 || key >= KEY_MIN)
         return {};
-    Event typed{Action::insert, typed_character(key), 0};
-    typed.time_ms = now_ms();
-    return act(typed);
+    return act(typed(typed_character(key), static_cast<long>(now_ms())));
 }
 
 } // namespace comdlg

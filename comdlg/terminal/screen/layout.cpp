@@ -1,5 +1,9 @@
 #include "layout.h"
 
+#include "tunables.h"
+
+#include <algorithm>
+
 namespace comdlg {
 
 Geometry layout(int width, int height)
@@ -17,6 +21,19 @@ Geometry layout(int width, int height)
     geometry.help_row = geometry.buttons_row + 1;
     geometry.field_width = width - geometry.field_column - 1;
     return geometry;
+}
+
+Screen screen_of(int width, int height, bool utf8)
+{
+    Screen screen;
+    screen.width = std::max(width, 0);
+    screen.height = std::max(height, 0);
+    screen.utf8 = utf8;
+    Geometry geometry = layout(screen.width, screen.height);
+    screen.list_rows = static_cast<size_t>(geometry.list_rows);
+    screen.too_small = geometry.too_small;
+    screen.details = screen.width >= details_width;
+    return screen;
 }
 
 } // namespace comdlg

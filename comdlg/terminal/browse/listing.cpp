@@ -1,5 +1,7 @@
 #include "listing.h"
 
+#include "tunables.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -16,11 +18,6 @@
 namespace comdlg {
 
 namespace {
-
-// Entries read between two checks for a key that breaks the read, and
-// links looked up (a few microseconds each) by the thread that checks.
-constexpr size_t batch = 16384;
-constexpr size_t lookups_per_check = 256;
 
 bool is_digit(char c)
 {
@@ -221,9 +218,8 @@ template <typename Each> int each_entry_ahead(int fd, size_t size, Each &each)
 // size in bytes tells how large a piece is worth having.
 template <typename Each> int each_entry(int fd, size_t size, Each each)
 {
-    constexpr size_t piece = size_t{512} * 1024;
-    if (size > piece)
-        return each_entry_ahead(fd, piece, each);
+    if (size > read_piece)
+        return each_entry_ahead(fd, read_piece, each);
     size = std::max<size_t>(size, 32768);
     std::unique_ptr<char[]> buffer(new char[size]);
     for (;;) {
@@ -288,7 +284,7 @@ std::shared_ptr<const Folder> read_folder(const std::string &path, const Interru
         else if (type == DT_UNKNOWN)
             untyped.push_back(static_cast<uint32_t>(folder->items.size()));
         add_entry(*folder, name, type_of(type), type == DT_DIR);
-        stopped = interrupted && folder->items.size() % batch == 0 && interrupted();
+        stopped = interrupted && folder->items.size() % read_batch == 0 && interrupted();
         return !stopped;
     });
     if (!stopped && !error)
@@ -478,9 +474,6 @@ Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &opt
 
 namespace {
 
-// Entries a step sorts, or the least length of the runs a step merges.
-constexpr size_t step_entries = 16384;
-
 // Folders first, then names in order: the order of the whole list.
 auto in_list_order(const Folder &folder)
 {
@@ -504,11 +497,11 @@ bool order_more(Listing &listing)
     auto order = in_list_order(*listing.folder);
     if (step.run == 0) {
         step.next = std::max(step.next, listing.ordered);
-        size_t to = std::min(step.next + step_entries, end);
+        size_t to = std::min(step.next + order_step, end);
         std::sort(at(step.next), at(to), order);
         step.next = to;
         if (to == end)
-            step = {step_entries, listing.ordered};
+            step = {order_step, listing.ordered};
     } else {
         size_t middle = std::min(step.next + step.run, end), to = std::min(step.next + 2 * step.run, end);
         std::inplace_merge(at(step.next), at(middle), at(to), order);

@@ -1,5 +1,6 @@
 #include "frame.h"
 
+#include "cells.h"
 #include "printable.h"
 #include "text.h"
 
@@ -129,7 +130,7 @@ FrameLine list_line(const DialogState &state, size_t row, size_t width)
     } else {
         Entry entry = row_entry(state, row);
         std::string name = shown(state.screen, printable(entry.name) + type_marks(entry));
-        if (state.screen.width < details_width) {
+        if (!state.screen.details) {
             text = mark + elide_middle(name, width - 2);
         } else {
             const size_t columns = 26; // "  " size(6) "  " date(16)
@@ -336,28 +337,25 @@ std::optional<Event> click_at(const Frame &frame, int row, int column, bool twic
     if (g.too_small)
         return std::nullopt;
     if (frame.help)
-        return Event{Action::escape, "", 0}; // any click closes the panel, as any key does
+        return key(Action::escape); // any click closes the panel, as any key does
     auto in = [&](int from, int cells) { return column >= from && column < from + cells; };
     if (frame.types_list_rows > 0) {
         if (row >= frame.types_list_top && row < frame.types_list_top + frame.types_list_rows &&
             in(g.field_column, g.field_width))
-            return Event{Action::choose_type, "", static_cast<size_t>(row - frame.types_list_top)};
-        return Event{Action::escape, "", 0}; // a click elsewhere closes the list
+            return on_row(Action::choose_type, static_cast<size_t>(row - frame.types_list_top));
+        return key(Action::escape); // a click elsewhere closes the list
     }
     if (row >= g.list_top && row < g.list_top + g.list_rows)
-        return Event{twice ? Action::double_click : Action::click, "", static_cast<size_t>(row - g.list_top)};
-    Event press{Action::press, "", 0};
+        return on_row(twice ? Action::double_click : Action::click, static_cast<size_t>(row - g.list_top));
     if (row == g.name_row && in(g.field_column, g.field_width))
-        press.part = Focus::name;
-    else if (row == g.types_row && in(g.field_column, g.field_width))
-        press.part = Focus::types;
-    else if (row == g.buttons_row && in(g.open_column, Geometry::open_width))
-        press.part = Focus::open;
-    else if (row == g.buttons_row && in(g.cancel_column, Geometry::cancel_width))
-        press.part = Focus::cancel;
-    else
-        return std::nullopt;
-    return press;
+        return pressed(Focus::name);
+    if (row == g.types_row && in(g.field_column, g.field_width))
+        return pressed(Focus::types);
+    if (row == g.buttons_row && in(g.open_column, Geometry::open_width))
+        return pressed(Focus::open);
+    if (row == g.buttons_row && in(g.cancel_column, Geometry::cancel_width))
+        return pressed(Focus::cancel);
+    return std::nullopt;
 }
 
 } // namespace comdlg

@@ -1,9 +1,9 @@
 // Where each part of the dialog sits on a screen of a given size.
 #pragma once
 
-namespace comdlg {
+#include "dialog.h"
 
-constexpr int min_width = 40, min_height = 12;
+namespace comdlg {
 
 struct Geometry {
     bool too_small = false;       // below min_width x min_height: only a notice
@@ -16,5 +16,8 @@ struct Geometry {
 };
 
 Geometry layout(int width, int height);
+
+// The screen as the dialog's keys see it, for a terminal of this size.
+Screen screen_of(int width, int height, bool utf8 = true);
 
 } // namespace comdlg

@@ -8,8 +8,8 @@ namespace comdlg {
 
 // One thing read from the terminal.
 struct Input {
-    enum Kind { nothing, act, click, double_click, redraw } kind = nothing;
-    Event event{Action::escape, "", 0}; // act
+    enum Kind { nothing, act, click, double_click, redraw, resize } kind = nothing;
+    Event event = key(Action::escape); // act
     int row = 0, column = 0;            // click, double_click: the cell, from 0
 };
 
@@ -20,24 +20,14 @@ struct Keyboard {
     int last_click_row = -1;
 };
 
-// The longest gap between the bytes of one key that still leaves them one
-// key (a key sent in pieces); a lone ESC is Esc once it has passed.
-constexpr int key_gap_ms = 125;
-
-// The longest time between the presses of a double click.
-constexpr int click_interval_ms = 200;
-
 // Once the screen is set up.
 Keyboard open_keyboard();
 
-// Waits for the next key, mouse report or change of size.
+// Waits for the next key, mouse report or change of size (COLS and LINES tell the new one).
 Input read_input(Keyboard &keyboard);
 
 // Whether a key comes within ms (0: whether one is there already); it stays
 // to be read.
 bool key_comes_within(int ms);
-
-// Milliseconds on a clock that only goes forward.
-long long now_ms();
 
 } // namespace comdlg

@@ -1,12 +1,13 @@
 #include "dialog.h"
 
-#include "layout.h"
 #include "path.h"
 #include "printable.h"
 #include "text.h"
+#include "tunables.h"
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -14,12 +15,10 @@ namespace comdlg {
 
 namespace {
 
-const Focus focus_order[] = {Focus::list, Focus::name, Focus::types, Focus::open, Focus::cancel};
-constexpr long jump_pause_ms = 1000; // typed characters further apart start a new jump
 
 size_t list_rows(const DialogState &state)
 {
-    return static_cast<size_t>(layout(state.screen.width, state.screen.height).list_rows);
+    return state.screen.list_rows;
 }
 
 ListOptions options(const DialogState &state)
@@ -35,7 +34,7 @@ std::string join(const std::string &folder, std::string_view name)
 // Stats the entries on screen that have not been, when details are shown.
 void look_at_rows_on_screen(DialogState &state)
 {
-    if (state.screen.width < details_width)
+    if (!state.screen.details)
         return;
     size_t end = std::min(state.top + list_rows(state), std::min(row_count(state), state.listing.ordered + has_parent_row(state)));
     for (size_t row = state.top; row < end; ++row) {
@@ -250,9 +249,6 @@ void follow_changes(DialogState &state, const std::vector<std::string> &names)
     restore_mark(state, kept);
 }
 
-// Many changes at once are cheaper to read whole.
-constexpr size_t changes_looked_up = 1024;
-
 // A change told without names (the watch's start, a missed event, a look
 // without a watch) may have changed a file's size or date: the folder's
 // time moves only when entries come or go.
@@ -373,7 +369,7 @@ Step enter(DialogState &state)
 
 void next_part(DialogState &state, long delta)
 {
-    const long count = sizeof focus_order / sizeof focus_order[0];
+    const auto count = static_cast<long>(std::size(focus_order));
     long at = std::find(focus_order, focus_order + count, state.focus) - focus_order;
     state.focus = focus_order[(at + delta + count) % count];
 }
@@ -571,10 +567,9 @@ Step press(DialogState &state, Focus part)
 }
 
 // A new size orders only the rows it shows.
-void resize(DialogState &state, int width, int height)
+void resize(DialogState &state, const Screen &screen)
 {
-    state.screen.width = std::max(width, 0);
-    state.screen.height = std::max(height, 0);
+    state.screen = screen;
     order_rows(state, state.top + list_rows(state));
     keep_selection_visible(state);
     look_at_rows_on_screen(state);
@@ -657,6 +652,49 @@ Step act(DialogState &state, const Event &event)
 
 } // namespace
 
+Event key(Action action)
+{
+    Event event;
+    event.action = action;
+    return event;
+}
+
+Event typed(std::string text, long time_ms)
+{
+    Event event = key(Action::insert);
+    event.text = std::move(text);
+    event.time_ms = time_ms;
+    return event;
+}
+
+Event on_row(Action action, size_t row)
+{
+    Event event = key(action);
+    event.row = row;
+    return event;
+}
+
+Event pressed(Focus part)
+{
+    Event event = key(Action::press);
+    event.part = part;
+    return event;
+}
+
+Event resized(const Screen &screen)
+{
+    Event event = key(Action::resize);
+    event.screen = screen;
+    return event;
+}
+
+Event changed_on_disk(std::vector<std::string> names)
+{
+    Event event = key(Action::folder_changed);
+    event.names = std::move(names);
+    return event;
+}
+
 DialogState open_dialog(const Request &request, const std::string &folder, const std::string &home,
                         Interrupt interrupted)
 {
@@ -707,7 +745,7 @@ Step apply(DialogState &state, const Event &event)
         return {Outcome::cancel, {}};
     Step step;
     if (event.action == Action::resize) {
-        resize(state, event.width, event.height);
+        resize(state, event.screen);
         return step;
     }
     if (event.action == Action::folder_changed) { // no key: what is open stays open
@@ -716,7 +754,7 @@ Step apply(DialogState &state, const Event &event)
         return step;
     }
     order_rows(state, rows_reached(state, event.action));
-    if (layout(state.screen.width, state.screen.height).too_small)
+    if (state.screen.too_small)
         return {};
     if (state.help_shown) {
         state.help_shown = false; // any key closes it

@@ -1,0 +1,30 @@
+// The one interface between the entry point and a dialog, and the dialogs
+// this build has, in the order they are tried.
+#pragma once
+
+#include "record.h"
+#include "start.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace comdlg {
+
+// What a dialog hands back. No dialog's own state crosses here.
+struct Answer {
+    enum Kind { chosen, cancelled, unavailable, failed };
+    Kind kind = unavailable; // unavailable: not here (no terminal, say); the next dialog is tried
+    std::string path;        // chosen: the full path
+    size_t filter = 0;       // chosen: the 0-based pair in force
+    DWORD error = 0;         // failed: its CDERR_* or FNERR_* code
+    std::string reason;      // failed: one sentence saying why, for standard error
+};
+
+// Shows a dialog for a checked request and returns once the user is done.
+using Dialog = Answer (*)(const Request &request, const Start &start);
+
+const std::vector<Dialog> &dialogs();
+
+} // namespace comdlg

@@ -1,0 +1,149 @@
+#include "session.h"
+
+#include "tunables.h"
+
+#include <cerrno>
+#include <chrono>
+#include <utility>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace comdlg {
+
+namespace {
+
+bool hung_up(int fd)
+{
+    pollfd wait{fd, POLLIN, 0};
+    return poll(&wait, 1, 0) == 1 && (wait.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+} // namespace
+
+long long now_ms()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+Opening::Opening(const Request &request, const Start &start)
+{
+    if (pipe2(done_, O_CLOEXEC) != 0) {
+        state_ = open_dialog(request, start.folder, start.home);
+        return;
+    }
+    reader_ = std::thread([this, &request, start] {
+        state_ = open_dialog(request, start.folder, start.home, [this] { return stop_.load(); });
+        state_.interrupted = {}; // the flag goes with the opening; later reads get their own
+        char end = 0;
+        while (write(done_[1], &end, 1) < 0 && errno == EINTR)
+            continue;
+    });
+}
+
+Opening::~Opening()
+{
+    stop_ = true;
+    join();
+}
+
+DialogState Opening::finish(Keys &keys)
+{
+    while (reader_.joinable()) {
+        pollfd wait[2] = {{done_[0], POLLIN, 0}, {keys.fd(), POLLIN, 0}};
+        if (poll(wait, stop_ ? 1 : 2, -1) < 0)
+            continue; // a signal
+        if (wait[0].revents)
+            break;
+        if (wait[1].revents & POLLIN) {
+            stop_ = keys.keep_waiting();
+        } else if (wait[1].revents) {
+            keys.keep_escape();
+            stop_ = true;
+        }
+    }
+    join();
+    DialogState state = std::move(state_);
+    state.interrupted = [&keys] { return keys.keep_waiting(); };
+    return state;
+}
+
+void Opening::join()
+{
+    if (reader_.joinable())
+        reader_.join();
+    for (int &end : done_)
+        if (end >= 0)
+            close(std::exchange(end, -1));
+}
+
+Following::Following() : watch_(open_watch()) {}
+
+Following::~Following()
+{
+    close_watch(watch_);
+}
+
+bool Following::watch_shown(DialogState &state)
+{
+    if (!follow(watch_, state.folder))
+        return false;
+    state.watched = true;
+    apply(state, changed_on_disk()); // a change since the read shows in the folder's time
+    return true;
+}
+
+Following::Wake Following::between_keys(DialogState &state, Keys &keys)
+{
+    // The time before the next key orders the rest of a long list, a step at a time.
+    while (!keys.comes_within(0) && do_some_work(state))
+        continue;
+    if (!keys.comes_within(0) && !wait_for_key(keys))
+        return Wake::hung_up;
+    if (changes_waiting()) {
+        show_changes(state);
+        return Wake::changed;
+    }
+    return Wake::key;
+}
+
+// Sleeps until a key comes (a change of size counts), the folder shown
+// changes or the terminal goes away (false). Curses turns a change of size
+// into a key only while it reads, hence the short waits in turn with the watch.
+bool Following::wait_for_key(Keys &keys)
+{
+    for (long long looked = now_ms();;) {
+        if (keys.comes_within(key_wait_ms))
+            return true;
+        if (hung_up(keys.fd()))
+            return false;
+        if (drain(watch_))
+            return true;
+        if (watch_.fd < 0 && now_ms() - looked >= look_again_ms) {
+            watch_.unnamed = true; // the folder's time tells
+            return true;
+        }
+    }
+}
+
+bool Following::changes_waiting()
+{
+    return drain(watch_) || !watch_.changed.empty() || watch_.unnamed;
+}
+
+// Shows what the watch saw since the last look.
+void Following::show_changes(DialogState &state)
+{
+    Event changed = changed_on_disk();
+    if (watch_.unnamed)
+        state.watched = false; // changes were missed: from now on the folder's time tells
+    else
+        changed.names = std::move(watch_.changed);
+    watch_.changed.clear();
+    watch_.unnamed = false;
+    apply(state, changed);
+}
+
+} // namespace comdlg

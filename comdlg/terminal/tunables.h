@@ -1,0 +1,28 @@
+// The terminal dialog's tunables, in one place.
+#pragma once
+
+#include <cstddef>
+
+namespace comdlg {
+
+// Keys.
+constexpr int key_gap_ms = 125;         // the longest gap inside one key sent in pieces; a lone ESC is Esc after it
+constexpr int click_interval_ms = 200;  // the longest time between the presses of a double click
+constexpr long jump_pause_ms = 1000;    // characters typed in the list further apart start a new jump
+
+// Following the folder shown.
+constexpr int key_wait_ms = 250;        // a wait for a key in turn with the watch (curses sees a resize only while it reads)
+constexpr long look_again_ms = 1000;    // without a watch, how often the folder's time is looked at
+constexpr size_t changes_looked_up = 1024; // more changed names at once are read as a whole folder
+
+// Reading a folder.
+constexpr size_t read_batch = 16384;       // entries read between two checks for a key that stops the read
+constexpr size_t lookups_per_check = 256;  // links looked up (a few microseconds each) between two checks
+constexpr size_t read_piece = size_t{512} * 1024; // bytes of a big folder asked of the kernel at once
+constexpr size_t order_step = 16384;       // entries a step of ordering sorts, or the least run a step merges
+
+// The screen.
+constexpr int min_width = 40, min_height = 12; // below this only a notice is drawn
+constexpr int details_width = 100;             // sizes and dates are shown from this width on
+
+} // namespace comdlg
