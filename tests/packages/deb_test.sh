@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the .deb, then checks it as a user gets it: its fields, its files,
-# lintian, the installed page, and the installed program without a terminal.
+# Makes the .deb, then checks it as a user gets it: its fields, its files, its
+# copyright file, lintian, the installed page, and the installed program
+# without a terminal.
 # Usage: deb_test.sh cpack build-tree version
 set -uo pipefail
 cpack=$1 tree=$2 version=$3
@@ -33,6 +34,19 @@ expected='./usr/bin/openprobe
 ./usr/share/doc/openprobe/copyright
 ./usr/share/man/man1/openprobe.1.gz'
 [ "$files" = "$expected" ] || fail "the package holds:"$'\n'"$files"$'\n'"expected:"$'\n'"$expected"
+
+# The copyright file is ours, names MIT for every file, and its licence text
+# is the one in LICENSE, word for word.
+copyright=$root/installed/usr/share/doc/openprobe/copyright
+source=$(dirname "$0")/../..
+cmp -s "$copyright" "$source/doc/debian/copyright" || fail "the installed copyright file is not doc/debian/copyright"
+awk -v RS= '/^Files: \*\n/' "$copyright" | grep -qx 'License: MIT' ||
+  fail "the copyright file's Files: * paragraph does not say License: MIT"
+words() { tr -s ' \n' '  '; }
+stated=$(awk -v RS= '/^License: MIT\n/' "$copyright" | sed '1d; s/^ //; s/^\.$//' | words)
+licence=$(sed -n '/^Permission/,$p' "$source/LICENSE" | words)
+[ -n "$licence" ] && [ "$stated" = "$licence" ] ||
+  fail "the copyright file's MIT text differs from LICENSE:"$'\n'"$stated"$'\n'"LICENSE:"$'\n'"$licence"
 
 program=$root/installed/usr/bin/openprobe
 [[ $(file -b "$program") == *", stripped"* ]] || fail "not stripped: $(file -b "$program")"
