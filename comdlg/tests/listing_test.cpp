@@ -136,7 +136,9 @@ std::string many_links()
         std::ofstream(path + "/file.txt") << "x\n";
         for (int i = 0; i < 3000; ++i) {
             std::string n = std::to_string(i);
-            std::filesystem::create_symlink(i % 2 ? "target" : "file.txt", path + "/link" + n + (i % 2 ? "" : ".txt"));
+            std::string link = path + "/link";
+            link += n + (i % 2 ? "" : ".txt");
+            std::filesystem::create_symlink(i % 2 ? "target" : "file.txt", link);
         }
         return path;
     }();
@@ -371,10 +373,11 @@ TEST(listing, names_dropped_over_many_updates_do_not_pile_up)
     make(path + "/kept.txt");
     std::shared_ptr<const Folder> folder = read_folder(path);
     for (int i = 0; i < 2000; ++i) {
-        std::string name = "passing_file_" + std::to_string(i) + ".txt";
-        make(path + "/" + name);
+        std::string name = "passing_file_" + std::to_string(i) + ".txt", file = path + "/";
+        file += name;
+        make(file);
         folder = update_folder(std::move(folder), path, {name}).folder;
-        std::remove((path + "/" + name).c_str());
+        std::remove(file.c_str());
         folder = update_folder(std::move(folder), path, {name}).folder;
     }
     ASSERT_EQ(folder->items.size(), 1u);

@@ -126,7 +126,7 @@ TEST_P(DeliverChoice, fills_the_record_or_says_what_it_needs)
 
     ASSERT_EQ(deliver_choice(ofn, path, 2), row.error);
     if (row.error == 0) {
-        EXPECT_EQ(std::string(buffer.c_str()), path);
+        EXPECT_EQ(buffer.substr(0, buffer.find('\0')), path); // the path up to its NUL
         EXPECT_EQ(ofn.nFileOffset, tree::at("long/").size());
         EXPECT_EQ(ofn.nFileExtension, row.length - 3);
         EXPECT_EQ(ofn.nFilterIndex, 2u);

@@ -1,4 +1,4 @@
-// A small real folder tree for the core's tests, made once per test program.
+// A small real folder tree for the dialog's tests, made once per test program.
 #pragma once
 
 #include <functional>

@@ -29,4 +29,4 @@ int wait_exit(pid_t pid, std::chrono::milliseconds deadline);
 
 // Runs a child to its end and returns its standard output; a child that
 // outlives the deadline is killed. status, when given, receives wait_exit's.
-std::string capture(Spawn spawn, std::chrono::milliseconds deadline, int *status = nullptr);
+std::string capture(Spawn child, std::chrono::milliseconds deadline, int *status = nullptr);
