@@ -113,6 +113,22 @@ Resolution refuse_folder(Kind kind)
     return refuse(kind == Kind::denied ? access_denied : path_does_not_exist);
 }
 
+// An absolute path, named as a folder when it ends in '/'.
+Resolution resolve_path(const std::string &path, bool names_a_folder, const Filter *filter,
+                        const TypedContext &context)
+{
+    Kind kind = kind_of(path);
+    if (kind == Kind::folder)
+        return found(Resolution::open_folder, path);
+    if (kind == Kind::denied)
+        return refuse(access_denied);
+    Kind parent_kind = kind_of(parent_of(path));
+    bool path_must_exist = context.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
+    if (names_a_folder || (path_must_exist && parent_kind != Kind::folder))
+        return refuse_folder(parent_kind == Kind::folder ? Kind::missing : parent_kind);
+    return choose_file(path, filter ? filter_extension(*filter) : std::string(), context);
+}
+
 } // namespace
 
 Resolution resolve_typed(std::string_view typed, const std::string &folder, const Filter *filter,
@@ -134,16 +150,14 @@ Resolution resolve_typed(std::string_view typed, const std::string &folder, cons
             return refuse_folder(kind);
         return found(Resolution::set_filter, parent, last);
     }
-    Kind kind = kind_of(path);
-    if (kind == Kind::folder)
-        return found(Resolution::open_folder, path);
-    if (kind == Kind::denied)
-        return refuse(access_denied);
-    Kind parent_kind = kind_of(parent);
-    bool path_must_exist = context.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
-    if (names_a_folder || (path_must_exist && parent_kind != Kind::folder))
-        return refuse_folder(parent_kind == Kind::folder ? Kind::missing : parent_kind);
-    return choose_file(path, filter ? filter_extension(*filter) : std::string(), context);
+    return resolve_path(path, names_a_folder, filter, context);
+}
+
+Resolution resolve_chosen(const std::string &path, const Filter *filter, const TypedContext &context)
+{
+    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
+        return refuse(file_does_not_exist);
+    return resolve_path(normalize(path), false, filter, context);
 }
 
 Resolution resolve_entry(const std::string &path)

@@ -38,6 +38,11 @@ extern const char access_denied[];
 Resolution resolve_typed(std::string_view typed, const std::string &folder, const Filter *filter,
                          const TypedContext &context);
 
+// An absolute path that another dialog chose, taken as a name: nothing in
+// it is parsed (no quotes, patterns or "~"), but a name that is not there is
+// tried with the extensions and in other case as a typed one is.
+Resolution resolve_chosen(const std::string &path, const Filter *filter, const TypedContext &context);
+
 // A listed entry, taken as the entry it is: a folder opens, a file is chosen.
 Resolution resolve_entry(const std::string &path);
 

@@ -116,6 +116,56 @@ TEST(resolve, listed_entries_are_taken_as_they_are)
     EXPECT_STREQ(gone.message, file_does_not_exist);
 }
 
+// What another dialog chose is a name, whatever it holds; only a name that
+// is not there goes through the extensions and the case fallback.
+struct ChosenRow {
+    const char *name;
+    std::string chosen; // below the tree's root
+    Kind kind;
+    std::string path; // below the tree's root
+    const char *message;
+};
+
+const ChosenRow chosen_rows[] = {
+    {"existing_file", "notes.txt", Kind::choose, "notes.txt", nullptr},
+    {"default_extension", "notes", Kind::choose, "notes.txt", nullptr},
+    {"filter_extension_first", "both", Kind::choose, "both.ext", nullptr},
+    {"other_case", "upper.txt", Kind::choose, "UPPER.TXT", nullptr},
+    {"pattern_characters_are_a_name", "wild/star*.ext", Kind::choose, "wild/star*.ext", nullptr},
+    {"question_mark_is_a_name", "wild/what?.ext", Kind::choose, "wild/what?.ext", nullptr},
+    {"quotes_are_a_name", "wild/\"quoted\".ext", Kind::choose, "wild/\"quoted\".ext", nullptr},
+    {"trailing_space_is_a_name", "wild/trail.ext ", Kind::choose, "wild/trail.ext ", nullptr},
+    {"tilde_is_a_name", "wild/~", Kind::choose, "wild/~", nullptr},
+    {"folder_opens", "sub", Kind::open_folder, "sub", nullptr},
+    {"dot_dot_is_the_parent", "sub/../notes.txt", Kind::choose, "notes.txt", nullptr},
+    {"missing_file", "nothing.txt", Kind::refuse, "", file_does_not_exist},
+    {"missing_folder_part", "nowhere/notes.txt", Kind::refuse, "", path_does_not_exist},
+};
+
+class ResolveChosen : public testing::TestWithParam<ChosenRow> {};
+
+TEST_P(ResolveChosen, takes_the_path_as_a_name)
+{
+    const ChosenRow &row = GetParam();
+    TypedContext context{tree::at("sub"), "txt", must_exist};
+    Filter filter{"EXT Files (*.ext)", {"*.ext"}};
+    Resolution resolution = resolve_chosen(tree::at(row.chosen), &filter, context);
+    ASSERT_EQ(resolution.kind, row.kind);
+    if (row.kind == Kind::refuse)
+        EXPECT_STREQ(resolution.message, row.message);
+    else
+        EXPECT_EQ(resolution.path, tree::at(row.path));
+}
+
+INSTANTIATE_TEST_SUITE_P(resolve, ResolveChosen, testing::ValuesIn(chosen_rows), row_name<ChosenRow>);
+
+TEST(resolve, a_chosen_path_that_is_not_absolute_or_holds_a_nul_is_refused)
+{
+    TypedContext context{"/", "txt", must_exist};
+    for (const std::string &path : {std::string("notes.txt"), std::string(), tree::at("notes.txt") + '\0'})
+        EXPECT_EQ(resolve_chosen(path, nullptr, context).kind, Kind::refuse) << path;
+}
+
 // A folder whose names can be read but whose files cannot be reached, and
 // a path below another user's process: neither is said not to exist.
 TEST(resolve, permission_denied_is_access_denied)
