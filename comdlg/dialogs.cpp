@@ -1,19 +1,55 @@
 #include "dialogs.h"
 
+#ifdef OPENPROBE_PORTAL
+#include "portal_dialog.h"
+#endif
 #ifdef OPENPROBE_TERMINAL
 #include "terminal_dialog.h"
 #endif
 
+#include <cstring>
+
 namespace comdlg {
 
-const std::vector<Dialog> &dialogs()
-{
-    static const std::vector<Dialog> list = {
-#ifdef OPENPROBE_TERMINAL
-        terminal_dialog,
+namespace {
+
+struct Named {
+    const char *name;
+    Dialog show;
+};
+
+// In the order they are tried: the desktop's own first, where there is one.
+const Named every_dialog[] = {
+#ifdef OPENPROBE_PORTAL
+    {"portal", portal_dialog},
 #endif
-    };
-    return list;
+#ifdef OPENPROBE_TERMINAL
+    {"terminal", terminal_dialog},
+#endif
+};
+
+std::string names()
+{
+    std::string list;
+    for (const Named &dialog : every_dialog)
+        list += (list.empty() ? "" : ", ") + std::string(dialog.name);
+    return list.empty() ? "none" : list;
+}
+
+} // namespace
+
+Dialogs dialogs_to_try(const char *choice)
+{
+    Dialogs dialogs;
+    bool all = !choice || !*choice || std::strcmp(choice, "auto") == 0;
+    for (const Named &dialog : every_dialog)
+        if (all || std::strcmp(choice, dialog.name) == 0)
+            dialogs.list.push_back(dialog.show);
+    if (dialogs.list.empty() && !all)
+        dialogs.reason = "OPENPROBE_DIALOG names no dialog of this build (it has: " + names() + ")";
+    else if (dialogs.list.empty())
+        dialogs.reason = "this build has no file-open dialog";
+    return dialogs;
 }
 
 } // namespace comdlg

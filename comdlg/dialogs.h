@@ -19,12 +19,19 @@ struct Answer {
     std::string path;        // chosen: the full path
     size_t filter = 0;       // chosen: the 0-based pair in force
     DWORD error = 0;         // failed: its CDERR_* or FNERR_* code
-    std::string reason;      // failed: one sentence saying why, for standard error
+    std::string reason;      // failed, unavailable: one sentence saying why, for standard error
 };
 
 // Shows a dialog for a checked request and returns once the user is done.
 using Dialog = Answer (*)(const Request &request, const Start &start);
 
-const std::vector<Dialog> &dialogs();
+struct Dialogs {
+    std::vector<Dialog> list; // in the order they are tried
+    std::string reason;       // when empty: why, for standard error
+};
+
+// Every dialog of this build, or only the one choice names ("portal",
+// "terminal"; none or "auto": every one).
+Dialogs dialogs_to_try(const char *choice);
 
 } // namespace comdlg

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -31,10 +32,12 @@ DWORD run_dialogs(OPENFILENAMEA &ofn, BOOL &chosen)
     if (checked.error)
         return checked.error;
     comdlg::Start start = comdlg::start_of(checked.request);
-    for (comdlg::Dialog dialog : comdlg::dialogs()) {
+    comdlg::Dialogs dialogs = comdlg::dialogs_to_try(std::getenv("OPENPROBE_DIALOG"));
+    std::string reason = dialogs.reason;
+    for (comdlg::Dialog dialog : dialogs.list) {
         comdlg::Answer answer = dialog(checked.request, start);
         switch (answer.kind) {
-        case comdlg::Answer::unavailable: continue;
+        case comdlg::Answer::unavailable: reason = answer.reason; continue; // the last one tried says why
         case comdlg::Answer::cancelled: return 0;
         case comdlg::Answer::failed: say_why(answer.reason); return answer.error;
         case comdlg::Answer::chosen: break;
@@ -44,8 +47,8 @@ DWORD run_dialogs(OPENFILENAMEA &ofn, BOOL &chosen)
         chosen = error == 0;
         return error;
     }
-    if (comdlg::dialogs().empty())
-        say_why("this build has no file-open dialog (it was configured without the terminal dialog)");
+    if (!reason.empty())
+        say_why(reason);
     return CDERR_INITIALIZATION;
 }
 

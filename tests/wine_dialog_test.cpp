@@ -9,6 +9,7 @@
 //
 // Left out: a typed path longer than 260 characters, which crashes Wine 8.0's
 // dialog inside comdlg32 (a fault of that implementation, not ours).
+#include "support/desktop.h"
 #include "support/files.h"
 #include "support/process.h"
 #include "support/typed_names.h"
@@ -20,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -38,11 +40,6 @@ std::vector<std::string> wine, wineserver;
 std::string exe, display;
 std::vector<std::pair<std::string, std::string>> wine_env;
 fs::path failures_dir = fs::current_path() / "wine_dialog_failures";
-
-// A step that did not reach its state in time; the test saves a screenshot.
-struct StepFailed : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 std::vector<std::string> with(std::vector<std::string> command, const std::vector<std::string> &args)
 {
@@ -77,31 +74,6 @@ std::vector<std::string> visible_dialogs()
     return found;
 }
 
-template <class Done> void poll_until(Done done, std::chrono::milliseconds deadline, const std::string &step)
-{
-    auto end = std::chrono::steady_clock::now() + deadline;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end)
-            throw StepFailed(step);
-        std::this_thread::sleep_for(50ms);
-    }
-}
-
-std::string read_line(int fd, std::chrono::milliseconds deadline)
-{
-    std::string line;
-    auto end = std::chrono::steady_clock::now() + deadline;
-    for (char c; std::chrono::steady_clock::now() < end;) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, 100) == 1) {
-            if (read(fd, &c, 1) != 1 || c == '\n')
-                break;
-            line += c;
-        }
-    }
-    return line;
-}
-
 void save_screenshot(const std::string &name)
 {
     fs::create_directories(failures_dir);
@@ -123,7 +95,9 @@ public:
             GTEST_SKIP() << why;
         ASSERT_EQ(status, 0) << "Wine did not start: " << why;
         root = make_temp_folder("wine_dialog_test");
-        start_display();
+        x_server = std::make_unique<XServer>();
+        display = x_server->display();
+        ASSERT_FALSE(display.empty()) << "Xvfb did not start";
         wine_env = {{"DISPLAY", display},
                     {"WINEPREFIX", (root / "prefix").string()},
                     {"WINEDEBUG", "-all"},
@@ -135,34 +109,15 @@ public:
     {
         if (server_kept_up)
             wait_exit(spawn({with(wineserver, {"-k"}), {}, wine_env}), 20s);
-        if (xvfb > 0) {
-            kill(xvfb, SIGTERM);
-            wait_exit(xvfb, 10s);
-        }
+        x_server.reset();
         if (!root.empty())
             fs::remove_all(root);
     }
 
 private:
     fs::path root;
-    pid_t xvfb = -1;
+    std::unique_ptr<XServer> x_server;
     bool server_kept_up = false;
-
-    // Xvfb picks a free display and writes its number once it is ready.
-    void start_display()
-    {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        int null = open("/dev/null", O_RDWR);
-        xvfb = spawn({{"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-                      {}, {}, null, ready[1], null});
-        close(null);
-        close(ready[1]);
-        std::string number = read_line(ready[0], 20s);
-        close(ready[0]);
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-        display = ":" + number;
-    }
 
     // Booted, then its wineserver kept up from one run of the program to the next.
     void make_prefix()
@@ -182,58 +137,6 @@ private:
             std::ofstream(data / name) << "openprobe\n";
         std::ofstream(data / "y.txt") << "openprobe\n";
     }
-};
-
-// The program under Wine, its standard input a pipe the test writes to and
-// its standard output a file.
-class Probe {
-public:
-    explicit Probe(const std::vector<std::string> &args)
-    {
-        dir = make_temp_folder("wine_probe");
-        int in[2];
-        if (pipe(in) != 0)
-            throw std::runtime_error("pipe");
-        input = in[1];
-        Spawn child{with(wine, {exe}), dir.string(), wine_env};
-        child.argv.insert(child.argv.end(), args.begin(), args.end());
-        child.in = in[0];
-        child.out = open((dir / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        child.err = open((dir / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid = spawn(child);
-        for (int fd : {child.in, child.out, child.err})
-            close(fd);
-    }
-
-    ~Probe()
-    {
-        if (input >= 0)
-            close(input);
-        if (pid > 0)
-            wait_exit(pid, 0ms);
-        fs::remove_all(dir);
-    }
-
-    void feed(const std::string &text)
-    {
-        if (write(input, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-            throw StepFailed("writing \"" + text + "\" to standard input");
-    }
-
-    // Waits for the program to end; its input stays open until then.
-    int status()
-    {
-        int status = wait_exit(pid, 60s);
-        pid = -1;
-        return status;
-    }
-
-    std::string out() const { return read_file(dir / "out.txt"); }
-
-private:
-    fs::path dir;
-    pid_t pid = -1;
-    int input = -1;
 };
 
 enum class Do {
@@ -442,7 +345,7 @@ class WineDialog : public WineTest, public testing::WithParamInterface<Scenario>
 TEST_P(WineDialog, reports_what_the_dialog_returns)
 {
     const Scenario &s = GetParam();
-    Probe probe(s.args);
+    Probe probe(with(with(wine, {exe}), s.args), wine_env);
     Driver driver(probe);
     try {
         for (const Step &step : s.steps)
@@ -463,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(wine, WineDialog, testing::ValuesIn(scenarios),
 // same file and the same offsets from the start of its name.
 TEST_F(WineTest, agrees_with_the_typed_name_table)
 {
-    Probe probe({});
+    Probe probe(with(wine, {exe}), wine_env);
     Driver driver(probe);
     std::string expected;
     try {

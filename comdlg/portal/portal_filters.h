@@ -1,0 +1,32 @@
+// The request's filters as the desktop's dialog takes them.
+#pragma once
+
+#include "filter.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace comdlg {
+
+// A filter as the portal names it: a name and its glob patterns.
+struct PortalFilter {
+    std::string name;
+    std::vector<std::string> globs;
+
+    bool operator==(const PortalFilter &other) const { return name == other.name && globs == other.globs; }
+};
+
+// One of the platform's patterns as a glob of the desktop's, whose globs
+// heed case where the platform's patterns do not: "*.ext" becomes
+// "*.[eE][xX][tT]", and "*.*", which the platform takes for every name, "*".
+std::string portal_glob(std::string_view pattern);
+
+// Every pair of the request, in order, each pattern its own glob.
+std::vector<PortalFilter> portal_filters(const std::vector<Filter> &filters);
+
+// The 0-based pair a filter that came back stands for.
+std::optional<size_t> pair_of(const std::vector<PortalFilter> &sent, const PortalFilter &back);
+
+} // namespace comdlg

@@ -1,0 +1,507 @@
+// openprobe against the desktop's own file-open dialog, reached through the
+// portal, driven as a person drives it: on a display of its own (Xvfb), with
+// a session bus of its own whose only services are the portal and its GTK
+// backend, in a scratch home; xdotool types into the dialog and the test
+// writes to the program's standard input, then reads the report lines.
+// Usage: portal_dialog_test [gtest flags] openprobe
+#include "support/desktop.h"
+#include "support/files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+namespace {
+
+std::string openprobe;
+
+const char *const portal_services[] = {"org.freedesktop.portal.Desktop.service",
+                                       "org.freedesktop.impl.portal.desktop.gtk.service"};
+const fs::path system_services = "/usr/share/dbus-1/services";
+
+// What the desktop needs that may be missing here, or empty.
+std::string missing_tools()
+{
+    std::string missing;
+    for (const char *tool : {"Xvfb", "xdotool", "dbus-daemon"})
+        if (capture({{"sh", "-c", "command -v \"$0\"", tool}, {}, {}}, 10s).empty())
+            missing += std::string(" ") + tool;
+    for (const char *service : portal_services)
+        if (!fs::exists(system_services / service))
+            missing += std::string(" ") + service;
+    return missing;
+}
+
+// A display, a session bus and a home of their own. Activated services
+// inherit the bus daemon's environment, so it is set before the daemon starts.
+class Desktop {
+public:
+    explicit Desktop(bool with_portal = true)
+    {
+        root = make_temp_folder("portal_dialog_test");
+        x_server = std::make_unique<XServer>("1280x1024x24");
+        if (x_server->display().empty())
+            throw StepFailed("Xvfb did not start");
+        env = {{"DISPLAY", x_server->display()}};
+        for (const char *folder : {"home", "runtime", "config", "data", "cache", "services", "files"})
+            fs::create_directories(root / folder);
+        fs::permissions(root / "runtime", fs::perms::owner_all);
+        for (const char *service : portal_services)
+            if (with_portal)
+                fs::copy_file(system_services / service, root / "services" / service);
+        const std::pair<const char *, const char *> folders[] = {{"HOME", "home"},
+                                                                 {"XDG_RUNTIME_DIR", "runtime"},
+                                                                 {"XDG_CONFIG_HOME", "config"},
+                                                                 {"XDG_DATA_HOME", "data"},
+                                                                 {"XDG_CACHE_HOME", "cache"}};
+        for (const auto &[name, folder] : folders)
+            env.emplace_back(name, (root / folder).string());
+        for (const char *setting : {"GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "GTK_A11Y=none", "GSETTINGS_BACKEND=memory",
+                                    "XDG_CURRENT_DESKTOP=GNOME"}) {
+            std::string text = setting;
+            env.emplace_back(text.substr(0, text.find('=')), text.substr(text.find('=') + 1));
+        }
+        start_bus();
+    }
+
+    ~Desktop()
+    {
+        if (bus_pid > 0)
+            kill(bus_pid, SIGTERM); // its activated services end with it
+        x_server.reset();
+        fs::remove_all(root);
+    }
+
+    Env env;       // what the program and the tools run with
+    fs::path root; // files/ is the test's own folder of files
+
+private:
+    std::unique_ptr<XServer> x_server;
+    pid_t bus_pid = -1;
+
+    void start_bus()
+    {
+        std::ofstream(root / "bus.conf")
+            << "<busconfig><type>session</type><listen>unix:dir=" << (root / "runtime").string()
+            << "</listen><auth>EXTERNAL</auth><servicedir>" << (root / "services").string()
+            << "</servicedir><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+        std::istringstream printed(capture({{"dbus-daemon", "--config-file=" + (root / "bus.conf").string(), "--fork",
+                                             "--print-address=1", "--print-pid=1"},
+                                            {}, env},
+                                           20s));
+        std::string address;
+        printed >> address >> bus_pid;
+        if (address.empty())
+            throw StepFailed("the session bus did not start");
+        env.emplace_back("DBUS_SESSION_BUS_ADDRESS", address);
+    }
+};
+
+Desktop *desktop = nullptr;
+
+std::string run(const std::vector<std::string> &argv)
+{
+    static int null = open("/dev/null", O_WRONLY);
+    return capture({argv, {}, desktop->env, -1, -1, null}, 10s);
+}
+
+std::vector<std::string> visible(const std::string &title)
+{
+    std::istringstream ids(run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}));
+    std::vector<std::string> found;
+    for (std::string id; ids >> id;)
+        found.push_back(id);
+    return found;
+}
+
+enum class Do {
+    choose,                  // type the path into the location entry and press Return
+    choose_in_second_filter, // pick the second filter first
+    choose_by_keys,          // open the folder typed, then press the keys in its list
+    cancel,                  // the Cancel button (Alt-C)
+    escape,                  // Escape, which closes the window
+    expect_title,            // the next dialog has this title
+    feed,                    // write the text to the program's standard input
+    expect_waiting,          // no dialog comes: the program waits for input
+};
+
+struct Step {
+    Do what;
+    std::string text; // below the files' folder for the chooses
+    std::vector<std::string> keys = {};
+};
+
+// Drives one run of the program through its dialogs.
+class Driver {
+public:
+    Driver(Probe &run, fs::path folder) : probe(run), files(std::move(folder)) {}
+
+    void perform(const Step &step)
+    {
+        switch (step.what) {
+        case Do::choose: open_dialog(); choose((files / step.text).string()); break;
+        case Do::choose_in_second_filter:
+            open_dialog();
+            pick_second_filter();
+            choose((files / step.text).string());
+            break;
+        case Do::choose_by_keys:
+            open_dialog();
+            locate((files / step.text).string() + "/"); // its list has the focus
+            for (const std::string &key : step.keys) {
+                std::this_thread::sleep_for(500ms); // the list is read and drawn
+                run({"xdotool", "key", key});
+            }
+            wait_closed("the keys in " + step.text);
+            break;
+        case Do::cancel: open_dialog(); close_with("alt+c"); break;
+        case Do::escape: open_dialog(); close_with("Escape"); break;
+        case Do::expect_title: title = step.text; break;
+        case Do::feed: probe.feed(step.text); break;
+        case Do::expect_waiting: expect_no_dialog(); break;
+        }
+    }
+
+private:
+    Probe &probe;
+    fs::path files;
+    std::string title = "Open", dialog, closed;
+    int pass = 0;
+
+    std::string where() const { return "pass " + std::to_string(pass) + ": "; }
+
+    // A new dialog of the title expected, with the focus.
+    void open_dialog()
+    {
+        ++pass;
+        poll_until(
+            [&] {
+                for (const std::string &id : visible(title))
+                    if (id != closed)
+                        return dialog = id, true;
+                return false;
+            },
+            30s, where() + "waiting for the dialog \"" + title + "\"");
+        title = "Open";
+        // A window just mapped may refuse the focus for a moment.
+        poll_until([&] { return capture({{"xdotool", "windowfocus", "--sync", dialog}, {}, desktop->env}, 10s),
+                                run({"xdotool", "getwindowfocus"}) == dialog + "\n"; },
+                   10s, where() + "focusing the dialog");
+    }
+
+    // Types into the location entry; its completion settles before Return.
+    void locate(const std::string &path)
+    {
+        run({"xdotool", "key", "ctrl+l"});
+        run({"xdotool", "type", "--delay", "20", path});
+        std::this_thread::sleep_for(500ms);
+        run({"xdotool", "key", "Return"});
+    }
+
+    void choose(const std::string &path)
+    {
+        locate(path);
+        wait_closed("choosing " + path);
+    }
+
+    void close_with(const std::string &key)
+    {
+        run({"xdotool", "key", key});
+        wait_closed(key);
+    }
+
+    // The filter box sits at the window's bottom right, above the buttons.
+    void pick_second_filter()
+    {
+        std::istringstream geometry(run({"xdotool", "getwindowgeometry", "--shell", dialog}));
+        int width = 0, height = 0;
+        for (std::string line; std::getline(geometry, line);) {
+            if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+        }
+        run({"xdotool", "mousemove", "--window", dialog, std::to_string(width - 80), std::to_string(height - 70),
+             "click", "1"});
+        std::this_thread::sleep_for(500ms);
+        run({"xdotool", "key", "Down", "Return"});
+        std::this_thread::sleep_for(300ms);
+    }
+
+    void wait_closed(const std::string &step)
+    {
+        poll_until(
+            [&] {
+                std::vector<std::string> ids = visible(".*");
+                return std::find(ids.begin(), ids.end(), dialog) == ids.end();
+            },
+            30s, where() + "the dialog closes after " + step);
+        closed = dialog;
+    }
+
+    // The program is waiting on its input: no dialog may come meanwhile.
+    void expect_no_dialog()
+    {
+        auto end = std::chrono::steady_clock::now() + 2s;
+        while (std::chrono::steady_clock::now() < end) {
+            for (const std::string &id : visible("Open"))
+                if (id != closed)
+                    throw StepFailed(where() + "a dialog came without input");
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+};
+
+struct Scenario {
+    const char *name;
+    std::vector<Step> steps;
+    std::string out; // @ stands for the files' folder; the offsets count from it
+};
+
+void PrintTo(const Scenario &s, std::ostream *out)
+{
+    *out << s.name;
+}
+
+const Step cancel{Do::cancel, ""};
+const Step enter{Do::feed, "\n"};
+Step choose(const std::string &path) { return {Do::choose, path}; }
+
+const std::string non_utf8_folder = "caf\xe9"; // Latin-1 for "cafe" with an acute e
+
+const Scenario scenarios[] = {
+    {"cancel_at_once", {cancel}, ""},
+    {"escape_at_once", {{Do::escape, ""}}, ""},
+    {"typed_path", {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    {"name_with_a_space", {choose("with space.ext"), enter, cancel}, "@/with space.ext, 1, 12\n"},
+    {"name_with_hash_percent_question", {choose("odd #%?.ext"), enter, cancel}, "@/odd #%?.ext, 1, 9\n"},
+    {"name_that_is_not_utf8", // no glob shows such a name: it is reached through the list
+     {{Do::choose_by_keys, "bytes", {"Home", "Return", "Home", "Return"}}, enter, cancel},
+     "@/bytes/" + non_utf8_folder + "/inside.ext, 12, 19\n"},
+    {"default_extension", {choose("notes"), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    {"upper_case_shown_by_the_first_filter",
+     {{Do::choose_by_keys, "cases", {"Home", "Return"}}, enter, cancel},
+     "@/cases/UPPER.EXT, 7, 13\n"},
+    {"missing_name_brings_the_dialog_back",
+     {choose("missing.ext"), {Do::expect_title, "File does not exist - Open"}, cancel},
+     ""},
+    {"two_files_then_cancel",
+     {choose("notes.txt"), enter, choose("with space.ext"), enter, cancel},
+     "@/notes.txt, 1, 7\n@/with space.ext, 1, 12\n"},
+    {"one_character_per_pass",
+     {choose("notes.txt"), {Do::feed, "ab\n"}, choose("both.ext"), choose("both.txt"), choose("notes"),
+      {Do::expect_waiting, ""}, {Do::feed, "x"}, cancel},
+     "@/notes.txt, 1, 7\n@/both.ext, 1, 6\n@/both.txt, 1, 6\n@/notes.txt, 1, 7\n"},
+    {"second_filter_then_first_again",
+     {{Do::choose_in_second_filter, "both"}, enter, choose("both"), enter, cancel},
+     "@/both.txt, 1, 6\n@/both.ext, 1, 6\n"},
+};
+
+// The expected report, with @ and the offsets made absolute.
+std::string expected_report(const std::string &out, const std::string &folder)
+{
+    std::istringstream lines(out);
+    std::string report;
+    for (std::string line; std::getline(lines, line);) {
+        size_t comma = line.rfind(", ", line.rfind(", ") - 1);
+        std::string path = folder + line.substr(1, comma - 1);
+        int file = 0, extension = 0;
+        std::sscanf(line.c_str() + comma, ", %d, %d", &file, &extension);
+        report += path + ", " + std::to_string(file + static_cast<int>(folder.size())) + ", " +
+                  std::to_string(extension + static_cast<int>(folder.size())) + "\n";
+    }
+    return report;
+}
+
+class PortalTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (std::string missing = missing_tools(); !missing.empty())
+            return; // each test says so
+        try {
+            desktop = new Desktop;
+        } catch (const StepFailed &failed) {
+            fprintf(stderr, "%s\n", failed.what());
+            return;
+        }
+        fs::path files = desktop->root / "files";
+        for (const char *name : {"notes.txt", "with space.ext", "odd #%?.ext", "both.ext", "both.txt", "cases/UPPER.EXT",
+                                 "cases/lower.txt", "bytes/caf\xe9/inside.ext"}) {
+            fs::create_directories((files / name).parent_path());
+            std::ofstream(files / name) << "openprobe\n";
+        }
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete desktop;
+        desktop = nullptr;
+    }
+
+    void SetUp() override
+    {
+        if (std::string missing = missing_tools(); !missing.empty())
+            GTEST_SKIP() << "the desktop's dialog cannot be tried here: missing" << missing;
+        ASSERT_NE(desktop, nullptr) << "the private desktop did not start";
+    }
+
+    static Env program_env()
+    {
+        Env env = desktop->env;
+        env.emplace_back("OPENPROBE_DIALOG", "portal");
+        return env;
+    }
+};
+
+class PortalDialog : public PortalTest, public testing::WithParamInterface<Scenario> {};
+
+TEST_P(PortalDialog, reports_what_the_dialog_returns)
+{
+    const Scenario &s = GetParam();
+    fs::path files = desktop->root / "files";
+    Probe probe({openprobe}, program_env());
+    Driver driver(probe, files);
+    try {
+        for (const Step &step : s.steps)
+            driver.perform(step);
+    } catch (const StepFailed &failed) {
+        ADD_FAILURE() << "step failed: " << failed.what() << "\nstandard error: " << probe.err();
+        return;
+    }
+    EXPECT_EQ(probe.status(), 0) << probe.err();
+    EXPECT_EQ(probe.out(), expected_report(s.out, files.string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(portal, PortalDialog, testing::ValuesIn(scenarios),
+                         [](const testing::TestParamInfo<Scenario> &row) { return row.param.name; });
+
+// Which dialog comes, and what is said when the one asked for cannot.
+class PortalChoice : public testing::Test {
+protected:
+    void SetUp() override { folder = make_temp_folder("portal_choice"); }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // A socket that takes connections and never answers, as a hung bus does.
+    std::string silent_bus()
+    {
+        listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::string path = (folder / "bus").string();
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        if (bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || listen(listener, 8) != 0)
+            ADD_FAILURE() << "cannot listen on " << path;
+        return "unix:path=" + path;
+    }
+
+    // The program's standard error when it cannot start, forced to the portal.
+    std::string forced_portal_error(const Env &env)
+    {
+        int status = -1;
+        Env forced = env;
+        forced.emplace_back("OPENPROBE_DIALOG", "portal");
+        std::string err =
+            capture({{"setsid", "-w", "sh", "-c", "exec \"$0\" 2>&1 </dev/null", openprobe}, {}, forced}, 10s, &status);
+        EXPECT_EQ(status, 1);
+        return err;
+    }
+
+    // The program on a terminal of its own (script's), Esc typed once the
+    // terminal dialog shows; true when it showed.
+    bool terminal_dialog_comes(const Env &env)
+    {
+        Env with_term = env;
+        with_term.emplace_back("TERM", "xterm");
+        Probe probe({"script", "-qfec", openprobe, "/dev/null"}, with_term);
+        try {
+            poll_until([&] { return probe.out().find("Look in:") != std::string::npos; }, 10s, "the terminal dialog");
+        } catch (const StepFailed &) {
+            return false;
+        }
+        probe.feed("\x1b");
+        EXPECT_EQ(probe.status(10s), 0);
+        return true;
+    }
+
+    fs::path folder;
+    int listener = -1;
+    ~PortalChoice() override
+    {
+        if (listener >= 0)
+            close(listener);
+    }
+};
+
+const std::string cannot_start = "openprobe: the file-open dialog failed: CDERR_INITIALIZATION (0x0002)\n";
+
+TEST_F(PortalChoice, forced_portal_says_why_it_cannot_start)
+{
+    EXPECT_EQ(forced_portal_error({}),
+              "openprobe: no desktop: neither WAYLAND_DISPLAY nor DISPLAY is set\n" + cannot_start);
+    EXPECT_EQ(forced_portal_error({{"DISPLAY", ":0"}, {"XDG_RUNTIME_DIR", "/nonexistent"}}),
+              "openprobe: cannot reach the session bus: No such file or directory\n" + cannot_start);
+    EXPECT_EQ(forced_portal_error({{"DISPLAY", ":0"}, {"DBUS_SESSION_BUS_ADDRESS", silent_bus()}}),
+              "openprobe: the session bus did not answer within 250 ms\n" + cannot_start);
+}
+
+TEST_F(PortalChoice, forced_portal_on_a_bus_without_one)
+{
+    if (std::string missing = missing_tools(); !missing.empty())
+        GTEST_SKIP() << "no session bus can be started here: missing" << missing;
+    Desktop without_portal(false);
+    EXPECT_EQ(forced_portal_error(without_portal.env), "openprobe: no desktop portal on the session bus\n" + cannot_start);
+}
+
+TEST_F(PortalChoice, no_display_gives_the_terminal_dialog)
+{
+    EXPECT_TRUE(terminal_dialog_comes({}));
+}
+
+TEST_F(PortalChoice, a_bus_that_never_answers_gives_the_terminal_dialog)
+{
+    EXPECT_TRUE(terminal_dialog_comes({{"DISPLAY", ":0"}, {"DBUS_SESSION_BUS_ADDRESS", silent_bus()}}));
+}
+
+TEST_F(PortalChoice, forced_terminal_is_the_terminal_dialog_on_a_desktop)
+{
+    if (std::string missing = missing_tools(); !missing.empty())
+        GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
+    Desktop with_portal(true);
+    Env env = with_portal.env;
+    env.emplace_back("OPENPROBE_DIALOG", "terminal");
+    EXPECT_TRUE(terminal_dialog_comes(env));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests))
+        return RUN_ALL_TESTS();
+    if (argc != 2) {
+        fprintf(stderr, "usage: portal_dialog_test openprobe\n");
+        return 2;
+    }
+    openprobe = fs::absolute(argv[1]).string();
+    // The desktop is the test's own, whatever this one has.
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    return RUN_ALL_TESTS();
+}
