@@ -48,9 +48,10 @@ std::optional<std::string> file_uri_path(std::string_view uri)
         }
         int high = at + 2 < encoded->size() ? hex_digit((*encoded)[at + 1]) : -1;
         int low = high >= 0 ? hex_digit((*encoded)[at + 2]) : -1;
-        if (low < 0 || (high == 0 && low == 0))
+        char byte = static_cast<char>(high * 16 + low);
+        if (low < 0 || byte == '\0' || byte == '/') // no name holds either
             return std::nullopt;
-        path += static_cast<char>(high * 16 + low);
+        path += byte;
         at += 2;
     }
     return path;
