@@ -7,8 +7,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION
     "openprobe shows the file-open dialog pass after pass and prints, for every\n\
 file confirmed, its full path and the two offsets the dialog hands back: where\n\
-the file name starts and where its extension starts. On Linux the dialog is\n\
-drawn on the terminal.")
+the file name starts and where its extension starts. On a Linux desktop the\n\
+dialog is the desktop's own, through its portal; elsewhere it is drawn on the\n\
+terminal.")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 set(CPACK_STRIP_FILES ON)
 
@@ -23,6 +24,8 @@ else()
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The desktop's dialog needs its portal; the terminal dialog is there without.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS xdg-desktop-portal)
   set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
   # Debian's policy: a copyright file and a compressed changelog and page.
   include(GNUInstallDirs)

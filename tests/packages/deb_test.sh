@@ -24,6 +24,8 @@ Version ^${version//./\\.}$
 Maintainer ^[^<>]+\ <[^@<>]+@[^@<>]+>$
 Depends (^|\ )libncursesw6\ \(>=\ [0-9]
 Depends (^|\ )libc6\ \(>=\ [0-9]
+Depends (^|\ )libsystemd0\ \(>=\ [0-9]
+Recommends ^xdg-desktop-portal$
 Section ^utils$
 FIELDS
 
