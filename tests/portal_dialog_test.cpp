@@ -6,6 +6,7 @@
 // Usage: portal_dialog_test [gtest flags] openprobe
 #include "support/desktop.h"
 #include "support/files.h"
+#include "support/portal_desktop.h"
 
 #include <gtest/gtest.h>
 
@@ -25,96 +26,12 @@
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using Env = std::vector<std::pair<std::string, std::string>>;
 
 namespace {
 
 std::string openprobe;
 
-const char *const portal_services[] = {"org.freedesktop.portal.Desktop.service",
-                                       "org.freedesktop.impl.portal.desktop.gtk.service"};
-const fs::path system_services = "/usr/share/dbus-1/services";
-
-// What the desktop needs that may be missing here, or empty.
-std::string missing_tools()
-{
-    std::string missing;
-    for (const char *tool : {"Xvfb", "xdotool", "dbus-daemon"})
-        if (capture({{"sh", "-c", "command -v \"$0\"", tool}, {}, {}}, 10s).empty())
-            missing += std::string(" ") + tool;
-    for (const char *service : portal_services)
-        if (!fs::exists(system_services / service))
-            missing += std::string(" ") + service;
-    return missing;
-}
-
-// A display, a session bus and a home of their own. Activated services
-// inherit the bus daemon's environment, so it is set before the daemon starts.
-class Desktop {
-public:
-    explicit Desktop(bool with_portal = true)
-    {
-        root = make_temp_folder("portal_dialog_test");
-        x_server = std::make_unique<XServer>("1280x1024x24");
-        if (x_server->display().empty())
-            throw StepFailed("Xvfb did not start");
-        env = {{"DISPLAY", x_server->display()}};
-        for (const char *folder : {"home", "runtime", "config", "data", "cache", "services", "files"})
-            fs::create_directories(root / folder);
-        fs::permissions(root / "runtime", fs::perms::owner_all);
-        for (const char *service : portal_services)
-            if (with_portal)
-                fs::copy_file(system_services / service, root / "services" / service);
-        const std::pair<const char *, const char *> folders[] = {{"HOME", "home"},
-                                                                 {"XDG_RUNTIME_DIR", "runtime"},
-                                                                 {"XDG_CONFIG_HOME", "config"},
-                                                                 {"XDG_DATA_HOME", "data"},
-                                                                 {"XDG_CACHE_HOME", "cache"}};
-        for (const auto &[name, folder] : folders)
-            env.emplace_back(name, (root / folder).string());
-        for (const char *setting : {"GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "GTK_A11Y=none", "GSETTINGS_BACKEND=memory",
-                                    "XDG_CURRENT_DESKTOP=GNOME"}) {
-            std::string text = setting;
-            env.emplace_back(text.substr(0, text.find('=')), text.substr(text.find('=') + 1));
-        }
-        start_bus();
-    }
-
-    ~Desktop()
-    {
-        if (bus_pid > 0)
-            kill(bus_pid, SIGTERM); // its activated services end with it
-        x_server.reset();
-        fs::remove_all(root);
-    }
-
-    Env env;       // what the program and the tools run with
-    fs::path root; // files/ is the test's own folder of files
-
-private:
-    std::unique_ptr<XServer> x_server;
-    pid_t bus_pid = -1;
-
-    void start_bus()
-    {
-        std::ofstream(root / "bus.conf")
-            << "<busconfig><type>session</type><listen>unix:dir=" << (root / "runtime").string()
-            << "</listen><auth>EXTERNAL</auth><servicedir>" << (root / "services").string()
-            << "</servicedir><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-        std::istringstream printed(capture({{"dbus-daemon", "--config-file=" + (root / "bus.conf").string(), "--fork",
-                                             "--print-address=1", "--print-pid=1"},
-                                            {}, env},
-                                           20s));
-        std::string address;
-        printed >> address >> bus_pid;
-        if (address.empty())
-            throw StepFailed("the session bus did not start");
-        env.emplace_back("DBUS_SESSION_BUS_ADDRESS", address);
-    }
-};
-
-Desktop *desktop = nullptr;
+PortalDesktop *desktop = nullptr;
 
 std::string run(const std::vector<std::string> &argv)
 {
@@ -335,7 +252,7 @@ protected:
         if (std::string missing = missing_tools(); !missing.empty())
             return; // each test says so
         try {
-            desktop = new Desktop;
+            desktop = new PortalDesktop;
         } catch (const StepFailed &failed) {
             fprintf(stderr, "%s\n", failed.what());
             return;
@@ -464,7 +381,7 @@ TEST_F(PortalChoice, forced_portal_on_a_bus_without_one)
 {
     if (std::string missing = missing_tools(); !missing.empty())
         GTEST_SKIP() << "no session bus can be started here: missing" << missing;
-    Desktop without_portal(false);
+    PortalDesktop without_portal(false);
     EXPECT_EQ(forced_portal_error(without_portal.env), "openprobe: no desktop portal on the session bus\n" + cannot_start);
 }
 
@@ -482,7 +399,7 @@ TEST_F(PortalChoice, forced_terminal_is_the_terminal_dialog_on_a_desktop)
 {
     if (std::string missing = missing_tools(); !missing.empty())
         GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
-    Desktop with_portal(true);
+    PortalDesktop with_portal(true);
     Env env = with_portal.env;
     env.emplace_back("OPENPROBE_DIALOG", "terminal");
     EXPECT_TRUE(terminal_dialog_comes(env));
