@@ -1,4 +1,4 @@
-#include "portal_dialog.h"
+#include "portal_module.h"
 
 #include "path.h"
 #include "portal_filters.h"
@@ -322,7 +322,7 @@ Answer chosen(std::string path, size_t filter)
 
 } // namespace
 
-Answer portal_dialog(const Request &request, const Start &start)
+Answer show_portal_dialog(const Request &request, const Start &start)
 {
     Answer answer;
     SessionBus bus;

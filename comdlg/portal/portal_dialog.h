@@ -1,5 +1,5 @@
 // The desktop's own file-open dialog, through the FileChooser portal on the
-// session bus. Where there is no display or no portal it is not available.
+// session bus. Without a display, a bus or a portal it is not available.
 #pragma once
 
 #include "dialogs.h"

@@ -61,10 +61,6 @@ SessionBus::~SessionBus()
 
 bool SessionBus::open_to_portal(std::string &reason)
 {
-    if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("DISPLAY")) {
-        reason = "no desktop: neither WAYLAND_DISPLAY nor DISPLAY is set";
-        return false;
-    }
     std::optional<std::string> address = session_address();
     if (!address) {
         reason = "no session bus: neither DBUS_SESSION_BUS_ADDRESS nor XDG_RUNTIME_DIR is set";

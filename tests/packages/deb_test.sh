@@ -32,6 +32,7 @@ FIELDS
 dpkg -x "$deb" "$root/installed"
 files=$(cd "$root/installed" && find . -type f | sort)
 expected='./usr/bin/openprobe
+./usr/lib/openprobe/portal.so
 ./usr/share/doc/openprobe/changelog.gz
 ./usr/share/doc/openprobe/copyright
 ./usr/share/man/man1/openprobe.1.gz'

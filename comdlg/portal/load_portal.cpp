@@ -1,0 +1,50 @@
+#include "portal_dialog.h"
+
+#include "portal_module.h"
+
+#include <climits>
+#include <cstdlib>
+#include <string>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace comdlg {
+
+namespace {
+
+// Where the module lies: lib/openprobe/ beside the program's bin/, as
+// installed and as built.
+std::string module_path()
+{
+    char exe[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0)
+        return {};
+    std::string path(exe, static_cast<size_t>(length));
+    std::string bin = path.substr(0, path.rfind('/'));
+    return bin.substr(0, bin.rfind('/')) + "/lib/openprobe/portal.so";
+}
+
+} // namespace
+
+Answer portal_dialog(const Request &request, const Start &start)
+{
+    Answer answer;
+    if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("DISPLAY")) {
+        answer.reason = "no desktop: neither WAYLAND_DISPLAY nor DISPLAY is set";
+        return answer;
+    }
+    std::string path = module_path();
+    void *module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto entry = module ? reinterpret_cast<PortalEntry>(dlsym(module, portal_entry)) : nullptr;
+    if (!entry) {
+        const char *why = dlerror();
+        answer.reason = std::string("the desktop's dialog cannot be loaded: ") + (why ? why : path.c_str());
+        return answer;
+    }
+    entry(&request, &start, &answer);
+    return answer;
+}
+
+} // namespace comdlg

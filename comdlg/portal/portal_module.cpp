@@ -1,0 +1,7 @@
+#include "portal_module.h"
+
+extern "C" __attribute__((visibility("default"))) void
+openprobe_portal_dialog(const comdlg::Request *request, const comdlg::Start *start, comdlg::Answer *answer)
+{
+    *answer = comdlg::show_portal_dialog(*request, *start);
+}
