@@ -32,6 +32,7 @@ struct Names {
         bool folder;
     };
     std::vector<Item> items;
+    size_t all = 0; // every entry read but "." and "..", dot-files too
 
     const char *name(const Item &item) const { return arena.data() + item.offset; }
 };
@@ -136,8 +137,12 @@ inline bool natural_before(const char *a, uint32_t na, const char *b, uint32_t n
 inline bool read_names(int fd, const std::string &suffix, Names &names)
 {
     return read_folder(fd, [&](const linux_dirent64 &entry) {
-        if (entry.name()[0] == '.')
+        const char *name = entry.name();
+        if (name[0] == '.') {
+            names.all += name[1] != '\0' && (name[1] != '.' || name[2] != '\0');
             return;
+        }
+        ++names.all;
         uint32_t length = static_cast<uint32_t>(std::strlen(entry.name()));
         bool folder = is_folder(fd, entry);
         if (!folder && !has_suffix(entry.name(), length, suffix))
@@ -156,14 +161,44 @@ inline std::vector<Names::Item> kept(const Names &names, const std::string &suff
     return items;
 }
 
-// Folders first, then files, each in natural order.
-inline void order(const Names &names, std::vector<Names::Item> &items)
+inline auto list_order(const Names &names)
 {
-    std::sort(items.begin(), items.end(), [&](const Names::Item &x, const Names::Item &y) {
+    return [&names](const Names::Item &x, const Names::Item &y) {
         if (x.folder != y.folder)
             return x.folder;
         return natural_before(names.name(x), x.length, names.name(y), y.length);
-    });
+    };
+}
+
+// Folders first, then files, each in natural order.
+inline void order(const Names &names, std::vector<Names::Item> &items)
+{
+    std::sort(items.begin(), items.end(), list_order(names));
+}
+
+// Only the first count in that order, the rest after them unordered: the
+// folders are put first, then only the part that holds the first count is
+// sorted, partly.
+inline void order_first(const Names &names, std::vector<Names::Item> &items, size_t count)
+{
+    auto files = std::partition(items.begin(), items.end(), [](const Names::Item &item) { return item.folder; });
+    auto partly = [&](std::vector<Names::Item>::iterator from, std::vector<Names::Item>::iterator to, size_t first) {
+        std::partial_sort(from, from + static_cast<long>(std::min(first, static_cast<size_t>(to - from))), to,
+                          list_order(names));
+    };
+    size_t folders = static_cast<size_t>(files - items.begin());
+    partly(items.begin(), files, count);
+    if (count > folders)
+        partly(files, items.end(), count - folders);
+}
+
+// 1234567 as "1,234,567".
+inline std::string with_commas(size_t n)
+{
+    std::string digits = std::to_string(n);
+    for (size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, ",");
+    return digits;
 }
 
 inline double ms_since(Clock::time_point start)

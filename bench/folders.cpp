@@ -1,5 +1,7 @@
 #include "folders.h"
 
+#include "floor.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,19 +52,11 @@ TestFolder small_parent(const std::string &label, const std::string &name, size_
     return folder;
 }
 
-std::string with_commas(size_t n)
-{
-    std::string digits = std::to_string(n);
-    for (size_t at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return digits;
-}
-
 } // namespace
 
 TestFolder plain_folder(size_t count)
 {
-    TestFolder folder = small_parent(with_commas(count), "n" + std::to_string(count), count);
+    TestFolder folder = small_parent(floor_work::with_commas(count), "n" + std::to_string(count), count);
     for (size_t i = 0; i < count; ++i) {
         std::string name = entry_name(i, count);
         std::string path = folder.entries + "/" + name;
