@@ -207,11 +207,13 @@ inline double ms_since(Clock::time_point start)
 }
 
 // One line, written after the work: its own time (ms), the count kept,
-// and the first and last entries, which only the ordered list knows.
-inline void report(double ms, const Names &names, const std::vector<Names::Item> &items)
+// and the first and last of the first `ordered` entries, which only the
+// ordered list knows.
+inline void report(double ms, const Names &names, const std::vector<Names::Item> &items, size_t ordered)
 {
-    std::printf("%f %zu %s %s\n", ms, items.size(), items.empty() ? "" : names.name(items.front()),
-                items.empty() ? "" : names.name(items.back()));
+    ordered = std::min(ordered, items.size());
+    std::printf("%f %zu %s %s\n", ms, items.size(), ordered == 0 ? "" : names.name(items.front()),
+                ordered == 0 ? "" : names.name(items[ordered - 1]));
     std::fflush(stdout);
 }
 

@@ -20,6 +20,6 @@ int main(int argc, char **argv)
     auto start = Clock::now();
     shown = kept(names, argv[3]);
     order(names, shown);
-    report(ms_since(start), names, shown);
+    report(ms_since(start), names, shown, shown.size());
     return 0;
 }

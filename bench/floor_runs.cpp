@@ -10,12 +10,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace {
+
+std::string beside_this(const std::string &program)
+{
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / program).string();
+}
+
+} // namespace
+
 // Its one line of output is written after the work. It runs as the dialog
 // does, on a pseudo-terminal, its answer read from the master: both pay the
 // same for starting and for sending their output.
 std::optional<FloorRun> run_floor(const std::string &program, const std::vector<std::string> &arguments)
 {
-    std::vector<std::string> argv = {(std::filesystem::read_symlink("/proc/self/exe").parent_path() / program).string()};
+    std::vector<std::string> argv = {beside_this(program)};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     Session session(argv, "/", 200, 24);
     std::optional<Clock::time_point> answered = session.wait_frame(
@@ -26,6 +35,18 @@ std::optional<FloorRun> run_floor(const std::string &program, const std::vector<
         return std::nullopt;
     run.outside_ms = ms_between(session.started(), *answered);
     return run;
+}
+
+std::optional<double> run_frame_floor(const std::string &folder, const std::string &suffix, const std::string &type,
+                                      int width, const std::function<bool(const Screen &)> &shows)
+{
+    Session session({beside_this("floor_frame"), folder, suffix, type}, folder, width, 24);
+    std::optional<Clock::time_point> frame = session.wait_frame(shows);
+    if (!frame)
+        return std::nullopt;
+    session.press("q"); // any key ends it
+    session.wait_exit(5000);
+    return ms_between(session.started(), *frame);
 }
 
 double time_ls(const std::string &folder)

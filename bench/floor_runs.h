@@ -2,6 +2,9 @@
 // pseudo-terminal and timed from outside.
 #pragma once
 
+#include "screen.h"
+
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +17,12 @@ struct FloorRun {
 
 // Runs a floor program that lies beside this one (floor_list, ...).
 std::optional<FloorRun> run_floor(const std::string &program, const std::vector<std::string> &arguments);
+
+// Runs floor_frame in folder on a terminal width x 24, as the dialog is
+// started, and times it as the first frame is: from fork to the last byte
+// of the frame shows(screen) accepts; nothing if no such frame came.
+std::optional<double> run_frame_floor(const std::string &folder, const std::string &suffix, const std::string &type,
+                                      int width, const std::function<bool(const Screen &)> &shows);
 
 // `ls -f` with its output thrown away, from fork to its end.
 double time_ls(const std::string &folder);

@@ -1,5 +1,7 @@
 #include "frame_text.h"
 
+#include "floor.h"
+
 #include <algorithm>
 
 namespace {
@@ -83,6 +85,12 @@ bool shows_top(const Screen &screen, const std::string &folder, const std::vecto
         if (entry_shown(rows[first + k]) != expected[k])
             return false;
     return compared > 0;
+}
+
+bool shows_kept(const Screen &screen, size_t kept)
+{
+    const std::string *foot = row_starting(screen, "-- ");
+    return foot && foot->rfind("-- " + floor_work::with_commas(kept) + " of ", 0) == 0;
 }
 
 bool shows_details(const Screen &screen)

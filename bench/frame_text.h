@@ -20,5 +20,8 @@ bool shows_up_row(const Screen &screen);
 // expected ones in order (a ".." row above them is allowed).
 bool shows_top(const Screen &screen, const std::string &folder, const std::vector<std::string> &expected);
 
+// The list's foot ("-- 250 of 1,000 shown, ...") gives kept entries shown.
+bool shows_kept(const Screen &screen, size_t kept);
+
 // A list row with more than its entry's name: details (size, date) shown.
 bool shows_details(const Screen &screen);

@@ -1,7 +1,7 @@
 // The terminal dialog measured from outside, the real openprobe in a
 // pseudo-terminal, against floors that do the same work and nothing else
-// (floor_list, floor_refilter) and against reading the folder alone
-// (floor_read), in folders of 1,000 to 1,000,000 entries and in one of
+// (floor_frame, floor_list, floor_refilter) and against reading the folder
+// alone (floor_read), in folders of 1,000 to 1,000,000 entries and in one of
 // 100,000 symbolic links. Every figure is taken over several runs, floors
 // and dialog interleaved, and printed as median (min-max); each ratio pairs
 // a run's dialog figure with the same run's floor. Then the goals, and
@@ -89,8 +89,8 @@ private:
 // ---- one folder, measured ----
 
 struct Figures {
-    Stats read_floor, list_floor, ls; // outside, ms
-    Stats first, first_read, first_list, wide, wide_list;
+    Stats read_floor, frame_floor, ls; // outside, ms
+    Stats first, first_read, first_frame, wide, wide_frame; // first frames, x read floor, x frame floor
     Stats down, page_down, end;
     Stats swap, swap_floor, swap_read; // filter switch: ms, x refilter floor, x read floor
     Stats enter, enter_list, enter_read, leave;
@@ -151,6 +151,13 @@ Shows list_shows(const std::string &folder, const std::vector<std::string> &expe
     return [=](const Screen &screen) {
         return shows_top(screen, folder, expected) && box(screen, "Files of type:").rfind(type, 0) == 0;
     };
+}
+
+// The first frame: the list's top rows and the count it keeps.
+Shows first_frame_shows(const TestFolder &folder, const Expectations &expected)
+{
+    return [shows = list_shows(folder.entries, expected.first, first_type),
+            kept = expected.first.size()](const Screen &screen) { return shows(screen) && shows_kept(screen, kept); };
 }
 
 void end_session(Session &session)
@@ -227,8 +234,7 @@ bool browse(const std::string &openprobe, const TestFolder &folder, const Expect
             Run &run)
 {
     Session session({openprobe}, folder.entries, 80, 24);
-    std::optional<Clock::time_point> first =
-        session.wait_frame(list_shows(folder.entries, expected.first, first_type));
+    std::optional<Clock::time_point> first = session.wait_frame(first_frame_shows(folder, expected));
     if (!first) {
         figures.problems.push_back("first frame: not seen within 10 s" + as_seen(session.screen()));
         return false;
@@ -283,18 +289,17 @@ bool enter_and_leave(const std::string &openprobe, const TestFolder &folder, con
 
 // The first frame on a screen of 100 columns, where details are shown.
 void wide_first_frame(const std::string &openprobe, const TestFolder &folder, const Expectations &expected,
-                      Figures &figures, double list_floor)
+                      Figures &figures, double frame_floor)
 {
     Session session({openprobe}, folder.entries, 100, 24);
-    std::optional<Clock::time_point> first =
-        session.wait_frame(list_shows(folder.entries, expected.first, first_type));
+    std::optional<Clock::time_point> first = session.wait_frame(first_frame_shows(folder, expected));
     if (!first) {
         figures.problems.push_back("first frame at 100x24: not seen within 10 s" + as_seen(session.screen()));
         return;
     }
     double ms = ms_between(session.started(), *first);
     figures.wide.add(ms);
-    figures.wide_list.add(ms / list_floor);
+    figures.wide_frame.add(ms / frame_floor);
     figures.details = shows_details(session.screen());
     end_session(session);
 }
@@ -402,31 +407,42 @@ void refresh(const std::string &openprobe, const TestFolder &folder, const Expec
     end_session(session);
 }
 
+// The entries the list shows at 24 rows, below its ".." row.
+const int first_rows = 15;
+
 struct Floors {
     FloorRun read, list, refilter;
+    double frame = 0, wide_frame = 0; // floor_frame at 80x24 and 100x24, outside
 };
 
 std::optional<Floors> run_floors(const TestFolder &folder, const Expectations &expected, Figures &figures)
 {
     auto read = run_floor("floor_read", {folder.entries});
-    auto list = run_floor("floor_list", {folder.entries, ".ext"});
+    auto list = run_floor("floor_list", {folder.entries, ".ext", std::to_string(first_rows)});
     auto refilter = run_floor("floor_refilter", {folder.entries, ".ext", ".txt"});
     if (!read || !list || !refilter || list->count != expected.first.size() ||
         refilter->count != expected.second.size()) {
         figures.problems.push_back("a floor program failed or kept another count");
         return std::nullopt;
     }
+    Shows first = first_frame_shows(folder, expected);
+    auto frame = run_frame_floor(folder.entries, ".ext", first_type, 80, first);
+    auto wide = run_frame_floor(folder.entries, ".ext", first_type, 100, first);
+    if (!frame || !wide) {
+        figures.problems.push_back("floor_frame drew no first frame within 10 s");
+        return std::nullopt;
+    }
     figures.read_floor.add(read->outside_ms);
-    figures.list_floor.add(list->outside_ms);
+    figures.frame_floor.add(*frame);
     figures.ls.add(time_ls(folder.entries));
-    return Floors{*read, *list, *refilter};
+    return Floors{*read, *list, *refilter, *frame, *wide};
 }
 
 // A run's figures, and their ratios to the same run's floors.
 void add_run(const Run &run, const Floors &floors, const TestFolder &folder, Figures &figures)
 {
     figures.first.add(run.first);
-    figures.first_list.add(run.first / floors.list.outside_ms);
+    figures.first_frame.add(run.first / floors.frame);
     figures.first_read.add(run.first / floors.read.outside_ms);
     figures.swap_floor.add(run.switches.median() / floors.refilter.work_ms);
     figures.swap_read.add(run.switches.median() / floors.read.work_ms);
@@ -464,7 +480,7 @@ Figures measure(const std::string &openprobe, const TestFolder &folder, bool wit
             !enter_and_leave(openprobe, folder, expected, figures, run))
             break;
         add_run(run, *floors, folder, figures);
-        wide_first_frame(openprobe, folder, expected, figures, floors->list.outside_ms);
+        wide_first_frame(openprobe, folder, expected, figures, floors->wide_frame);
         cancel(openprobe, folder, "\x1b", run.first / 2, figures.esc, figures); // halfway to this run's first frame
         cancel(openprobe, folder, "\x03", run.first / 2, figures.ctrl_c, figures);
         if (with_feature_keys)
@@ -496,8 +512,8 @@ struct Row {
 
 void print_table(const std::vector<Row> &rows)
 {
-    const char *header[] = {"entries",       "read floor",      "same-work floor", "ls -f",        "first frame",
-                            "x same-work",   "x read",          "first 100x24",    "x same-work",  "Down",
+    const char *header[] = {"entries",       "read floor",      "frame floor",     "ls -f",        "first frame",
+                            "x frame floor", "x read",          "first 100x24",    "x frame floor", "Down",
                             "PgDn",          "End",             "filter switch",   "x same-work",  "x read",
                             "enter folder",  "x same-work",     "x read",          "leave",        "Esc mid-read",
                             "Ctrl-C mid-read", "Esc to end",    "peak RSS MiB",    "B/entry"};
@@ -509,8 +525,8 @@ void print_table(const std::vector<Row> &rows)
     std::printf("%s\n%s\n", line.c_str(), rule.c_str());
     for (const Row &row : rows) {
         const Figures &f = row.figures;
-        const Stats *cells[] = {&f.read_floor, &f.list_floor, &f.ls,         &f.first,      &f.first_list,
-                                &f.first_read, &f.wide,       &f.wide_list,  &f.down,       &f.page_down,
+        const Stats *cells[] = {&f.read_floor, &f.frame_floor, &f.ls,        &f.first,      &f.first_frame,
+                                &f.first_read, &f.wide,       &f.wide_frame, &f.down,       &f.page_down,
                                 &f.end,        &f.swap,       &f.swap_floor, &f.swap_read,  &f.enter,
                                 &f.enter_list, &f.enter_read, &f.leave,      &f.esc,        &f.ctrl_c,
                                 &f.esc_shown,  &f.peak_mib,   &f.bytes_per_entry};
@@ -521,9 +537,11 @@ void print_table(const std::vector<Row> &rows)
     }
     std::printf("Times in ms, median (min-max) over %d runs (%d below 100,000 entries): Down (10 a run), PgDn (4),\n"
                 "End (3) and the filter switch (6) pooled; the first frame, entering the folder (its first visit in\n"
-                "the process) and leaving it once a run. Floors run on a pseudo-terminal, as the dialog does, and are\n"
-                "timed from fork to their answer there, as the first frame is; ls -f from fork to its end, its output\n"
-                "thrown away; the ratios of entering and of the switch are to the floors' own time for the work.\n"
+                "the process) and leaving it once a run. The frame floor (read, keep, order the first screenful, set\n"
+                "up the terminal, draw the same rows once) is timed as the first frame is, to the last byte of the same\n"
+                "frame, at 80x24 and at 100x24 for its ratio; the read floor from fork to its answer on a pseudo-terminal;\n"
+                "ls -f from fork to its end, its output thrown away. The ratios of entering and of the switch are to the\n"
+                "floors' own time for the work: floor_list (read, keep, order the first screenful), floor_refilter.\n"
                 "Mid-read: Esc or Ctrl-C pressed halfway to the run's first frame, to the dialog's end; Esc to end:\n"
                 "once the frame is up. B/entry (from 100,000 up): peak resident memory beyond the dialog's in the\n"
                 "small parent, per entry, less the names' own bytes.\n",
@@ -559,9 +577,9 @@ void folder_goals(const Row &row)
 {
     const Figures &f = row.figures;
     std::string where = " in " + row.folder->label;
-    if (!f.first_list.empty() && row.folder->label.find("links") == std::string::npos)
-        goal(true, f.first_list.median() <= 1.2, "first frame at most 1.2x the same-work floor" + where,
-             number(f.first_list.median()) + "x");
+    if (!f.first_frame.empty())
+        goal(true, f.first_frame.median() <= 1.2, "first frame at most 1.2x the frame floor" + where,
+             number(f.first_frame.median()) + "x");
     if (!f.down.empty() && !f.page_down.empty() && !f.end.empty()) {
         double worst = std::max({f.down.median(), f.page_down.median(), f.end.median()});
         goal(true, worst < 16, "Down, PgDn, End under 16 ms" + where, number(worst) + " ms at worst");
@@ -581,9 +599,9 @@ void folder_goals(const Row &row)
 // dialog has them.
 void feature_goals(const Row *plain)
 {
-    const std::string details = "details on (100x24): first frame at most 2x the same-work floor at 100,000";
+    const std::string details = "details on (100x24): first frame at most 2x the frame floor at 100x24 at 100,000";
     if (plain && plain->figures.details)
-        figure_goal(plain, &Figures::wide_list, 2, details, "x");
+        figure_goal(plain, &Figures::wide_frame, 2, details, "x");
     else
         goal(false, false, details, "n/a (not built yet: no row shows more than its name)");
     const std::pair<const char *, Stats Figures::*> keys[] = {
@@ -604,14 +622,12 @@ void print_goals(const std::vector<Row> &rows)
               *links = row_for(rows, 100000, true);
     for (const Row &row : rows)
         folder_goals(row);
-    figure_goal(big, &Figures::first_read, 1.5, "first frame at most 1.5x the pure read floor at 1,000,000", "x");
+    figure_goal(big, &Figures::first_read, 1.15, "first frame at most 1.15x the pure read floor at 1,000,000", "x");
     figure_goal(plain, &Figures::swap, 16, "filter switch under 16 ms at 100,000", " ms");
     figure_goal(big, &Figures::swap, 100, "filter switch under 100 ms at 1,000,000", " ms");
     figure_goal(big, &Figures::bytes_per_entry, 40, "at most 40 bytes per entry beyond the names at 1,000,000", " B");
     figure_goal(big, &Figures::esc, 100, "Esc mid-read ends the dialog within 100 ms at 1,000,000", " ms");
     figure_goal(big, &Figures::ctrl_c, 100, "Ctrl-C mid-read ends the dialog within 100 ms at 1,000,000", " ms");
-    figure_goal(links, &Figures::first_list, 1.2,
-                "100,000 links: first frame at most 1.2x its same-work floor (one fstatat per link)", "x");
     if (links && plain && !links->figures.first.empty() && !plain->figures.first.empty())
         goal(true, links->figures.first.median() <= plain->figures.first.median() * 1.2,
              "100,000 links: aim, first frame near the plain folder's (1.2x)",
