@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
@@ -30,6 +31,7 @@ struct Names {
         uint32_t offset;
         uint32_t length;
         bool folder;
+        bool link;
     };
     std::vector<Item> items;
     size_t all = 0; // every entry read but "." and "..", dot-files too
@@ -64,17 +66,6 @@ template <typename Each> bool read_folder(int fd, Each each)
             at += entry->length;
         }
     }
-}
-
-// Links and entries of unknown type are looked up, one fstatat each.
-inline bool is_folder(int fd, const linux_dirent64 &entry)
-{
-    if (entry.type == DT_DIR)
-        return true;
-    if (entry.type != DT_LNK && entry.type != DT_UNKNOWN)
-        return false;
-    struct stat info;
-    return fstatat(fd, entry.name(), &info, 0) == 0 && S_ISDIR(info.st_mode);
 }
 
 inline unsigned char lower(char byte)
@@ -132,24 +123,58 @@ inline bool natural_before(const char *a, uint32_t na, const char *b, uint32_t n
     return order != 0 ? order < 0 : na < nb;
 }
 
+// Whether each of the given items leads to a folder, one fstatat each, on
+// as many threads as there are cores: one call waits on the kernel's locks,
+// so several keep the cores busy.
+inline void look_up(int fd, Names &names, const std::vector<size_t> &unsure)
+{
+    size_t threads = std::min<size_t>(std::max(1U, std::thread::hardware_concurrency()), unsure.size() / 1024 + 1);
+    auto work = [&](size_t first) {
+        for (size_t i = first; i < unsure.size(); i += threads) {
+            Names::Item &item = names.items[unsure[i]];
+            struct stat info;
+            item.folder = fstatat(fd, names.name(item), &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(work, t);
+    work(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+}
+
 // Every name but the dot-files that the filter keeps (folders always), with
-// its kind; an empty suffix keeps all.
+// its kind; an empty suffix keeps all. Links and entries of unknown type are
+// kept until the read is done and they are looked up.
 inline bool read_names(int fd, const std::string &suffix, Names &names)
 {
-    return read_folder(fd, [&](const linux_dirent64 &entry) {
+    std::vector<size_t> unsure;
+    bool read = read_folder(fd, [&](const linux_dirent64 &entry) {
         const char *name = entry.name();
         if (name[0] == '.') {
             names.all += name[1] != '\0' && (name[1] != '.' || name[2] != '\0');
             return;
         }
         ++names.all;
-        uint32_t length = static_cast<uint32_t>(std::strlen(entry.name()));
-        bool folder = is_folder(fd, entry);
-        if (!folder && !has_suffix(entry.name(), length, suffix))
+        uint32_t length = static_cast<uint32_t>(std::strlen(name));
+        bool folder = entry.type == DT_DIR;
+        if (entry.type == DT_LNK || entry.type == DT_UNKNOWN)
+            unsure.push_back(names.items.size());
+        else if (!folder && !has_suffix(name, length, suffix))
             return;
-        names.items.push_back({static_cast<uint32_t>(names.arena.size()), length, folder});
-        names.arena.append(entry.name(), length + 1);
+        names.items.push_back({static_cast<uint32_t>(names.arena.size()), length, folder, entry.type == DT_LNK});
+        names.arena.append(name, length + 1);
     });
+    if (unsure.empty())
+        return read;
+    look_up(fd, names, unsure);
+    names.items.erase(std::remove_if(names.items.begin(), names.items.end(),
+                                     [&](const Names::Item &item) {
+                                         return !item.folder && !has_suffix(names.name(item), item.length, suffix);
+                                     }),
+                      names.items.end());
+    return read;
 }
 
 inline std::vector<Names::Item> kept(const Names &names, const std::string &suffix)

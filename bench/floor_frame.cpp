@@ -39,10 +39,11 @@ std::string human_size(long long size)
     return text;
 }
 
-// "  name/", and on a wide screen the size and the date at the right.
+// "  name", its kind's marks as `ls -F` gives them ("@" a link, "/" a
+// folder), and on a wide screen the size and the date at the right.
 std::string list_row(int fd, const Names &names, const Names::Item &item, int width)
 {
-    std::string text = std::string("  ") + names.name(item) + (item.folder ? "/" : "");
+    std::string text = std::string("  ") + names.name(item) + (item.link ? "@" : "") + (item.folder ? "/" : "");
     if (width < details_from)
         return text;
     struct stat info;

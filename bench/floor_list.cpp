@@ -1,7 +1,7 @@
 // The same-work floor of showing a folder: read it, keep the folders and the
 // files the filter takes, order the first ROWS as the list does (the rows a
 // screen shows; the rest stays unordered). In a folder of links each link is
-// resolved with one fstatat, one at a time.
+// resolved with one fstatat, on as many threads as there are cores.
 // Usage: floor_list FOLDER SUFFIX ROWS. Prints the time it took (ms), the
 // count kept, the first and the last entry ordered.
 #include "floor.h"
