@@ -420,7 +420,7 @@ std::optional<Floors> run_floors(const TestFolder &folder, const Expectations &e
 {
     auto read = run_floor("floor_read", {folder.entries});
     auto list = run_floor("floor_list", {folder.entries, ".ext", std::to_string(first_rows)});
-    auto refilter = run_floor("floor_refilter", {folder.entries, ".ext", ".txt"});
+    auto refilter = run_floor("floor_refilter", {folder.entries, ".ext", ".txt", std::to_string(first_rows)});
     if (!read || !list || !refilter || list->count != expected.first.size() ||
         refilter->count != expected.second.size()) {
         figures.problems.push_back("a floor program failed or kept another count");
@@ -542,7 +542,8 @@ void print_table(const std::vector<Row> &rows)
                 "up the terminal, draw the same rows once) is timed as the first frame is, to the last byte of the same\n"
                 "frame, at 80x24 and at 100x24 for its ratio; the read floor from fork to its answer on a pseudo-terminal;\n"
                 "ls -f from fork to its end, its output thrown away. The ratios of entering and of the switch are to the\n"
-                "floors' own time for the work: floor_list (read, keep, order the first screenful), floor_refilter.\n"
+                "floors' own time for the work: floor_list (read, keep, order the first screenful) and floor_refilter\n"
+                "(keep the names in memory for the other filter, order its first screenful).\n"
                 "Mid-read: Esc or Ctrl-C pressed halfway to the run's first frame, to the dialog's end; Esc to end:\n"
                 "once the frame is up. B/entry (from 100,000 up): peak resident memory beyond the dialog's in the\n"
                 "small parent, per entry, less the names' own bytes.\n",
