@@ -104,28 +104,26 @@ std::optional<double> time_to_window(const Program &program, PortalDesktop &desk
     return ms;
 }
 
-// The median start of a program that ends at once, in ms.
+// One start of openprobe that ends at once for want of a terminal, in ms.
 double start_that_ends(const std::string &openprobe, const Env &env)
 {
     static int null = open("/dev/null", O_RDWR);
-    Stats times;
-    for (int i = 0; i < check_runs; ++i) {
-        auto start = Clock::now();
-        capture({{"setsid", "-w", openprobe}, {}, env, -1, -1, null}, 10s);
-        times.add(ms_since(start));
-    }
-    return times.median();
+    auto start = Clock::now();
+    capture({{"setsid", "-w", openprobe}, {}, env, -1, -1, null}, 10s);
+    return ms_since(start);
 }
 
 // What looking for the portal adds: a start that tries it, less one that
-// goes to the terminal dialog at once; both end there for want of a terminal.
-double check_cost(const std::string &openprobe, Env env)
+// goes to the terminal dialog at once, run in turns so that both see the
+// same load; the median of the differences.
+double check_cost(const std::string &openprobe, const Env &env)
 {
     Env terminal = env;
     terminal.emplace_back("OPENPROBE_DIALOG", "terminal");
-    double tried = start_that_ends(openprobe, env);
-    double direct = start_that_ends(openprobe, terminal);
-    return tried - direct;
+    Stats added;
+    for (int i = 0; i < check_runs; ++i)
+        added.add(start_that_ends(openprobe, env) - start_that_ends(openprobe, terminal));
+    return added.median();
 }
 
 // A socket that takes connections and never answers, as a hung bus does.

@@ -20,6 +20,7 @@ double ms_between(Clock::time_point from, Clock::time_point to)
 void exec_argv(const std::vector<std::string> &argv)
 {
     std::vector<char *> args;
+    args.reserve(argv.size() + 1);
     for (const std::string &arg : argv)
         args.push_back(const_cast<char *>(arg.c_str()));
     args.push_back(nullptr);

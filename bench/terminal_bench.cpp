@@ -9,6 +9,7 @@
 // Usage: terminal_bench openprobe. OPENPROBE_BENCH_BIG=1 adds 1,000,000.
 #include "floor.h"
 #include "floor_runs.h"
+#include "stats.h"
 #include "folders.h"
 #include "frame_text.h"
 #include "session.h"
@@ -44,22 +45,6 @@ const char key_down[] = "\x1bOB", key_up[] = "\x1bOA", key_page_down[] = "\x1b[6
            key_home[] = "\x1bOH", key_back_tab[] = "\x1b[Z", key_backspace[] = "\x7f";
 
 const char first_type[] = "EXT Files (*.ext)", second_type[] = "Text Files (*.txt)";
-
-struct Stats {
-    std::vector<double> values;
-
-    void add(double value) { values.push_back(value); }
-    bool empty() const { return values.empty(); }
-    double at(double fraction) const
-    {
-        std::vector<double> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[static_cast<size_t>(std::lround(fraction * static_cast<double>(sorted.size() - 1)))];
-    }
-    double min() const { return at(0); }
-    double median() const { return at(0.5); }
-    double max() const { return at(1); }
-};
 
 // Times the folder itself was opened or read, through inotify.
 class FolderWatch {

@@ -226,10 +226,10 @@ int watch_handle(sd_bus *bus, sd_bus_slot **slot, Waiting &waiting)
 }
 
 // How a call failed, for standard error.
-std::string failure(const char *what, int r, const sd_bus_error &error)
+std::string failure(const char *what, int r, const sd_bus_error *error = nullptr)
 {
     std::string text = std::string(what) + ": ";
-    text += error.message ? printable(error.message) : std::strerror(-r);
+    text += error && error->message ? printable(error->message) : std::strerror(-r);
     return text;
 }
 
@@ -242,7 +242,7 @@ bool show(sd_bus *bus, const std::vector<PortalFilter> &filters, const Showing &
     const char *unique = nullptr;
     int r = sd_bus_get_unique_name(bus, &unique);
     if (r < 0) {
-        reason = failure("the session bus failed", r, SD_BUS_ERROR_NULL);
+        reason = failure("the session bus failed", r);
         return false;
     }
     Waiting waiting;
@@ -250,7 +250,7 @@ bool show(sd_bus *bus, const std::vector<PortalFilter> &filters, const Showing &
     waiting.handle = std::string(portal_path) + "/request/" + sender_part(unique) + "/" + token;
     sd_bus_slot *response_slot = nullptr, *owner_slot = nullptr;
     sd_bus_message *call = nullptr, *reply = nullptr;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{}; // no error yet, as SD_BUS_ERROR_NULL
     // The answer may come before the call returns: listen first.
     r = watch_handle(bus, &response_slot, waiting);
     if (r >= 0)
@@ -276,14 +276,14 @@ bool show(sd_bus *bus, const std::vector<PortalFilter> &filters, const Showing &
     unknown = sd_bus_error_has_names(&error, SD_BUS_ERROR_UNKNOWN_METHOD, SD_BUS_ERROR_UNKNOWN_INTERFACE,
                                      SD_BUS_ERROR_SERVICE_UNKNOWN, SD_BUS_ERROR_NAME_HAS_NO_OWNER);
     if (r < 0)
-        reason = failure("the desktop's portal refused the dialog", r, error);
+        reason = failure("the desktop's portal refused the dialog", r, &error);
     while (r >= 0 && !waiting.answered && !waiting.portal_gone) {
         r = sd_bus_process(bus, nullptr);
         if (r == 0)
             r = sd_bus_wait(bus, UINT64_MAX);
         r = r == -EINTR ? 0 : r;
         if (r < 0)
-            reason = failure("the session bus failed", r, SD_BUS_ERROR_NULL);
+            reason = failure("the session bus failed", r);
     }
     if (r >= 0 && waiting.portal_gone) {
         reason = "the desktop's portal went away while its dialog was open";

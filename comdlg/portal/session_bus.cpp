@@ -103,7 +103,7 @@ bool SessionBus::connect(const std::string &address, std::string &reason)
 // Owned now, or startable on the first call.
 bool SessionBus::portal_on_bus(std::string &reason)
 {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{}; // no error yet, as SD_BUS_ERROR_NULL
     sd_bus_message *reply = nullptr;
     int owned = 0;
     int r = sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
