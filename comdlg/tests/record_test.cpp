@@ -87,10 +87,10 @@ TEST(record, the_request_is_read_once)
 }
 
 // A file below the tree whose full path is exactly length bytes long.
+// Outside the shared tree, whose listings other tests compare whole.
 std::string file_of_length(size_t length)
 {
-    std::string folder = tree::at("long");
-    std::filesystem::create_directories(folder);
+    std::string folder = tree::scratch("long");
     std::string path = folder + "/" + std::string(length - folder.size() - 5, 'p') + ".txt";
     std::ofstream(path) << "x\n";
     return path;
@@ -127,7 +127,7 @@ TEST_P(DeliverChoice, fills_the_record_or_says_what_it_needs)
     ASSERT_EQ(deliver_choice(ofn, path, 2), row.error);
     if (row.error == 0) {
         EXPECT_EQ(buffer.substr(0, buffer.find('\0')), path); // the path up to its NUL
-        EXPECT_EQ(ofn.nFileOffset, tree::at("long/").size());
+        EXPECT_EQ(ofn.nFileOffset, (tree::scratch("long") + "/").size());
         EXPECT_EQ(ofn.nFileExtension, row.length - 3);
         EXPECT_EQ(ofn.nFilterIndex, 2u);
         EXPECT_FALSE(ofn.Flags & OFN_EXTENSIONDIFFERENT);
