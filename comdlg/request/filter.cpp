@@ -61,11 +61,6 @@ bool match_pattern(std::string_view pattern, std::string_view name)
 {
     if (pattern == "*.*" || pattern == "*")
         return true;
-    // '*' and then no wildcard, as "*.txt": only the name's end is looked at.
-    if (pattern.size() > 1 && pattern[0] == '*' && pattern.find_first_of("*?", 1) == std::string_view::npos)
-        return name.size() >= pattern.size() - 1 &&
-               std::equal(pattern.begin() + 1, pattern.end(), name.end() - static_cast<long>(pattern.size() - 1),
-                          [](char a, char b) { return fold(a) == fold(b); });
     // Greedy match with one backtrack point: the last '*' seen.
     size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
     while (n < name.size()) {
@@ -89,9 +84,37 @@ bool match_pattern(std::string_view pattern, std::string_view name)
 
 bool matches(const Filter &filter, std::string_view name)
 {
-    for (const std::string &pattern : filter.patterns)
-        if (match_pattern(pattern, name))
+    return FilterMatcher(&filter)(name);
+}
+
+// A '*' and then no wildcard, as "*.txt", looks at the name's end alone.
+FilterMatcher::FilterMatcher(const Filter *filter) : every_(!filter)
+{
+    for (size_t i = 0; filter && i < filter->patterns.size(); ++i) {
+        std::string_view pattern = filter->patterns[i];
+        if (pattern.size() > 1 && pattern[0] == '*' && pattern.find_first_of("*?", 1) == std::string_view::npos &&
+            pattern != "*.*") {
+            std::string end(pattern.substr(1));
+            std::transform(end.begin(), end.end(), end.begin(), fold);
+            patterns_.push_back({Pattern::suffix, std::move(end)});
+        } else {
+            patterns_.push_back({Pattern::general, std::string(pattern)});
+        }
+    }
+}
+
+bool FilterMatcher::operator()(std::string_view name) const
+{
+    if (every_)
+        return true;
+    for (const Pattern &pattern : patterns_) {
+        const std::string &text = pattern.text;
+        if (pattern.kind == Pattern::general ? match_pattern(text, name)
+                                             : name.size() >= text.size() &&
+                                                   std::equal(text.begin(), text.end(), name.end() - static_cast<long>(text.size()),
+                                                              [](char a, char b) { return a == fold(b); }))
             return true;
+    }
     return false;
 }
 

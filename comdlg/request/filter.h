@@ -31,6 +31,22 @@ bool match_pattern(std::string_view pattern, std::string_view name);
 // Whether any of the filter's patterns takes the name.
 bool matches(const Filter &filter, std::string_view name);
 
+// A filter's patterns, each sorted out once, for matching many names: what
+// matches gives, without looking again at every pattern for each name.
+class FilterMatcher {
+public:
+    explicit FilterMatcher(const Filter *filter); // none takes every name
+    bool operator()(std::string_view name) const;
+
+private:
+    struct Pattern {
+        enum Kind { suffix, general } kind;
+        std::string text; // suffix: the end after '*', folded; general: the pattern
+    };
+    std::vector<Pattern> patterns_;
+    bool every_; // no filter
+};
+
 // The extension a filter stands for: its first pattern when that is "*.xxx"
 // without other wildcards; empty otherwise.
 std::string filter_extension(const Filter &filter);

@@ -103,6 +103,13 @@ TEST_P(MatchPattern, matches_like_the_platform)
     EXPECT_EQ(match_pattern(GetParam().pattern, GetParam().file), GetParam().matches);
 }
 
+// A filter of that one pattern, sorted out once for many names, agrees.
+TEST_P(MatchPattern, a_matcher_agrees)
+{
+    Filter filter{"", {GetParam().pattern}};
+    EXPECT_EQ(FilterMatcher(&filter)(GetParam().file), GetParam().matches);
+}
+
 INSTANTIATE_TEST_SUITE_P(filter, MatchPattern, testing::ValuesIn(match_rows), row_name<MatchRow>);
 
 TEST(filter, any_pattern_of_a_filter_matches)

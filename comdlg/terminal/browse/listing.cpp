@@ -439,15 +439,27 @@ bool hidden_shown(const ListOptions &options)
     return options.show_hidden || (!options.prefix.empty() && options.prefix[0] == '.');
 }
 
-// Whether the list shows an entry; hidden as hidden_shown(options) gives it.
-bool takes(const ListOptions &options, bool hidden, const Entry &entry)
-{
-    if (entry.name[0] == '.' && !hidden)
-        return false;
-    if (!options.prefix.empty())
-        return starts_with_folded(entry.name, options.prefix);
-    return entry.folder || !options.filter || matches(*options.filter, entry.name);
-}
+// Whether the list shows an entry, the options worked out once for a folder.
+class Takes {
+public:
+    explicit Takes(const ListOptions &options)
+        : options_(options), hidden_(hidden_shown(options)), matches_(options.filter)
+    {
+    }
+    bool operator()(const Entry &entry) const
+    {
+        if (entry.name[0] == '.' && !hidden_)
+            return false;
+        if (!options_.prefix.empty())
+            return starts_with_folded(entry.name, options_.prefix);
+        return entry.folder || matches_(entry.name);
+    }
+
+private:
+    const ListOptions &options_;
+    bool hidden_;
+    FilterMatcher matches_;
+};
 
 } // namespace
 
@@ -456,10 +468,10 @@ Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &opt
     Listing listing;
     listing.error = folder->error;
     std::vector<uint32_t> files;
-    bool hidden = hidden_shown(options);
+    Takes takes(options);
     for (uint32_t item = 0; item < folder->items.size(); ++item) {
         Entry entry = entry_of(*folder, item);
-        if (takes(options, hidden, entry))
+        if (takes(entry))
             (entry.folder ? listing.shown : files).push_back(item);
     }
     size_t folders = listing.shown.size();
@@ -544,10 +556,10 @@ void follow_update(Listing &listing, const FolderUpdate &update, const ListOptio
     listing.shown.resize(kept);
     listing.folder = update.folder;
     const Folder &folder = *update.folder;
-    bool hidden = hidden_shown(options);
+    Takes takes(options);
     for (uint32_t item = update.first_added; item < folder.items.size(); ++item) {
         Entry entry = entry_of(folder, item);
-        if (!takes(options, hidden, entry))
+        if (!takes(entry))
             continue;
         auto files = listing.shown.begin() + static_cast<long>(folders_in(listing));
         auto from = entry.folder ? listing.shown.begin() : files, to = entry.folder ? files : listing.shown.end();
