@@ -57,6 +57,7 @@ enum class Do {
     expect_title,            // the next dialog has this title
     feed,                    // write the text to the program's standard input
     expect_waiting,          // no dialog comes: the program waits for input
+    expect_dialog,           // a dialog comes, and stays
 };
 
 struct Step {
@@ -93,6 +94,7 @@ public:
         case Do::expect_title: title = step.text; break;
         case Do::feed: probe.feed(step.text); break;
         case Do::expect_waiting: expect_no_dialog(); break;
+        case Do::expect_dialog: open_dialog(); break;
         }
     }
 
@@ -307,6 +309,47 @@ TEST_P(PortalDialog, reports_what_the_dialog_returns)
 
 INSTANTIATE_TEST_SUITE_P(portal, PortalDialog, testing::ValuesIn(scenarios),
                          [](const testing::TestParamInfo<Scenario> &row) { return row.param.name; });
+
+// What goes away while the dialog is up fails it, saying why; the
+// program ends as for any failure.
+TEST_F(PortalTest, a_portal_that_goes_away_mid_dialog_fails_it)
+{
+    Probe probe({openprobe}, program_env());
+    Driver driver(probe, desktop->root / "files");
+    try {
+        driver.perform({Do::expect_dialog, ""});
+    } catch (const StepFailed &failed) {
+        FAIL() << failed.what();
+    }
+    std::istringstream reply(run({"dbus-send", "--print-reply=literal", "--dest=org.freedesktop.DBus", "/",
+                                  "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                                  "string:org.freedesktop.portal.Desktop"}));
+    std::string type;
+    pid_t portal = 0;
+    reply >> type >> portal;
+    ASSERT_GT(portal, 0) << "the portal's process";
+    kill(portal, SIGKILL);
+    EXPECT_EQ(probe.status(10s), 1);
+    EXPECT_EQ(probe.err(), "openprobe: the desktop's portal went away while its dialog was open\n"
+                           "openprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n");
+    EXPECT_EQ(probe.out(), "");
+}
+
+TEST_F(PortalTest, a_bus_that_goes_away_mid_dialog_fails_it)
+{
+    Probe probe({openprobe}, program_env());
+    Driver driver(probe, desktop->root / "files");
+    try {
+        driver.perform({Do::expect_dialog, ""});
+    } catch (const StepFailed &failed) {
+        FAIL() << failed.what();
+    }
+    desktop->restart_bus();
+    EXPECT_EQ(probe.status(10s), 1);
+    std::string err = probe.err();
+    EXPECT_EQ(err.substr(0, err.find(':', 11) + 1), "openprobe: the session bus failed:") << err;
+    EXPECT_EQ(err.substr(err.find('\n') + 1), "openprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n");
+}
 
 // Which dialog comes, and what is said when the one asked for cannot.
 class PortalChoice : public testing::Test {
