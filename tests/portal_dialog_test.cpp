@@ -280,6 +280,18 @@ protected:
         ASSERT_NE(desktop, nullptr) << "the private desktop did not start";
     }
 
+    // Waits for the program's first dialog.
+    static bool dialog_up(Probe &probe)
+    {
+        try {
+            Driver(probe, desktop->root / "files").perform({Do::expect_dialog, ""});
+            return true;
+        } catch (const StepFailed &failed) {
+            ADD_FAILURE() << failed.what();
+            return false;
+        }
+    }
+
     static Env program_env()
     {
         Env env = desktop->env;
@@ -315,12 +327,7 @@ INSTANTIATE_TEST_SUITE_P(portal, PortalDialog, testing::ValuesIn(scenarios),
 TEST_F(PortalTest, a_portal_that_goes_away_mid_dialog_fails_it)
 {
     Probe probe({openprobe}, program_env());
-    Driver driver(probe, desktop->root / "files");
-    try {
-        driver.perform({Do::expect_dialog, ""});
-    } catch (const StepFailed &failed) {
-        FAIL() << failed.what();
-    }
+    ASSERT_TRUE(dialog_up(probe));
     std::istringstream reply(run({"dbus-send", "--print-reply=literal", "--dest=org.freedesktop.DBus", "/",
                                   "org.freedesktop.DBus.GetConnectionUnixProcessID",
                                   "string:org.freedesktop.portal.Desktop"}));
@@ -338,12 +345,7 @@ TEST_F(PortalTest, a_portal_that_goes_away_mid_dialog_fails_it)
 TEST_F(PortalTest, a_bus_that_goes_away_mid_dialog_fails_it)
 {
     Probe probe({openprobe}, program_env());
-    Driver driver(probe, desktop->root / "files");
-    try {
-        driver.perform({Do::expect_dialog, ""});
-    } catch (const StepFailed &failed) {
-        FAIL() << failed.what();
-    }
+    ASSERT_TRUE(dialog_up(probe));
     desktop->restart_bus();
     EXPECT_EQ(probe.status(10s), 1);
     std::string err = probe.err();
