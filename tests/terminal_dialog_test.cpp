@@ -56,6 +56,7 @@ struct Window {
     bool shell = false; // an interactive shell runs in the window, for job control, and the test types the commands
     std::string traps;  // shell commands before openprobe starts: "trap \"\" HUP;"
     std::string wrapper; // runs openprobe: "nohup"
+    std::string stty;    // stty(1) settings of the window, made before stty.before: "erase ^H"
     std::vector<std::string> files = default_files();
 };
 
@@ -82,7 +83,8 @@ public:
         socket = dir.filename().string();
         std::string redirect = window.input.empty() ? "" : " < " + window.input;
         std::string lang = window.locale.empty() ? "" : "LANG=" + window.locale + " ";
-        commands = {"cd '" + dir.string() + "' && stty -g > stty.before",
+        std::string stty = window.stty.empty() ? "" : "stty " + window.stty + " && ";
+        commands = {"cd '" + dir.string() + "' && " + stty + "stty -g > stty.before",
                     "sh -c '" + window.traps + "echo $$ > pid; exec " + window.wrapper +
                         " env -u LC_ALL -u LC_CTYPE -u LANG -C \"$1\" " + window.env + " " + lang +
                         "\"$0\" > out.txt 2> err.txt" + redirect + "' '" + openprobe + "' '" + window.start + "'",
@@ -469,6 +471,13 @@ struct ScreenCase {
     std::string shown = "3"; // of all the folder's entries
 };
 
+Window with_stty(const std::string &term, const std::string &settings)
+{
+    Window setup = screen_60x14(term);
+    setup.stty = settings;
+    return setup;
+}
+
 Window in_sub(const std::string &term)
 {
     Window setup = screen_60x14(term);
@@ -535,6 +544,13 @@ const ScreenCase screen_cases[] = {
      keys({"C-d"})}, top_folder, "", in_name_box(0)},
     {"ctrl_h_is_backspace_vt100", screen_60x14("vt100"), {dialog, keys({"ab", "C-h"})}, top_folder, "a",
      in_name_box(1)},
+    // The terminal's erase character is Backspace, whatever the description says.
+    {"stty_erase_ctrl_h_is_backspace_xterm_256color", with_stty("xterm-256color", "erase ^H"),
+     {dialog, keys({"ab", "C-h"})}, top_folder, "a", in_name_box(1)},
+    {"stty_erase_ctrl_h_leaves_ctrl_d_to_dot_files", with_stty("xterm-256color", "erase ^H"),
+     {dialog, keys({"C-d"})}, with_dot_files, "", in_name_box(0), "4"},
+    {"stty_erase_del_is_backspace_vt100", with_stty("vt100", "erase ^?"), {dialog, keys({"ab", "BSpace"})},
+     top_folder, "a", in_name_box(1)},
     // Typing on after a key that is no character in the locale.
     {"byte_e9_in_the_c_locale", in_locale("C"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
      in_name_box(5)},

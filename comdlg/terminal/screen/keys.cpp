@@ -37,7 +37,7 @@ const KeyAction key_actions[] = {
     {'\r', Action::enter},
     {'\n', Action::enter},
     {0x7f, Action::backspace},
-    {ctrl('H'), Action::toggle_hidden}, // where Backspace sends ^H, curses gives KEY_BACKSPACE instead
+    {ctrl('H'), Action::toggle_hidden}, // unless Backspace sends it: the description's or the terminal's erase key
     {ctrl('D'), Action::toggle_hidden},
     {ctrl('U'), Action::clear_name},
     {ctrl('T'), Action::complete},
@@ -236,6 +236,7 @@ Keyboard open_keyboard()
     };
     keyboard.alt_up = code_of("kUP3");
     keyboard.alt_down = code_of("kDN3");
+    keyboard.erase = static_cast<unsigned char>(erasechar());
     return keyboard;
 }
 
@@ -265,6 +266,8 @@ Input read_input(Keyboard &keyboard)
         return act(Action::parent);
     if (keyboard.alt_down > 0 && key == keyboard.alt_down)
         return act(Action::open_types);
+    if (keyboard.erase > 0 && key == keyboard.erase)
+        return act(Action::backspace);
     for (const KeyAction &known : key_actions)
         if (key == known.key)
             return act(known.action);

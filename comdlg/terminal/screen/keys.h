@@ -16,6 +16,7 @@ struct Input {
 // What reading keys needs to remember.
 struct Keyboard {
     int alt_up = 0, alt_down = 0; // the codes curses gives Alt-Up and Alt-Down, when the description names them
+    int erase = 0;                // the terminal's own erase character (stty erase), which is Backspace
     long long last_click_ms = -1;
     int last_click_row = -1;
 };
