@@ -551,6 +551,9 @@ const ScreenCase screen_cases[] = {
      {dialog, keys({"C-d"})}, with_dot_files, "", in_name_box(0), "4"},
     {"stty_erase_del_is_backspace_vt100", with_stty("vt100", "erase ^?"), {dialog, keys({"ab", "BSpace"})},
      top_folder, "a", in_name_box(1)},
+    // The name the mark put in the box goes at the first character typed.
+    {"typing_after_alt_up_replaces_the_marked_name", in_sub("xterm-256color"),
+     {dialog, keys({"M-Up"}), wait_for("[sub/ "), keys({"a"})}, sub_marked, "a", in_name_box(1)},
     // Typing on after a key that is no character in the locale.
     {"byte_e9_in_the_c_locale", in_locale("C"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
      in_name_box(5)},

@@ -130,13 +130,13 @@ TEST(browsing, refresh_keeps_the_mark_and_the_typed_text)
     apply(state, key(Action::down));
     apply(state, key(Action::down));
     apply(state, key(Action::down)); // c.txt
-    apply(state, typed("x"));
+    apply(state, typed("x")); // replaces the marked name
     std::ofstream(folder + "/b.txt") << "x\n";
     std::remove((folder + "/d.txt").c_str());
     apply(state, key(Action::refresh));
     EXPECT_EQ(names(state), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
     EXPECT_EQ(marked(state), "c.txt");
-    EXPECT_EQ(state.name, "c.txtx");
+    EXPECT_EQ(state.name, "x");
     EXPECT_TRUE(state.name_edited);
 }
 
@@ -179,7 +179,7 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
     DialogState state = start(folder, 1);
     apply(state, sized(120, 24)); // details: each row on screen is looked at once
     apply(state, key(Action::last)); // d.txt
-    apply(state, typed("x"));
+    apply(state, typed("x")); // replaces the marked name
     state.help_shown = true;
     uint32_t d_item = state.listing.shown[2];
     state.details[d_item].size = 12345; // as if d.txt had been looked at with that size
@@ -188,7 +188,7 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
     apply(state, changed_on_disk({"b.txt", "a.txt"}));
     EXPECT_EQ(names(state), (std::vector<std::string>{"b.txt", "c.txt", "d.txt"}));
     EXPECT_EQ(marked(state), "d.txt");
-    EXPECT_EQ(state.name, "d.txtx");
+    EXPECT_EQ(state.name, "x");
     EXPECT_TRUE(state.help_shown) << "a change on disk is no key";
     EXPECT_EQ(state.details[state.listing.shown[2]].size, 12345) << "what did not change is not looked at again";
 }

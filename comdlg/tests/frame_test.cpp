@@ -139,6 +139,33 @@ const FrameRow frame_rows[] = {
       "Bksp:up ^T:complete ^D:dots F1:keys",
      },
      -1, -1},
+    {"the_name_the_mark_put_in_the_box_is_selected",
+     [] {
+         DialogState state = hand_made(60, 14, small_tree);
+         state.list_has_selection = true;
+         state.selected = 1;
+         state.name = "reports/";
+         state.cursor = state.name.size();
+         state.name_selected = true;
+         return state;
+     },
+     {
+      "                           « Open »",
+      "Look in: /home/ann/data",
+      "------------------------------------------------------------",
+      "  ..",
+      "> reports/",
+      "  budget.ext",
+      "  odd\\x1B[2Jname.ext",
+      "  plan.ext",
+      "",
+      "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
+      "File name:     [«reports/»                                  ]",
+      "Files of type: [EXT Files (*.ext)                        v]",
+      "               [ Open ]  [ Cancel ]",
+      "Bksp:up ^T:complete ^D:dots F1:keys",
+     },
+     10, 24},
     {"a_long_typed_name_scrolls_to_the_cursor",
      [] {
          DialogState state = hand_made(40, 12, small_tree);

@@ -92,6 +92,7 @@ void set_name(DialogState &state, std::string name, bool edited)
     state.name = std::move(name);
     state.cursor = state.name.size();
     state.name_edited = edited;
+    state.name_selected = !edited && !state.name.empty();
 }
 
 // The row of a name in the list, if it is there.
@@ -378,6 +379,11 @@ void edit_name(DialogState &state, const Event &event)
 {
     std::string &name = state.name;
     size_t &cursor = state.cursor;
+    if (event.action == Action::insert && state.name_selected) {
+        name.clear();
+        cursor = 0;
+    }
+    state.name_selected = false;
     switch (event.action) {
     case Action::left: cursor = previous_character(name, cursor); return;
     case Action::right: cursor = next_character(name, cursor); return;

@@ -89,6 +89,7 @@ struct DialogState {
     std::string name;
     size_t cursor = 0;        // a byte offset in name, on a character's start
     bool name_edited = false; // Enter takes the box's text, not the marked entry
+    bool name_selected = false; // the mark put the text there: the first character typed replaces it
     std::string completing;   // while set, the list shows only names that start with it
     std::string jump;         // typed in the list to move the mark, and when last
     long jump_ms = 0;

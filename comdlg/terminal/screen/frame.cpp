@@ -179,6 +179,16 @@ std::string name_box(const DialogState &state, size_t cells, size_t &cursor_cell
     return pad_or_cut(std::string(tail) + text.substr(before.size()), cells);
 }
 
+// The name box; the text the mark put there is selected while the box has the focus.
+FrameLine name_line(const DialogState &state, const std::string &box, size_t width)
+{
+    std::string text = label_name + ("[" + box + "]");
+    if (!state.name_selected || state.focus != Focus::name)
+        return line(text, width);
+    size_t from = sizeof label_name;
+    return reversed(text, width, from, from + std::min(box.size(), shown(state.screen, printable(state.name)).size()));
+}
+
 // A box that opens: its text, and "v" at its right edge.
 std::string choice_box(const std::string &text, size_t width)
 {
@@ -317,7 +327,7 @@ Frame render(const DialogState &state)
 
     size_t cursor_cell = 0;
     std::string box = name_box(state, static_cast<size_t>(geometry.field_width - 2), cursor_cell);
-    lines.push_back(line(label_name + ("[" + box + "]"), width));
+    lines.push_back(name_line(state, box, width));
     lines.push_back(types_line(state, geometry, width));
     lines.push_back(buttons_line(state, geometry, width));
     lines.push_back(state.message.empty() ? help_line(state, width) : message_line(state, width));
