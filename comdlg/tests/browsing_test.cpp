@@ -86,6 +86,8 @@ struct CompleteRow {
     std::string typed;
     std::string completed;
     std::vector<std::string> listed; // the candidates the list shows; empty: the list as it was
+    std::string shown = "";          // the folder shown then; empty: the jump folder
+    size_t after_edit = 6;           // the list's length once editing ends the candidates
 };
 
 const CompleteRow complete_rows[] = {
@@ -96,6 +98,13 @@ const CompleteRow complete_rows[] = {
     {"a_folder_gets_its_slash", "@sub/de", "@sub/deeper/", {}},
     {"in_another_folder", "@sub/i", "@sub/inner.txt", {}},
     {"nothing_matches", "zz", "zz", {}},
+    // The case of the names where they agree on it, else the case typed.
+    {"one_file_takes_its_case", "CH", "cherry.txt", {}},
+    {"the_case_the_names_agree_on", "BL", "Bl", {"Blackberry.txt", "blueberry.txt"}},
+    {"a_folder_takes_its_case", "@SU", "@sub/", {}},
+    // Several candidates in another folder: that folder lists them.
+    {"candidates_in_another_folder", "@wild/TW", "Twin.txt", {"Twin.txt", "twin.txt"}, "@wild", 3},
+    {"a_folder_typed_alone_is_shown", "@sub/", "", {}, "@sub"},
 };
 
 class Complete : public testing::TestWithParam<CompleteRow> {};
@@ -109,13 +118,14 @@ TEST_P(Complete, completes_as_far_as_the_names_agree)
     apply(state, key(Action::complete));
     EXPECT_EQ(state.name, rooted(row.completed));
     EXPECT_EQ(state.cursor, state.name.size());
+    EXPECT_EQ(state.folder, row.shown.empty() ? jump_folder() : rooted(row.shown));
     std::vector<std::string> listed;
     for (size_t i = 0; i < state.listing.size() && !row.listed.empty(); ++i)
         listed.emplace_back(state.listing[i].name);
     EXPECT_EQ(listed, row.listed);
     if (!row.listed.empty()) {
         apply(state, key(Action::backspace)); // editing ends the candidates
-        EXPECT_EQ(state.listing.size(), 6u);
+        EXPECT_EQ(state.listing.size(), row.after_edit);
     }
 }
 

@@ -407,31 +407,36 @@ void edit_name(DialogState &state, const Event &event)
     end_completion(state);
 }
 
-// The longest start that every candidate shares, case ignored, spelled as
-// the first one spells it.
-std::string common_start(const Listing &candidates)
+// The longest start that every candidate shares, case ignored: spelled as
+// the candidates spell it where they agree, else as typed (or as the first
+// candidate spells it, past the typed text).
+std::string common_start(const Listing &candidates, std::string_view typed)
 {
-    std::string_view common = candidates[0].name;
+    std::string common(candidates[0].name);
     for (size_t i = 1; i < candidates.size() && !common.empty(); ++i) {
         std::string_view name = candidates[i].name;
         size_t length = 0;
         while (length < common.size() && length < name.size() &&
-               starts_with_folded(name.substr(length, 1), common.substr(length, 1)))
+               starts_with_folded(name.substr(length, 1), std::string_view(common).substr(length, 1))) {
+            if (name[length] != common[length] && length < typed.size())
+                common[length] = typed[length];
             ++length;
-        common = common.substr(0, length);
+        }
+        common.resize(length);
     }
-    return std::string(common);
+    return common;
 }
 
-// Completes the last part of the typed name from the names in its folder;
-// several candidates in the folder shown are listed. One pass finds them,
-// and only the first screenful is put in order.
+// Completes the last part of the typed name from the names in its folder.
+// Several candidates are listed: in another folder, that folder is shown
+// and the box keeps the name alone. One pass finds them, and only the first
+// screenful is put in order.
 void complete(DialogState &state)
 {
     size_t slash = state.name.rfind('/');
     std::string folder_part = slash == std::string::npos ? "" : state.name.substr(0, slash + 1);
     std::string start = state.name.substr(folder_part.size());
-    if (start.empty())
+    if (start.empty() && folder_part.empty())
         return;
     std::string folder = folder_part.empty() ? state.folder : absolute_path(folder_part, state.folder, state.context.home);
     std::shared_ptr<const Folder> read = folder == state.folder ? state.listing.folder : read_folder(folder);
@@ -439,17 +444,21 @@ void complete(DialogState &state)
     Listing candidates = show_folder(read, {nullptr, state.show_hidden, start}, first_screenful(state));
     if (candidates.empty())
         return;
-    std::string completed = start + common_start(candidates).substr(start.size()); // what was typed stays as typed
+    std::string completed = common_start(candidates, start);
     if (candidates.size() == 1 && candidates[0].folder)
         completed += "/";
-    set_name(state, folder_part + completed, true);
-    if (candidates.size() > 1 && folder == state.folder) {
-        state.completing = completed; // every candidate starts with it: the list is the candidates
-        show(state, std::move(candidates));
-        state.focus = Focus::name;
-    } else {
+    bool elsewhere = folder != state.folder;
+    if (candidates.size() == 1 || (elsewhere && !enter_folder(state, folder))) {
+        set_name(state, folder_part + completed, true);
         end_completion(state);
+        return;
     }
+    set_name(state, elsewhere ? completed : folder_part + completed, true);
+    if (completed.empty()) // a folder typed alone: shown whole
+        return;
+    state.completing = completed; // every candidate starts with it: the list is the candidates
+    show(state, std::move(candidates));
+    state.focus = Focus::name;
 }
 
 // Typed in the list: the mark goes to the first name that starts with what
