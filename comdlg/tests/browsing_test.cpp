@@ -81,6 +81,24 @@ TEST_P(Jump, moves_the_mark_to_the_name_typed)
 
 INSTANTIATE_TEST_SUITE_P(browsing, Jump, testing::ValuesIn(jump_rows), row_name<JumpRow>);
 
+// Folders come first: searching on from the mark would find a file below
+// it before the folder above it.
+TEST(browsing, a_new_jump_searches_from_the_top)
+{
+    std::string folder = tree::scratch("jump_top");
+    std::filesystem::create_directory(folder + "/-dir");
+    for (const char *name : {" lead.ext", "-x.ext"})
+        std::ofstream(folder + "/" + name) << "x\n";
+    DialogState state = start(folder, 0);
+    apply(state, key(Action::previous_part));
+    apply(state, typed(" ", 0));
+    ASSERT_EQ(marked(state), " lead.ext");
+    apply(state, typed("-", 2000));
+    EXPECT_EQ(marked(state), "-dir");
+    apply(state, typed("-", 2100));
+    EXPECT_EQ(marked(state), "-x.ext");
+}
+
 struct CompleteRow {
     const char *name;
     std::string typed;

@@ -462,7 +462,8 @@ void complete(DialogState &state)
 }
 
 // Typed in the list: the mark goes to the first name that starts with what
-// was typed within a pause; the same letter again goes to the next one.
+// was typed within a pause, searched from the top; the same letter again
+// goes on to the next one after the mark.
 void jump(DialogState &state, const Event &event)
 {
     bool continues = event.time_ms - state.jump_ms <= jump_pause_ms && !state.jump.empty();
@@ -473,7 +474,8 @@ void jump(DialogState &state, const Event &event)
     size_t count = row_count(state), parent = has_parent_row(state);
     if (count == parent)
         return;
-    size_t from = state.list_has_selection ? state.selected + (same_letter ? 1 : 0) : 0;
+    bool again = same_letter && state.jump.size() > 1 && state.list_has_selection;
+    size_t from = again ? state.selected + 1 : 0;
     for (size_t step = 0; step < count; ++step) {
         size_t row = (from + step) % count;
         if (row >= parent && starts_with_folded(row_entry(state, row).name, wanted)) {

@@ -26,7 +26,7 @@ const KeyHelp key_help[] = {
     {"Enter", "open the folder or choose the file the box shows"},
     {"Backspace", "parent folder (in the list, or with the box empty)"},
     {"Alt-Up", "parent folder"},
-    {"letters (in the list)", "jump to the next name that starts with them"},
+    {"letters (in the list)", "jump to the first name that starts with them"},
     {"Ctrl-T", "complete the typed name"},
     {"Ctrl-D, Ctrl-H", "show or hide dot-files"},
     {"F5, Ctrl-R", "read the folder again"},
