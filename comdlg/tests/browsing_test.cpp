@@ -296,6 +296,29 @@ TEST(browsing, the_types_box_opens_a_list_to_choose_from)
     EXPECT_EQ(state.filter, 1u);
 }
 
+// A typed pattern is the type in force: the list offers it first and its
+// keys move from there.
+TEST(browsing, the_list_of_types_starts_on_a_typed_pattern)
+{
+    DialogState state = start(tree::root());
+    apply(state, typed("*.c"));
+    apply(state, key(Action::enter));
+    apply(state, pressed(Focus::types));
+    ASSERT_TRUE(state.types_open);
+    EXPECT_EQ(state.types_mark, 0u);
+    EXPECT_EQ(type_choice(state, state.types_mark).description, "*.c");
+    apply(state, key(Action::up));
+    EXPECT_EQ(state.types_mark, 0u) << "nothing above the typed pattern";
+    apply(state, key(Action::enter));
+    EXPECT_EQ(current_filter(state)->description, "*.c") << "the typed pattern taken again stays";
+    apply(state, key(Action::open_types));
+    apply(state, key(Action::down));
+    apply(state, key(Action::down));
+    apply(state, key(Action::enter));
+    EXPECT_EQ(current_filter(state), &state.filters[1]);
+    EXPECT_EQ(type_count(state), 2u) << "the pattern gave way to a pair";
+}
+
 TEST(browsing, help_closes_on_any_key)
 {
     DialogState state = start(tree::root());

@@ -152,7 +152,7 @@ TEST(dialog, typed_pattern_becomes_the_filter)
     apply(state, key(Action::enter));
     EXPECT_EQ(names(state), (std::vector<std::string>{"link_to_sub", "locked", "sub", "wild", "a.b.c"}));
     apply(state, key(Action::next_part));
-    apply(state, key(Action::up)); // picking a pair again ends the typed pattern
+    apply(state, key(Action::down)); // the pair below the typed pattern: picking a pair ends it
     EXPECT_EQ(current_filter(state), &state.filters[0]);
 }
 

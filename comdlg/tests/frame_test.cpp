@@ -376,7 +376,33 @@ const FrameRow frame_rows[] = {
       "               «[Text Files (*.txt)                        ]»",
       "Files of type: «[EXT Files (*.ext)                        v]»",
       "               [ Open ]  [ Cancel ]",
-      "Up/Down:type Enter:list F1:keys",
+      "Up/Down: move  Enter: take this type  Esc: close the list",
+     },
+     -1, -1},
+    {"the_list_of_types_after_a_typed_pattern",
+     [] {
+         DialogState state = hand_made(60, 14, small_tree);
+         state.typed_filter = Filter{"*.log", {"*.log"}};
+         state.focus = Focus::types;
+         state.types_open = true;
+         state.types_mark = 0;
+         return state;
+     },
+     {
+      "                           « Open »",
+      "Look in: /home/ann/data",
+      "------------------------------------------------------------",
+      "  ..",
+      "  reports/",
+      "  budget.ext",
+      "  odd\\x1B[2Jname.ext",
+      "  plan.ext",
+      "               «[*.log                                     ]»",
+      "               [EXT Files (*.ext)                         ]",
+      "               [Text Files (*.txt)                        ]",
+      "Files of type: «[*.log                                    v]»",
+      "               [ Open ]  [ Cancel ]",
+      "Up/Down: move  Enter: take this type  Esc: close the list",
      },
      -1, -1},
     {"candidates_of_a_completion",

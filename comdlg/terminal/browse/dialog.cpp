@@ -296,6 +296,19 @@ void change_filter(DialogState &state, size_t filter)
     reload(state);
 }
 
+// Takes a type of the list of types: the typed pattern stays, a pair ends it.
+void choose_type(DialogState &state, size_t choice)
+{
+    if (choice != 0 || !state.typed_filter)
+        change_filter(state, choice - (state.typed_filter ? 1 : 0));
+}
+
+void open_types(DialogState &state)
+{
+    state.types_open = !state.filters.empty();
+    state.types_mark = type_in_force(state);
+}
+
 bool same_patterns(const std::vector<std::string> &a, const std::vector<std::string> &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
@@ -355,10 +368,7 @@ Step enter(DialogState &state)
     switch (state.focus) {
     case Focus::cancel: return {Outcome::cancel, {}};
     case Focus::list: return activate_selected(state);
-    case Focus::types:
-        state.types_open = true;
-        state.types_mark = state.filter;
-        return {};
+    case Focus::types: open_types(state); return {};
     case Focus::name:
     case Focus::open:
         if (state.list_has_selection && !state.name_edited)
@@ -559,11 +569,11 @@ size_t moved(size_t at, long delta, size_t count)
 void types_list(DialogState &state, const Event &event)
 {
     if (is_navigation(event.action)) {
-        state.types_mark = moved(state.types_mark, navigation_delta(state, event.action), state.filters.size());
+        state.types_mark = moved(state.types_mark, navigation_delta(state, event.action), type_count(state));
         return;
     }
     if (event.action == Action::enter || event.action == Action::choose_type) {
-        change_filter(state, event.action == Action::enter ? state.types_mark : event.row);
+        choose_type(state, event.action == Action::enter ? state.types_mark : event.row);
         state.focus = Focus::types;
     }
     state.types_open = false;
@@ -575,10 +585,7 @@ Step press(DialogState &state, Focus part)
     switch (part) {
     case Focus::open: return enter(state);
     case Focus::cancel: return {Outcome::cancel, {}};
-    case Focus::types:
-        state.types_open = !state.filters.empty();
-        state.types_mark = state.filter;
-        return {};
+    case Focus::types: open_types(state); return {};
     default: return {};
     }
 }
@@ -616,7 +623,7 @@ Step act(DialogState &state, const Event &event)
     case Action::first:
     case Action::last:
         if (state.focus == Focus::types)
-            change_filter(state, moved(state.filter, navigation_delta(state, event.action), state.filters.size()));
+            choose_type(state, moved(type_in_force(state), navigation_delta(state, event.action), type_count(state)));
         else
             move_selection(state, navigation_delta(state, event.action));
         break;
@@ -739,6 +746,23 @@ const Filter *current_filter(const DialogState &state)
     if (state.typed_filter)
         return &*state.typed_filter;
     return state.filters.empty() ? nullptr : &state.filters[state.filter];
+}
+
+size_t type_count(const DialogState &state)
+{
+    return state.filters.size() + (state.typed_filter ? 1 : 0);
+}
+
+const Filter &type_choice(const DialogState &state, size_t choice)
+{
+    if (state.typed_filter)
+        return choice == 0 ? *state.typed_filter : state.filters[choice - 1];
+    return state.filters[choice];
+}
+
+size_t type_in_force(const DialogState &state)
+{
+    return state.typed_filter ? 0 : state.filter;
 }
 
 bool has_parent_row(const DialogState &state)

@@ -29,7 +29,7 @@ enum class Action {
     folder_changed,                            // names: what changed on disk; none: read it again if its time moved
     click, double_click,                       // row: a list row on screen
     press,                                     // part: a click on the name box, a button or the types box
-    choose_type,                               // row: a filter in the open list of filters
+    choose_type,                               // row: a type in the open list of types
     wheel_up, wheel_down,
     resize,                                    // screen: the screen's new size
 };
@@ -53,7 +53,7 @@ struct Screen {
 struct Event {
     Action action = Action::escape;
     std::string text;          // insert: the bytes typed
-    size_t row = 0;            // click, double_click: the row below the list's top; choose_type: the filter
+    size_t row = 0;            // click, double_click: the row below the list's top; choose_type: the type
     long time_ms = 0;          // insert: when, for typing to jump in the list
     Focus part = Focus::name;  // press
     Screen screen;             // resize
@@ -94,7 +94,7 @@ struct DialogState {
     std::string jump;         // typed in the list to move the mark, and when last
     long jump_ms = 0;
     Focus focus = Focus::name;
-    bool types_open = false;  // the list of filters, with its mark
+    bool types_open = false;  // the list of types, with its mark on a type_choice
     size_t types_mark = 0;
     bool help_shown = false;
     std::string message; // shown until Enter or Esc
@@ -128,6 +128,12 @@ bool do_some_work(DialogState &state);
 
 // The filter that rules the list now.
 const Filter *current_filter(const DialogState &state);
+
+// The types the list of types offers: the typed pattern first while it
+// rules, then the request's pairs; and the one in force.
+size_t type_count(const DialogState &state);
+const Filter &type_choice(const DialogState &state, size_t choice);
+size_t type_in_force(const DialogState &state);
 
 // The list's rows: whether row 0 is "..", how many rows, and the entry of a
 // row that is not "..".

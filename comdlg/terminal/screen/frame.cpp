@@ -251,7 +251,11 @@ FrameLine help_line(const DialogState &state, size_t width)
         "Up/Down: change type  Enter or Alt-Down: list the types  F1: keys",
         "Up/Down:type Enter:list F1:keys",
     };
-    const char *const *keys = state.focus == Focus::types ? types_keys : list_keys;
+    static const char *const types_list_keys[] = {
+        "Up/Down: move  Enter: take this type  Esc: close the list",
+        "Up/Down Enter:take Esc:close",
+    };
+    const char *const *keys = state.types_open ? types_list_keys : state.focus == Focus::types ? types_keys : list_keys;
     return line(std::string(keys[0]).size() <= width ? keys[0] : keys[1], width);
 }
 
@@ -284,18 +288,19 @@ Frame help_panel(const Screen &screen)
 void draw_types_list(const DialogState &state, Frame &frame, size_t width)
 {
     const Geometry &geometry = frame.geometry;
-    int rows = std::min(static_cast<int>(state.filters.size()), geometry.list_rows);
-    int first = std::clamp(static_cast<int>(state.types_mark) - rows + 1, 0, static_cast<int>(state.filters.size()) - rows);
+    int count = static_cast<int>(type_count(state));
+    int rows = std::min(count, geometry.list_rows);
+    int first = std::clamp(static_cast<int>(state.types_mark) - rows + 1, 0, count - rows);
     frame.types_list_top = geometry.types_row - rows;
     frame.types_list_rows = rows;
     for (int i = 0; i < rows; ++i) {
-        size_t filter = static_cast<size_t>(first) + static_cast<size_t>(i);
+        size_t choice = static_cast<size_t>(first) + static_cast<size_t>(i);
         std::string text = std::string(sizeof label_types - 1, ' ') + "[" +
-                           pad_or_cut(shown(state.screen, printable(state.filters[filter].description)),
+                           pad_or_cut(shown(state.screen, printable(type_choice(state, choice).description)),
                                       static_cast<size_t>(geometry.field_width) - 2) + "]";
         size_t from = sizeof label_types - 1;
         frame.lines[static_cast<size_t>(frame.types_list_top) + static_cast<size_t>(i)] =
-            filter == state.types_mark ? reversed(text, width, from, text.size()) : line(text, width);
+            choice == state.types_mark ? reversed(text, width, from, text.size()) : line(text, width);
     }
 }
 
