@@ -259,9 +259,18 @@ const FrameRow frame_rows[] = {
          return hand_made(30, 10, small_tree);
      },
      {
-      "Terminal too small for the dia",
-      "(needs 40x12). Esc cancels."
+      "Terminal too small for the",
+      "dialog (needs 40x12). Esc",
+      "cancels.",
      },
+     -1, -1},
+    {"too_small_wraps_at_12_columns",
+     [] { return hand_made(12, 7, small_tree); },
+     {"Terminal too", "small for", "the dialog", "(needs", "40x12). Esc", "cancels."},
+     -1, -1},
+    {"too_small_breaks_a_long_word_and_keeps_to_the_height",
+     [] { return hand_made(5, 3, small_tree); },
+     {"Termi", "nal", "too"},
      -1, -1},
     {"an_ascii_screen",
      [] {

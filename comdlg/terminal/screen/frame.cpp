@@ -259,13 +259,37 @@ FrameLine help_line(const DialogState &state, size_t width)
     return line(std::string(keys[0]).size() <= width ? keys[0] : keys[1], width);
 }
 
+// ASCII words in lines of at most width characters; a longer word is broken.
+std::vector<std::string> wrapped(const std::string &text, size_t width)
+{
+    std::vector<std::string> lines(1);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = std::min(text.find(' ', start), text.size());
+        std::string word = text.substr(start, end - start);
+        start = end + 1;
+        if (!lines.back().empty() && lines.back().size() + 1 + word.size() <= width)
+            word = lines.back().append(" ").append(word);
+        else if (!lines.back().empty())
+            lines.emplace_back();
+        while (word.size() > width) {
+            lines.back() = word.substr(0, width);
+            lines.emplace_back();
+            word.erase(0, width);
+        }
+        lines.back() = word;
+    }
+    return lines;
+}
+
 Frame too_small(const Screen &screen)
 {
     Frame frame;
     frame.geometry = layout(screen.width, screen.height);
-    const char *texts[] = {"Terminal too small for the dialog", "(needs 40x12). Esc cancels."};
-    for (int row = 0; row < screen.height && row < 2; ++row)
-        frame.lines.push_back(line(texts[row], static_cast<size_t>(screen.width)));
+    size_t width = static_cast<size_t>(screen.width);
+    for (const std::string &text : wrapped("Terminal too small for the dialog (needs 40x12). Esc cancels.", width))
+        if (frame.lines.size() < static_cast<size_t>(screen.height))
+            frame.lines.push_back(line(text, width));
     return frame;
 }
 
