@@ -13,10 +13,11 @@ bool is_control(char32_t c)
     return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+// \uHHHH, or \UHHHHHHHH beyond U+FFFF, so that no digit after it reads as its own.
 void append_escaped(std::string &shown, char32_t code)
 {
     char escape[16];
-    std::snprintf(escape, sizeof escape, "\\u%04X", static_cast<unsigned>(code));
+    std::snprintf(escape, sizeof escape, code > 0xFFFF ? "\\U%08X" : "\\u%04X", static_cast<unsigned>(code));
     shown += escape;
 }
 

@@ -31,7 +31,7 @@ const PrintableRow printable_rows[] = {
     {"word_joiner", "a\xe2\x81\xa0" "b", "a\\u2060b"},
     {"byte_order_mark", "\xef\xbb\xbf" "a", "\\uFEFFa"},
     {"soft_hyphen", "a\xc2\xad" "b", "a\\u00ADb"},
-    {"tag_character", "a\xf3\xa0\x80\x81", "a\\uE0001"},
+    {"tag_character", "a\xf3\xa0\x80\x81", "a\\U000E0001"},
     {"unassigned", "a\xcd\xb8", "a\\u0378"},
     {"combining_kept", "e\xcc\x81", "e\xcc\x81"},
 };
@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(printable, Printable, testing::ValuesIn(printable_rows)
 TEST(printable, an_ascii_screen_gets_escapes)
 {
     EXPECT_EQ(ascii_escaped("caf\xc3\xa9 \xe6\x97\xa5\\\\"), "caf\\u00E9 \\u65E5\\\\");
+    EXPECT_EQ(ascii_escaped("\xf0\x9f\x98\x80" "0"), "\\U0001F6000") << "beyond U+FFFF: eight digits";
 }
 
 } // namespace
