@@ -554,6 +554,9 @@ const ScreenCase screen_cases[] = {
     // The name the mark put in the box goes at the first character typed.
     {"typing_after_alt_up_replaces_the_marked_name", in_sub("xterm-256color"),
      {dialog, keys({"M-Up"}), wait_for("[sub/ "), keys({"a"})}, sub_marked, "a", in_name_box(1)},
+    // A click in the name box puts the cursor there (cell 3 of the box at 1-based column 20, row 11).
+    {"a_click_in_the_name_box_moves_the_cursor", screen_60x14(), {dialog, keys({"notes"}), wait_for("[notes "),
+     click(20, 11), keys({"x"})}, top_folder, "notxes", in_name_box(4)},
     // Typing on after a key that is no character in the locale.
     {"byte_e9_in_the_c_locale", in_locale("C"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
      in_name_box(5)},

@@ -367,6 +367,53 @@ TEST_P(Clicks, land_on_the_part_drawn_there)
 
 INSTANTIATE_TEST_SUITE_P(browsing, Clicks, testing::ValuesIn(click_rows), row_name<ClickRow>);
 
+struct BoxClickRow {
+    const char *name;
+    std::string text;
+    int cell;      // of the box, from its first cell, on an 80x24 screen
+    size_t cursor; // the byte of the text the cursor goes to
+};
+
+const std::string long_text = std::string(70, 'a') + "-end.txt";
+
+const BoxClickRow box_click_rows[] = {
+    {"on_a_character", "notes.txt", 2, 2},
+    {"past_the_end", "notes.txt", 30, 9},
+    {"on_the_second_cell_of_a_wide_character", "\xe6\x97\xa5\xe6\x9c\xac", 1, 0},
+    {"on_a_wide_character", "\xe6\x97\xa5\xe6\x9c\xac", 2, 3},
+    {"on_the_mark_of_hidden_text", long_text, 0, long_text.size() - 60},
+    {"on_a_scrolled_character", long_text, 5, long_text.size() - 56},
+};
+
+class BoxClicks : public testing::TestWithParam<BoxClickRow> {};
+
+TEST_P(BoxClicks, put_the_cursor_at_the_click)
+{
+    const BoxClickRow &row = GetParam();
+    DialogState state = start(tree::root());
+    apply(state, typed(row.text));
+    apply(state, key(Action::previous_part)); // the list: the click brings the focus back
+    Frame frame = render(state);
+    std::optional<Event> event = click_at(frame, frame.geometry.name_row, frame.geometry.field_column + 1 + row.cell, false);
+    ASSERT_TRUE(event);
+    apply(state, *event);
+    EXPECT_EQ(state.focus, Focus::name);
+    EXPECT_EQ(state.cursor, row.cursor);
+}
+
+INSTANTIATE_TEST_SUITE_P(browsing, BoxClicks, testing::ValuesIn(box_click_rows), row_name<BoxClickRow>);
+
+TEST(browsing, a_click_in_the_marked_name_edits_it)
+{
+    DialogState state = start(tree::root());
+    apply(state, key(Action::down));
+    apply(state, key(Action::down)); // link_to_sub/
+    Frame frame = render(state);
+    apply(state, *click_at(frame, frame.geometry.name_row, frame.geometry.field_column + 1, false));
+    apply(state, typed("x"));
+    EXPECT_EQ(state.name, "xlink_to_sub/");
+}
+
 TEST(browsing, clicking_the_buttons_does_what_they_say)
 {
     DialogState state = start(tree::root());

@@ -182,7 +182,7 @@ const FrameRow frame_rows[] = {
       "  budget.ext",
       "  odd\\x1B[2Jname.ext",
       "-- 4 of 4 shown, EXT Files (*.ext) -----",
-      "File name:     [-to-see-it-scroll.txt ]",
+      "File name:     [<to-see-it-scroll.txt ]",
       "Files of type: [EXT Files (*.ext)    v]",
       "               [ Open ]  [ Cancel ]",
       "Bksp:up ^T:complete ^D:dots F1:keys",
@@ -204,12 +204,57 @@ const FrameRow frame_rows[] = {
       "  budget.ext",
       "  odd\\x1B[2Jname.ext",
       "-- 4 of 4 shown, EXT Files (*.ext) -----",
-      "File name:     [a-very-long-name-typed]",
+      "File name:     [a-very-long-name-type>]",
       "Files of type: [EXT Files (*.ext)    v]",
       "               [ Open ]  [ Cancel ]",
       "Bksp:up ^T:complete ^D:dots F1:keys",
      },
      8, 19},
+    {"a_long_typed_name_hidden_at_both_edges",
+     [] {
+         DialogState state = hand_made(40, 12, small_tree);
+         state.name = long_typed;
+         state.cursor = 30;
+         return state;
+     },
+     {
+      "                 « Open »",
+      "Look in: /home/ann/data",
+      "----------------------------------------",
+      "  ..",
+      "  reports/",
+      "  budget.ext",
+      "  odd\\x1B[2Jname.ext",
+      "-- 4 of 4 shown, EXT Files (*.ext) -----",
+      "File name:     [<-name-typed-into-the>]",
+      "Files of type: [EXT Files (*.ext)    v]",
+      "               [ Open ]  [ Cancel ]",
+      "Bksp:up ^T:complete ^D:dots F1:keys",
+     },
+     8, 36},
+    {"a_long_wide_name_scrolled",
+     [] {
+         DialogState state = hand_made(40, 12, wide_tree);
+         for (int i = 0; i < 8; ++i)
+             state.name += nihon;
+         state.cursor = state.name.size();
+         return state;
+     },
+     {
+      "                 « Open »",
+      "Look in: /home/ann/data",
+      "----------------------------------------",
+      "  ..",
+      "  日本語/",
+      "  cafe\xcc\x81.ext",
+      "  日本日本日本.ext",
+      "-- 3 of 3 shown, EXT Files (*.ext) -----",
+      "File name:     [<日本日本日本日本日本 ]",
+      "Files of type: [EXT Files (*.ext)    v]",
+      "               [ Open ]  [ Cancel ]",
+      "Bksp:up ^T:complete ^D:dots F1:keys",
+     },
+     8, 37},
     {"wide_and_combining_characters",
      [] {
          DialogState state = hand_made(50, 12, wide_tree);

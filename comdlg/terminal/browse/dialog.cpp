@@ -579,10 +579,16 @@ void types_list(DialogState &state, const Event &event)
     state.types_open = false;
 }
 
-Step press(DialogState &state, Focus part)
+Step press(DialogState &state, Focus part, size_t offset)
 {
     state.focus = part;
     switch (part) {
+    case Focus::name:
+        state.cursor = std::min(offset, state.name.size());
+        if (state.cursor < state.name.size()) // on the start of the character it falls in
+            state.cursor = previous_character(state.name, next_character(state.name, state.cursor));
+        state.name_selected = false;
+        return {};
     case Focus::open: return enter(state);
     case Focus::cancel: return {Outcome::cancel, {}};
     case Focus::types: open_types(state); return {};
@@ -612,7 +618,7 @@ Step act(DialogState &state, const Event &event)
         reload(state);
         break;
     case Action::help: state.help_shown = true; break;
-    case Action::open_types: return press(state, Focus::types);
+    case Action::open_types: return press(state, Focus::types, 0);
     case Action::refresh: refresh(state); break;
     case Action::folder_changed: break;
     case Action::complete: complete(state); break;
@@ -665,7 +671,7 @@ Step act(DialogState &state, const Event &event)
         if (event.action == Action::double_click)
             return activate_selected(state);
         break;
-    case Action::press: return press(state, event.part);
+    case Action::press: return press(state, event.part, event.offset);
     case Action::choose_type:
     case Action::resize: break;
     case Action::wheel_up: scroll(state, -3); break;

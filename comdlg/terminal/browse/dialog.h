@@ -56,6 +56,7 @@ struct Event {
     size_t row = 0;            // click, double_click: the row below the list's top; choose_type: the type
     long time_ms = 0;          // insert: when, for typing to jump in the list
     Focus part = Focus::name;  // press
+    size_t offset = SIZE_MAX;  // press on the name box: the byte of the name the cursor goes to (past it: its end)
     Screen screen;             // resize
     std::vector<std::string> names; // folder_changed
 };

@@ -164,19 +164,64 @@ FrameLine foot_line(const DialogState &state, size_t width)
     return line(std::string(fit_start(text, width)) + std::string(width, '-'), width);
 }
 
-// The name box's text and the cursor's cell in it: the text from its start
-// while the cursor fits, else scrolled so that the cursor sits at the end.
-std::string name_box(const DialogState &state, size_t cells, size_t &cursor_cell)
+// A character of the name box: where it starts in the name, as shown, and its cells.
+struct Piece {
+    size_t at;
+    std::string text;
+    size_t cells;
+};
+
+std::vector<Piece> pieces_of(const DialogState &state)
 {
-    std::string text = shown(state.screen, printable(state.name));
-    std::string before = shown(state.screen, printable(std::string_view(state.name).substr(0, state.cursor)));
-    if (text_cells(before) < cells) {
-        cursor_cell = text_cells(before);
-        return pad_or_cut(text, cells);
+    std::vector<Piece> pieces;
+    for (size_t at = 0; at < state.name.size();) {
+        size_t next = next_character(state.name, at);
+        std::string text = shown(state.screen, printable(std::string_view(state.name).substr(at, next - at)));
+        pieces.push_back({at, text, text_cells(text)});
+        at = next;
     }
-    std::string_view tail = fit_end(before, cells - 1);
-    cursor_cell = text_cells(tail);
-    return pad_or_cut(std::string(tail) + text.substr(before.size()), cells);
+    return pieces;
+}
+
+size_t cells_of(const std::vector<Piece> &pieces, size_t from, size_t to)
+{
+    size_t cells = 0;
+    for (size_t i = from; i < to; ++i)
+        cells += pieces[i].cells;
+    return cells;
+}
+
+// The name box's text, the cursor's cell in it and, cell by cell, where a
+// click puts the cursor: the text from its start while the cursor fits, else
+// scrolled to keep the cursor in view. A '<' or '>' at an edge tells that
+// text is hidden beyond it.
+std::string name_box(const DialogState &state, size_t cells, size_t &cursor_cell, std::vector<size_t> &offsets)
+{
+    std::vector<Piece> pieces = pieces_of(state);
+    size_t count = pieces.size(), cursor = 0;
+    while (cursor < count && pieces[cursor].at < state.cursor)
+        ++cursor;
+    size_t first = 0;
+    bool at_end = cursor == count;
+    if (cells_of(pieces, 0, count) + at_end > cells && cells_of(pieces, 0, cursor) + 2 > cells) {
+        size_t room = cells - (at_end ? 2 : 3); // '<', the cursor's cell and, unless at the end, '>'
+        first = cursor;
+        while (first > 0 && cells_of(pieces, first - 1, cursor) <= room)
+            --first;
+    }
+    std::string text = first > 0 ? "<" : "";
+    offsets.assign(text.size(), first < count ? pieces[first].at : state.name.size());
+    size_t room = cells - text.size(), last = first;
+    if (cells_of(pieces, first, count) > room)
+        --room; // for '>'
+    for (size_t used = 0; last < count && used + pieces[last].cells <= room; used += pieces[last++].cells) {
+        text += pieces[last].text;
+        offsets.insert(offsets.end(), pieces[last].cells, pieces[last].at);
+    }
+    cursor_cell = (first > 0) + cells_of(pieces, first, cursor);
+    size_t hidden = last < count ? pieces[last].at : state.name.size();
+    offsets.resize(cells, hidden);
+    return last < count ? pad_or_cut(text, cells - 1) + ">" : pad_or_cut(text, cells);
 }
 
 // The name box; the text the mark put there is selected while the box has the focus.
@@ -355,7 +400,7 @@ Frame render(const DialogState &state)
     lines.push_back(foot_line(state, width));
 
     size_t cursor_cell = 0;
-    std::string box = name_box(state, static_cast<size_t>(geometry.field_width - 2), cursor_cell);
+    std::string box = name_box(state, static_cast<size_t>(geometry.field_width - 2), cursor_cell, frame.name_offsets);
     lines.push_back(name_line(state, box, width));
     lines.push_back(types_line(state, geometry, width));
     lines.push_back(buttons_line(state, geometry, width));
@@ -386,8 +431,12 @@ std::optional<Event> click_at(const Frame &frame, int row, int column, bool twic
     }
     if (row >= g.list_top && row < g.list_top + g.list_rows)
         return on_row(twice ? Action::double_click : Action::click, static_cast<size_t>(row - g.list_top));
-    if (row == g.name_row && in(g.field_column, g.field_width))
-        return pressed(Focus::name);
+    if (row == g.name_row && in(g.field_column, g.field_width) && !frame.name_offsets.empty()) {
+        size_t cell = static_cast<size_t>(std::clamp(column - g.field_column - 1, 0, g.field_width - 3));
+        Event event = pressed(Focus::name);
+        event.offset = frame.name_offsets[std::min(cell, frame.name_offsets.size() - 1)];
+        return event;
+    }
     if (row == g.types_row && in(g.field_column, g.field_width))
         return pressed(Focus::types);
     if (row == g.buttons_row && in(g.open_column, Geometry::open_width))

@@ -22,6 +22,7 @@ struct Frame {
     int types_list_top = -1; // the open list of filters: its first row and how many
     int types_list_rows = 0;
     bool help = false;       // the panel of keys covers the dialog
+    std::vector<size_t> name_offsets; // cell by cell of the name box: the byte of the name a click there puts the cursor at
 };
 
 Frame render(const DialogState &state);
