@@ -340,7 +340,7 @@ const Scenario scenarios[] = {
      {dialog, keys({"*.txt", "Enter"}), wait_for("  notes.txt"), keys({"Escape"})}, {}, 0},
     {"missing_file_then_escape", {},
      {dialog, keys({"nothing.txt", "Enter"}), wait_for("File does not exist"), keys({"Escape"}),
-      wait_for("Enter: open  Bksp: up"), keys({"Escape"})},
+      wait_for("Enter: open  Bksp: erase"), keys({"Escape"})},
      {}, 0},
     {"resize_to_20x6_and_back", {},
      {dialog, resize(20, 6), wait_for("Terminal too small"), resize(80, 24), dialog, keys({"Escape"})}, {}, 0},
@@ -439,12 +439,12 @@ INSTANTIATE_TEST_SUITE_P(terminal, TerminalDialog, testing::ValuesIn(scenarios),
                          [](const testing::TestParamInfo<Scenario> &test) { return test.param.name; });
 
 // The dialog on a 60x14 screen: the folder shown, the list's rows, how many
-// entries it shows of how many ("3 of 10"), the name box.
-const std::string help_line = "Bksp:up ^T:complete ^D:dots F1:keys";
-
+// entries it shows of how many ("3 of 10"), the name box and the hint line
+// (Backspace erases while the box has the focus and holds text).
 std::vector<std::string> dialog_60x14(const std::string &folder, std::vector<std::string> list,
-                                      const std::string &shown, const std::string &name)
+                                      const std::string &shown, const std::string &name, bool editing)
 {
+    const std::string help_line = editing ? "Bksp:erase ^T:complete ^D:dots F1:keys" : "Bksp:up ^T:complete ^D:dots F1:keys";
     const std::string dashes(60, '-');
     std::vector<std::string> rows = {std::string(28, ' ') + "Open", "Look in: " + folder, dashes};
     list.resize(6);
@@ -596,7 +596,8 @@ TEST_P(TerminalScreen, shows_the_whole_screen_expected)
         // The folder also holds the test's own files (stty.before, out.txt...).
         auto entries = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
         std::string shown = c.shown + " of " + std::to_string(entries);
-        terminal.wait_for_screen(dialog_60x14(folder.substr(0, folder.size() - 1), c.list, shown, c.name_box),
+        bool editing = !c.name_box.empty() && c.cursor != "hidden";
+        terminal.wait_for_screen(dialog_60x14(folder.substr(0, folder.size() - 1), c.list, shown, c.name_box, editing),
                                  c.cursor);
         terminal.keys({"Escape"});
         if (c.setup.shell)
@@ -612,6 +613,43 @@ TEST_P(TerminalScreen, shows_the_whole_screen_expected)
 
 INSTANTIATE_TEST_SUITE_P(terminal, TerminalScreen, testing::ValuesIn(screen_cases),
                          [](const testing::TestParamInfo<ScreenCase> &test) { return test.param.name; });
+
+// At 40x12 the help panel shows 11 of its lines; PgDn shows the rest (in the
+// C locale: the panel is ASCII).
+TEST(terminal, the_help_panel_scrolls_to_every_key)
+{
+    const std::vector<std::string> last_page = {
+        " Keys 12-22 of 22; PgUp/PgDn scroll",
+        " letters           type a na...starts so",
+        " Ctrl-T            complete ...yped name",
+        " Ctrl-D, Ctrl-H    show or h...ackspace)",
+        " F5, Ctrl-R        read the folder again",
+        " Ctrl-L            redraw the screen",
+        " F1                this help",
+        " ? (in the list)   this help",
+        " Esc               cancel; f...or a list",
+        " click             mark an e... a button",
+        " double-click      open the entry",
+        " wheel             scroll the list",
+    };
+    Window setup = screen_60x14();
+    setup.width = 40, setup.height = 12;
+    setup.locale = "C";
+    Terminal terminal(setup);
+    try {
+        terminal.wait_for_text("Open");
+        terminal.keys({"BTab", "?"});
+        terminal.wait_for_text("Keys 1-11 of 22");
+        terminal.keys({"NPage"});
+        terminal.wait_for_screen(last_page, "hidden");
+        terminal.keys({"x"});
+        terminal.wait_for_text("Keys", false);
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    } catch (const Timeout &timeout) {
+        FAIL() << timeout.what();
+    }
+}
 
 TEST(terminal, hostile_name_is_shown_escaped_and_never_sent_raw)
 {

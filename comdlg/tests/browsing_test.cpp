@@ -319,7 +319,7 @@ TEST(browsing, the_list_of_types_starts_on_a_typed_pattern)
     EXPECT_EQ(type_count(state), 2u) << "the pattern gave way to a pair";
 }
 
-TEST(browsing, help_closes_on_any_key)
+TEST(browsing, help_closes_on_any_key_but_those_that_scroll_it)
 {
     DialogState state = start(tree::root());
     apply(state, key(Action::help));
@@ -330,9 +330,30 @@ TEST(browsing, help_closes_on_any_key)
     apply(state, typed("x"));
     EXPECT_FALSE(state.help_shown);
     EXPECT_EQ(state.name, "") << "the key that closes help does nothing else";
-    apply(state, key(Action::previous_part));
-    apply(state, typed("?"));
-    EXPECT_TRUE(state.help_shown) << "? in the list";
+    apply(state, key(Action::help));
+    apply(state, key(Action::page_down));
+    EXPECT_TRUE(state.help_shown);
+}
+
+// At 40x12 the panel shows 11 of its lines: the keys scroll it, never past its ends.
+TEST(browsing, the_help_panel_scrolls)
+{
+    DialogState state = start(tree::root());
+    apply(state, sized(40, 12));
+    apply(state, key(Action::help));
+    size_t lines = state.screen.help_lines, last = lines - 11;
+    ASSERT_GT(lines, 11u);
+    struct {
+        Event key;
+        size_t top;
+    } steps[] = {{key(Action::up), 0}, {key(Action::down), 1}, {key(Action::page_down), last},
+                 {key(Action::down), last}, {key(Action::page_up), 0}, {key(Action::end), last},
+                 {key(Action::wheel_up), last - 3}, {key(Action::home), 0}};
+    for (const auto &step : steps) {
+        apply(state, step.key);
+        EXPECT_EQ(state.help_top, step.top);
+    }
+    EXPECT_TRUE(state.help_shown);
 }
 
 struct ClickRow {

@@ -579,6 +579,28 @@ void types_list(DialogState &state, const Event &event)
     state.types_open = false;
 }
 
+// Keys while the help panel is shown: arrows, pages and the wheel scroll it,
+// any other key closes it.
+void help_keys(DialogState &state, const Event &event)
+{
+    long shown = std::max(1L, static_cast<long>(state.screen.height) - 1); // below its title
+    long last = std::max(0L, static_cast<long>(state.screen.help_lines) - shown), delta = 0;
+    switch (event.action) {
+    case Action::up: delta = -1; break;
+    case Action::down: delta = 1; break;
+    case Action::wheel_up: delta = -3; break;
+    case Action::wheel_down: delta = 3; break;
+    case Action::page_up: delta = -shown; break;
+    case Action::page_down: delta = shown; break;
+    case Action::home:
+    case Action::first: delta = -last; break;
+    case Action::end:
+    case Action::last: delta = last; break;
+    default: state.help_shown = false; return;
+    }
+    state.help_top = static_cast<size_t>(std::clamp(static_cast<long>(state.help_top) + delta, 0L, last));
+}
+
 Step press(DialogState &state, Focus part, size_t offset)
 {
     state.focus = part;
@@ -617,7 +639,10 @@ Step act(DialogState &state, const Event &event)
         state.show_hidden = !state.show_hidden;
         reload(state);
         break;
-    case Action::help: state.help_shown = true; break;
+    case Action::help:
+        state.help_shown = true;
+        state.help_top = 0;
+        break;
     case Action::open_types: return press(state, Focus::types, 0);
     case Action::refresh: refresh(state); break;
     case Action::folder_changed: break;
@@ -640,10 +665,6 @@ Step act(DialogState &state, const Event &event)
             edit_name(state, event);
         break;
     case Action::insert:
-        if (state.focus == Focus::list && event.text == "?") {
-            state.help_shown = true;
-            break;
-        }
         if (state.focus == Focus::list) {
             jump(state, event);
             break;
@@ -673,6 +694,7 @@ Step act(DialogState &state, const Event &event)
         break;
     case Action::press: return press(state, event.part, event.offset);
     case Action::choose_type:
+    case Action::redraw:
     case Action::resize: break;
     case Action::wheel_up: scroll(state, -3); break;
     case Action::wheel_down: scroll(state, 3); break;
@@ -804,7 +826,7 @@ Step apply(DialogState &state, const Event &event)
     if (state.screen.too_small)
         return {};
     if (state.help_shown) {
-        state.help_shown = false; // any key closes it
+        help_keys(state, event);
     } else if (!state.message.empty()) {
         if (event.action == Action::enter || event.action == Action::escape)
             state.message.clear();

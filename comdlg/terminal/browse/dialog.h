@@ -24,6 +24,7 @@ enum class Action {
     complete,                                  // the name box's text, as far as the folder allows
     next_part, previous_part,
     enter, escape, parent, toggle_hidden, help,
+    redraw,                                    // the screen draws itself again; the state stays
     open_types,                                // the list of filters under "Files of type"
     refresh,                                   // read the folder shown again
     folder_changed,                            // names: what changed on disk; none: read it again if its time moved
@@ -48,6 +49,7 @@ struct Screen {
     size_t list_rows = 16;       // the rows the list shows: a page (16 on 80x24)
     bool too_small = false;      // only a notice is drawn, and keys but Esc do nothing
     bool details = false;        // sizes and dates are shown for the rows on screen
+    size_t help_lines = 0;       // the help panel's lines below its title, to scroll through
 };
 
 struct Event {
@@ -98,6 +100,7 @@ struct DialogState {
     bool types_open = false;  // the list of types, with its mark on a type_choice
     size_t types_mark = 0;
     bool help_shown = false;
+    size_t help_top = 0; // the panel's first line shown
     std::string message; // shown until Enter or Esc
     TypedContext context;
     Screen screen;

@@ -1,5 +1,6 @@
 #include "frame.h"
 
+#include "bindings.h"
 #include "cells.h"
 #include "printable.h"
 #include "text.h"
@@ -13,30 +14,6 @@ namespace {
 
 const char label_name[] = "File name:     ";
 const char label_types[] = "Files of type: ";
-
-struct KeyHelp {
-    const char *keys, *does;
-};
-
-// Every key, for the help panel.
-const KeyHelp key_help[] = {
-    {"Tab, Shift-Tab", "next, previous part"},
-    {"Up, Down, PgUp, PgDn", "move in the list; change the type in Files of type"},
-    {"Home, End", "first, last entry; in the name box its start, end"},
-    {"Enter", "open the folder or choose the file the box shows"},
-    {"Backspace", "parent folder (in the list, or with the box empty)"},
-    {"Alt-Up", "parent folder"},
-    {"letters (in the list)", "jump to the first name that starts with them"},
-    {"Ctrl-T", "complete the typed name"},
-    {"Ctrl-D, Ctrl-H", "show or hide dot-files"},
-    {"F5, Ctrl-R", "read the folder again"},
-    {"Ctrl-L", "redraw the screen"},
-    {"Alt-Down, Enter", "open the list of types (in Files of type)"},
-    {"Ctrl-U", "clear the name box"},
-    {"F1, ? (in the list)", "this help"},
-    {"Esc", "cancel; first closes a message or this help"},
-    {"mouse", "click marks, double-click opens, wheel scrolls"},
-};
 
 // What a screen can draw of printable text.
 std::string shown(const Screen &screen, const std::string &text)
@@ -288,20 +265,8 @@ FrameLine message_line(const DialogState &state, size_t width)
 // The keys that matter where the focus is, the shortest form that fits.
 FrameLine help_line(const DialogState &state, size_t width)
 {
-    static const char *const list_keys[] = {
-        "Enter: open  Bksp: up  ^T: complete  ^D: dot-files  F1: keys  Esc: cancel",
-        "Bksp:up ^T:complete ^D:dots F1:keys",
-    };
-    static const char *const types_keys[] = {
-        "Up/Down: change type  Enter or Alt-Down: list the types  F1: keys",
-        "Up/Down:type Enter:list F1:keys",
-    };
-    static const char *const types_list_keys[] = {
-        "Up/Down: move  Enter: take this type  Esc: close the list",
-        "Up/Down Enter:take Esc:close",
-    };
-    const char *const *keys = state.types_open ? types_list_keys : state.focus == Focus::types ? types_keys : list_keys;
-    return line(std::string(keys[0]).size() <= width ? keys[0] : keys[1], width);
+    std::string keys = hint_line(place_of(state), false);
+    return line(keys.size() <= width ? keys : hint_line(place_of(state), true), width);
 }
 
 // ASCII words in lines of at most width characters; a longer word is broken.
@@ -338,18 +303,31 @@ Frame too_small(const Screen &screen)
     return frame;
 }
 
-Frame help_panel(const Screen &screen)
+// Every key, a line each, from the panel's first line shown on; the title
+// tells which lines are shown when they do not all fit.
+Frame help_panel(const DialogState &state)
 {
+    const Screen &screen = state.screen;
     Frame frame;
     frame.geometry = layout(screen.width, screen.height);
     frame.help = true;
-    size_t width = static_cast<size_t>(screen.width), keys = 24;
-    frame.lines.push_back(reversed(" Keys (any key closes this) ", width, 0, 28));
-    for (const KeyHelp &help : key_help)
-        frame.lines.push_back(line(" " + pad_or_cut(help.keys, keys) + elide_middle(help.does, width - keys - 1), width));
-    while (frame.lines.size() < static_cast<size_t>(screen.height))
+    std::vector<const Binding *> rows = help_rows();
+    size_t width = static_cast<size_t>(screen.width), keys = 18, height = static_cast<size_t>(screen.height);
+    size_t shown = height - 1, top = std::min(state.help_top, rows.size() > shown ? rows.size() - shown : 0);
+    std::string title = " Keys (any key closes this) ";
+    if (rows.size() > shown) {
+        std::string which = " Keys " + std::to_string(top + 1) + "-" + std::to_string(top + shown) + " of " +
+                            std::to_string(rows.size());
+        title = which + " (Up, Down, PgUp, PgDn scroll; other keys close) ";
+        if (title.size() > width)
+            title = which + "; PgUp/PgDn scroll ";
+    }
+    title = std::string(fit_start(title, width));
+    frame.lines.push_back(reversed(title, width, 0, title.size()));
+    for (size_t row = top; row < rows.size() && frame.lines.size() < height; ++row)
+        frame.lines.push_back(line(" " + pad_or_cut(rows[row]->keys, keys) + elide_middle(rows[row]->does, width - keys - 1), width));
+    while (frame.lines.size() < height)
         frame.lines.push_back(line("", width));
-    frame.lines.resize(static_cast<size_t>(screen.height));
     return frame;
 }
 
@@ -382,7 +360,7 @@ Frame render(const DialogState &state)
     if (geometry.too_small)
         return too_small(screen);
     if (state.help_shown)
-        return help_panel(screen);
+        return help_panel(state);
     size_t width = static_cast<size_t>(screen.width);
     Frame frame;
     frame.geometry = geometry;

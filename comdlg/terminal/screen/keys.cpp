@@ -1,5 +1,6 @@
 #include "keys.h"
 
+#include "bindings.h"
 #include "session.h"
 #include "tunables.h"
 
@@ -13,63 +14,6 @@ namespace comdlg {
 
 namespace {
 
-constexpr int ctrl(char letter) { return letter & 0x1f; }
-
-struct KeyAction {
-    int key; // a curses key code or a byte
-    Action action;
-};
-
-const KeyAction key_actions[] = {
-    {KEY_UP, Action::up},
-    {KEY_DOWN, Action::down},
-    {KEY_PPAGE, Action::page_up},
-    {KEY_NPAGE, Action::page_down},
-    {KEY_HOME, Action::home},
-    {KEY_END, Action::end},
-    {KEY_LEFT, Action::left},
-    {KEY_RIGHT, Action::right},
-    {KEY_BTAB, Action::previous_part},
-    {KEY_ENTER, Action::enter},
-    {KEY_BACKSPACE, Action::backspace},
-    {KEY_DC, Action::erase},
-    {'\t', Action::next_part},
-    {'\r', Action::enter},
-    {'\n', Action::enter},
-    {0x7f, Action::backspace},
-    {ctrl('H'), Action::toggle_hidden}, // unless Backspace sends it: the description's or the terminal's erase key
-    {ctrl('D'), Action::toggle_hidden},
-    {ctrl('U'), Action::clear_name},
-    {ctrl('T'), Action::complete},
-    {ctrl('R'), Action::refresh},
-    {KEY_F(5), Action::refresh},
-    {KEY_F(1), Action::help},
-};
-
-struct SequenceAction {
-    const char *sequence; // after ESC
-    Action action;
-};
-
-// Keys that arrive as bytes when the terminal description does not name them.
-const SequenceAction sequence_actions[] = {
-    {"[1;3A", Action::parent},     // Alt-Up
-    {"\x1b[A", Action::parent},    // Alt-Up as ESC and Up, in either cursor mode
-    {"\x1bOA", Action::parent},
-    {"[1;3B", Action::open_types}, // Alt-Down
-    {"\x1b[B", Action::open_types},
-    {"\x1bOB", Action::open_types},
-    {"[Z", Action::previous_part}, // Shift-Tab
-    {"OP", Action::help},          // F1 and F5 where the description lacks them
-    {"[11~", Action::help},
-    {"[15~", Action::refresh},
-    {"[1~", Action::home},         // the editing keys as tmux and VT220-style terminals send them
-    {"[4~", Action::end},
-    {"[3~", Action::erase},
-    {"[5~", Action::page_up},
-    {"[6~", Action::page_down},
-};
-
 Input act(Event event)
 {
     Input input;
@@ -78,7 +22,15 @@ Input act(Event event)
     return input;
 }
 
-Input act(Action action) { return act(key(action)); }
+Input act(Action action)
+{
+    if (action == Action::redraw) {
+        Input input;
+        input.kind = Input::redraw;
+        return input;
+    }
+    return act(key(action));
+}
 
 Input at_cell(Input::Kind kind, int row, int column)
 {
@@ -87,6 +39,13 @@ Input at_cell(Input::Kind kind, int row, int column)
     input.row = row;
     input.column = column;
     return input;
+}
+
+// What the key table binds a code to where the dialog is; nothing if it binds none.
+Input bound(int code, unsigned place)
+{
+    std::optional<Action> action = action_of_code(code, place);
+    return action ? act(*action) : Input{};
 }
 
 // The next key or byte, or ERR when none comes within the time (0: none waiting).
@@ -198,11 +157,9 @@ Input after_escape(Keyboard &keyboard)
 {
     int next = key_within(0); // curses has waited for the rest already
     if (next == ERR)
-        return act(Action::escape);
-    if (next == KEY_UP)
-        return act(Action::parent); // Alt-Up as ESC and Up
-    if (next == KEY_DOWN)
-        return act(Action::open_types);
+        return bound(0x1b, keyboard.place);
+    if (std::optional<Action> action = action_after_escape(next))
+        return act(*action);
     std::string prefix;
     if (next == 0x1b) {
         prefix = "\x1b";
@@ -211,7 +168,7 @@ Input after_escape(Keyboard &keyboard)
             if (next != ERR)
                 ungetch(next);
             ungetch(0x1b);
-            return act(Action::escape);
+            return bound(0x1b, keyboard.place);
         }
     }
     if (next != '[' && next != 'O')
@@ -219,9 +176,8 @@ Input after_escape(Keyboard &keyboard)
     std::string sequence = prefix + control_sequence(next);
     if (sequence.compare(0, 2, "[<") == 0)
         return sgr_mouse(sequence, keyboard);
-    for (const SequenceAction &known : sequence_actions)
-        if (sequence == known.sequence)
-            return act(known.action);
+    if (std::optional<Action> action = action_of_sequence(sequence))
+        return act(*action);
     return {};
 }
 
@@ -234,8 +190,9 @@ Keyboard open_keyboard()
         const char *sequence = tigetstr(capability);
         return sequence && sequence != reinterpret_cast<char *>(-1) ? key_defined(sequence) : 0;
     };
-    keyboard.alt_up = code_of("kUP3");
-    keyboard.alt_down = code_of("kDN3");
+    for (const Binding &binding : bindings())
+        if (int code = binding.capability ? code_of(binding.capability) : 0; code > 0)
+            keyboard.named.push_back({code, binding.action});
     keyboard.erase = static_cast<unsigned char>(erasechar());
     return keyboard;
 }
@@ -256,21 +213,17 @@ Input read_input(Keyboard &keyboard)
         return {};
     if (key == KEY_RESIZE)
         return at_cell(Input::resize, 0, 0);
-    if (key == ctrl('L'))
-        return at_cell(Input::redraw, 0, 0);
     if (key == KEY_MOUSE)
         return curses_mouse(keyboard);
     if (key == 0x1b)
         return after_escape(keyboard);
-    if (keyboard.alt_up > 0 && key == keyboard.alt_up)
-        return act(Action::parent);
-    if (keyboard.alt_down > 0 && key == keyboard.alt_down)
-        return act(Action::open_types);
+    for (const auto &[code, action] : keyboard.named)
+        if (key == code)
+            return act(action);
     if (keyboard.erase > 0 && key == keyboard.erase)
-        return act(Action::backspace);
-    for (const KeyAction &known : key_actions)
-        if (key == known.key)
-            return act(known.action);
+        return bound(KEY_BACKSPACE, keyboard.place);
+    if (std::optional<Action> action = action_of_code(key, keyboard.place))
+        return act(*action);
     if (key < 0x20 || key >= KEY_MIN)
         return {};
     return act(typed(typed_character(key), static_cast<long>(now_ms())));

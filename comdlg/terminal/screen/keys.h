@@ -2,7 +2,11 @@
 // into the dialog's actions.
 #pragma once
 
+#include "bindings.h"
 #include "dialog.h"
+
+#include <utility>
+#include <vector>
 
 namespace comdlg {
 
@@ -15,7 +19,8 @@ struct Input {
 
 // What reading keys needs to remember.
 struct Keyboard {
-    int alt_up = 0, alt_down = 0; // the codes curses gives Alt-Up and Alt-Down, when the description names them
+    std::vector<std::pair<int, Action>> named; // codes curses gives keys the description names (Alt-Up)
+    unsigned place = in_empty_name; // where the dialog is, which some keys depend on
     int erase = 0;                // the terminal's own erase character (stty erase), which is Backspace
     long long last_click_ms = -1;
     int last_click_row = -1;

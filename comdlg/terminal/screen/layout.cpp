@@ -1,5 +1,6 @@
 #include "layout.h"
 
+#include "bindings.h"
 #include "tunables.h"
 
 #include <algorithm>
@@ -33,6 +34,7 @@ Screen screen_of(int width, int height, bool utf8)
     screen.list_rows = static_cast<size_t>(geometry.list_rows);
     screen.too_small = geometry.too_small;
     screen.details = screen.width >= details_width;
+    screen.help_lines = help_rows().size();
     return screen;
 }
 

@@ -1,5 +1,6 @@
 #include "terminal_dialog.h"
 
+#include "bindings.h"
 #include "frame.h"
 #include "keys.h"
 #include "layout.h"
@@ -71,6 +72,8 @@ public:
         return false;
     }
     void keep_escape() override { kept_.push_back(escape()); }
+    // Where the dialog is, for the keys that depend on it.
+    void at(unsigned place) { keyboard_.place = place; }
 
     bool any_kept() const { return !kept_.empty(); }
     // The next key: one kept, or one read now.
@@ -162,6 +165,7 @@ Step run_loop(DialogState &state, TerminalKeys &keys, bool sgr_requested)
             if (wake == Following::Wake::hung_up)
                 keys.keep_escape(); // no one is left to answer
         }
+        keys.at(place_of(state));
         input = keys.next();
         std::optional<Event> event = event_of(input, frame, utf8);
         if (!event)
