@@ -332,7 +332,11 @@ TEST(browsing, help_closes_on_any_key_but_those_that_scroll_it)
     EXPECT_EQ(state.name, "") << "the key that closes help does nothing else";
     apply(state, key(Action::help));
     apply(state, key(Action::page_down));
-    EXPECT_TRUE(state.help_shown);
+    EXPECT_FALSE(state.help_shown) << "the whole panel fits: nothing to scroll";
+    apply(state, sized(40, 12));
+    apply(state, key(Action::help));
+    apply(state, key(Action::page_down));
+    EXPECT_TRUE(state.help_shown) << "a panel taller than the screen scrolls";
 }
 
 // At 40x12 the panel shows 11 of its lines: the keys scroll it, never past its ends.

@@ -166,6 +166,31 @@ const FrameRow frame_rows[] = {
       "Bksp:erase ^T:complete ^D:dots F1:keys",
      },
      10, 24},
+    {"cancel_has_the_focus",
+     [] {
+         DialogState state = hand_made(60, 14, small_tree);
+         state.name = "budget.ext";
+         state.cursor = state.name.size();
+         state.focus = Focus::cancel;
+         return state;
+     },
+     {
+      "                           « Open »",
+      "Look in: /home/ann/data",
+      "------------------------------------------------------------",
+      "  ..",
+      "  reports/",
+      "  budget.ext",
+      "  odd\\x1B[2Jname.ext",
+      "  plan.ext",
+      "",
+      "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
+      "File name:     [budget.ext                                ]",
+      "Files of type: [EXT Files (*.ext)                        v]",
+      "               [ Open ]  «[ Cancel ]»",
+      "Tab: next part  Enter: cancel  F1: keys",
+     },
+     -1, -1},
     {"a_long_typed_name_scrolls_to_the_cursor",
      [] {
          DialogState state = hand_made(40, 12, small_tree);

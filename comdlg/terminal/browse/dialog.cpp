@@ -579,12 +579,16 @@ void types_list(DialogState &state, const Event &event)
     state.types_open = false;
 }
 
-// Keys while the help panel is shown: arrows, pages and the wheel scroll it,
-// any other key closes it.
+// Keys while the help panel is shown: arrows, pages and the wheel scroll a
+// panel taller than the screen, any other key closes it.
 void help_keys(DialogState &state, const Event &event)
 {
     long shown = std::max(1L, static_cast<long>(state.screen.height) - 1); // below its title
     long last = std::max(0L, static_cast<long>(state.screen.help_lines) - shown), delta = 0;
+    if (last == 0) {
+        state.help_shown = false;
+        return;
+    }
     switch (event.action) {
     case Action::up: delta = -1; break;
     case Action::down: delta = 1; break;

@@ -75,7 +75,8 @@ std::string date(time_t when)
     return text;
 }
 
-// The marks `ls -F` puts after a name, a folder's '/' last.
+// The marks `ls -F` puts after a name, and '#' for a device, which it
+// leaves unmarked; a folder's '/' last.
 std::string type_marks(const Entry &entry)
 {
     std::string marks = entry.type == EntryType::link ? "@" : "";
