@@ -80,7 +80,10 @@ Event next_event(Input &in, long &clock, bool utf8)
     case Action::click:
     case Action::double_click:
     case Action::choose_type: event.row = in.byte() % 40; break;
-    case Action::press: event.part = focus_order[in.byte() % std::size(focus_order)]; break;
+    case Action::press:
+        event.part = focus_order[in.byte() % std::size(focus_order)];
+        event.offset = in.byte(); // in the name or past it
+        break;
     case Action::resize:
         event.screen = screen_of(1 + in.byte() % 300, 1 + in.byte() % 100, utf8);
         break;
