@@ -134,10 +134,30 @@ private:
         run({"xdotool", "key", "Return"});
     }
 
+    // On a loaded machine the entry's completion may still take the first
+    // Return: it is pressed again while the dialog stays.
     void choose(const std::string &path)
     {
         locate(path);
+        for (int tries = 0; tries < 4 && !closes_within(3s); ++tries)
+            run({"xdotool", "key", "Return"});
         wait_closed("choosing " + path);
+    }
+
+    bool closes_within(std::chrono::milliseconds deadline)
+    {
+        try {
+            poll_until([&] { return !shown(); }, deadline, "");
+            return true;
+        } catch (const StepFailed &) {
+            return false;
+        }
+    }
+
+    bool shown()
+    {
+        std::vector<std::string> ids = visible(".*");
+        return std::find(ids.begin(), ids.end(), dialog) != ids.end();
     }
 
     void close_with(const std::string &key)
@@ -164,12 +184,7 @@ private:
 
     void wait_closed(const std::string &step)
     {
-        poll_until(
-            [&] {
-                std::vector<std::string> ids = visible(".*");
-                return std::find(ids.begin(), ids.end(), dialog) == ids.end();
-            },
-            30s, where() + "the dialog closes after " + step);
+        poll_until([&] { return !shown(); }, 30s, where() + "the dialog closes after " + step);
         closed = dialog;
     }
 

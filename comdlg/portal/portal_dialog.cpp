@@ -19,6 +19,7 @@ namespace comdlg {
 
 namespace {
 
+const char portal_name[] = "org.freedesktop.portal.Desktop";
 const char portal_path[] = "/org/freedesktop/portal/desktop";
 
 // The call returns once the dialog is up; starting the portal and its
@@ -326,7 +327,7 @@ Answer show_portal_dialog(const Request &request, const Start &start)
 {
     Answer answer;
     SessionBus bus;
-    if (!bus.open_to_portal(answer.reason))
+    if (!bus.open(answer.reason))
         return answer;
     std::vector<PortalFilter> filters = portal_filters(request.filters);
     TypedContext context{start.home, request.default_extension, request.flags};
@@ -336,8 +337,8 @@ Answer show_portal_dialog(const Request &request, const Start &start)
         std::string reason;
         bool unknown = false;
         if (!show(bus.get(), filters, showing, response, reason, unknown)) {
-            if (first && unknown) { // a portal without a file chooser: no desktop dialog here
-                answer.reason = reason;
+            if (first && unknown) { // no portal, or one without a file chooser: no desktop dialog here
+                answer.reason = "no desktop portal on the session bus";
                 return answer;
             }
             return failed(reason);

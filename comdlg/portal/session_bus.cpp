@@ -9,8 +9,6 @@
 
 namespace comdlg {
 
-const char portal_name[] = "org.freedesktop.portal.Desktop";
-
 namespace {
 
 // The whole check, handshake and questions, is given up after this.
@@ -59,14 +57,14 @@ SessionBus::~SessionBus()
         sd_bus_close_unref(bus_);
 }
 
-bool SessionBus::open_to_portal(std::string &reason)
+bool SessionBus::open(std::string &reason)
 {
     std::optional<std::string> address = session_address();
     if (!address) {
         reason = "no session bus: neither DBUS_SESSION_BUS_ADDRESS nor XDG_RUNTIME_DIR is set";
         return false;
     }
-    return connect(*address, reason) && portal_on_bus(reason);
+    return connect(*address, reason);
 }
 
 // The client library's time-outs do not cover the handshake: a bus that
@@ -98,38 +96,6 @@ bool SessionBus::connect(const std::string &address, std::string &reason)
     if (r < 0)
         reason = std::string("cannot reach the session bus: ") + std::strerror(-r);
     return r >= 0;
-}
-
-// Owned now, or startable on the first call.
-bool SessionBus::portal_on_bus(std::string &reason)
-{
-    sd_bus_error error{}; // no error yet, as SD_BUS_ERROR_NULL
-    sd_bus_message *reply = nullptr;
-    int owned = 0;
-    int r = sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                               "NameHasOwner", &error, &reply, "s", portal_name);
-    if (r >= 0)
-        r = sd_bus_message_read(reply, "b", &owned);
-    reply = sd_bus_message_unref(reply);
-    if (r >= 0 && !owned) {
-        r = sd_bus_call_method(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                               "ListActivatableNames", &error, &reply, "");
-        char **names = nullptr;
-        if (r >= 0)
-            r = sd_bus_message_read_strv(reply, &names);
-        for (char **name = names; name && *name; ++name) {
-            owned = owned || std::strcmp(*name, portal_name) == 0;
-            std::free(*name);
-        }
-        std::free(names);
-        sd_bus_message_unref(reply);
-    }
-    sd_bus_error_free(&error);
-    if (r < 0)
-        reason = std::string("the session bus did not answer: ") + std::strerror(-r);
-    else if (!owned)
-        reason = "no desktop portal on the session bus";
-    return r >= 0 && owned;
 }
 
 } // namespace comdlg

@@ -16,17 +16,15 @@ public:
     SessionBus(const SessionBus &) = delete;
     SessionBus &operator=(const SessionBus &) = delete;
 
-    // Connects and checks that the desktop's portal is there or can be
-    // started; false with the reason when not.
-    bool open_to_portal(std::string &reason);
+    // Connects; false with the reason when there is no bus to reach. Whether
+    // the portal is there the first call tells: asking first would cost
+    // every dialog, and a display without a portal, a round trip more.
+    bool open(std::string &reason);
     sd_bus *get() const { return bus_; }
 
 private:
     bool connect(const std::string &address, std::string &reason);
-    bool portal_on_bus(std::string &reason);
     sd_bus *bus_ = nullptr;
 };
-
-extern const char portal_name[]; // the portal's well-known name
 
 } // namespace comdlg
