@@ -73,9 +73,18 @@ std::string only_case_match(const std::string &folder, const std::string &name)
     return count == 1 ? folder + (folder == "/" ? "" : "/") + match : std::string();
 }
 
+// The name without the dots and spaces that end it, as the platform keeps
+// it; empty when nothing else is left of the name.
+std::string without_final_dots(const std::string &path)
+{
+    size_t end = path.find_last_not_of(". ");
+    return end == std::string::npos || end <= path.rfind('/') ? std::string() : path.substr(0, end + 1);
+}
+
 // A name without an extension is tried with the filter's extension, then
-// with the default one, then as typed; the first that exists is taken, and
-// only then a name that differs in case alone.
+// with the default one, then as typed; one ending in a dot as typed, then
+// without its final dots. The first that exists is taken, and only then a
+// name that differs in case alone.
 Resolution choose_file(const std::string &path, const std::string &filter_extension, const TypedContext &context)
 {
     bool has_extension = names_extension(path);
@@ -86,6 +95,9 @@ Resolution choose_file(const std::string &path, const std::string &filter_extens
     if (!has_extension && !context.default_extension.empty())
         candidates[count++] = path + "." + context.default_extension;
     candidates[count++] = path;
+    std::string shorter = path.back() == '.' ? without_final_dots(path) : std::string();
+    if (!shorter.empty())
+        candidates[count++] = shorter;
     bool denied = false;
     for (size_t i = 0; i < count; ++i) {
         Kind kind = kind_of(candidates[i]);
@@ -105,7 +117,7 @@ Resolution choose_file(const std::string &path, const std::string &filter_extens
         return refuse(file_does_not_exist);
     if (!has_extension && !context.default_extension.empty())
         return found(Resolution::choose, path + "." + context.default_extension);
-    return found(Resolution::choose, path);
+    return found(Resolution::choose, candidates[count - 1]);
 }
 
 Resolution refuse_folder(Kind kind)

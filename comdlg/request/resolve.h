@@ -33,8 +33,9 @@ extern const char access_denied[];
 // The typed text, taken against the folder shown and the filter in force:
 // quotes around it and spaces after it are dropped, "~" is the home folder,
 // a name without extension is tried with the filter's extension, then the
-// default one, then as typed, and a name that matches exactly one file when
-// case is ignored chooses that file.
+// default one, then as typed, a name ending in a dot that no file has loses
+// its final dots, and a name that matches exactly one file when case is
+// ignored chooses that file.
 Resolution resolve_typed(std::string_view typed, const std::string &folder, const Filter *filter,
                          const TypedContext &context);
 
