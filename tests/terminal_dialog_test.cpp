@@ -952,16 +952,22 @@ TEST(terminal, the_folder_shown_goes_away)
     }
 }
 
+// Nothing is marked then, and the box keeps the name: Enter chooses no other file.
 TEST(terminal, the_marked_file_deleted_before_enter)
 {
-    Terminal terminal(in_folder("sub"));
+    Window setup = in_sub("xterm-256color");
+    setup.input = "/dev/null";
+    Terminal terminal(setup);
     within(terminal, [&] {
         terminal.wait_for_text("inner.ext");
         terminal.keys({"Down", "Down"});
-        terminal.wait_for_text("[inner.ext");
+        terminal.wait_for_text("> inner.ext");
         fs::remove(terminal.path("sub/inner.ext"));
-        terminal.wait_for_text("[../"); // the box follows the mark, on what is left
-        terminal.keys({"Escape"});
+        terminal.wait_for_screen(dialog_60x14(terminal.path("sub"), {"  .."}, "0 of 0", "inner.ext", true),
+                                 in_name_box(9));
+        terminal.keys({"Enter"});
+        terminal.wait_for_text("File does not exist");
+        terminal.keys({"Escape", "Escape"});
         EXPECT_EQ(terminal.status(), 0);
     });
     EXPECT_EQ(terminal.file("out.txt"), "");

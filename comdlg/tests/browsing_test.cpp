@@ -168,17 +168,25 @@ TEST(browsing, refresh_keeps_the_mark_and_the_typed_text)
     EXPECT_TRUE(state.name_edited);
 }
 
-TEST(browsing, when_the_marked_file_goes_the_box_follows_the_mark)
+// The marked file renamed on disk, seen by F5 or told by the watch.
+TEST(browsing, when_the_marked_file_goes_nothing_is_marked_and_the_box_keeps_its_name)
 {
-    std::string folder = tree::scratch("losing");
-    for (const char *name : {"a.txt", "b.txt"})
-        std::ofstream(folder + "/" + name) << "x\n";
-    DialogState state = start(folder, 1);
-    apply(state, key(Action::last)); // b.txt
-    std::remove((folder + "/b.txt").c_str());
-    apply(state, key(Action::refresh));
-    EXPECT_EQ(marked(state), "a.txt");
-    EXPECT_EQ(state.name, "a.txt");
+    for (const Event &seen : {key(Action::refresh), changed_on_disk({"b.txt", "0.txt"})}) {
+        std::string folder = tree::scratch("losing");
+        for (const char *name : {"a.txt", "b.txt"})
+            std::ofstream(folder + "/" + name) << "x\n";
+        DialogState state = start(folder, 1);
+        state.focus = Focus::list;
+        apply(state, key(Action::last)); // b.txt
+        std::rename((folder + "/b.txt").c_str(), (folder + "/0.txt").c_str());
+        apply(state, seen);
+        EXPECT_EQ(names(state), (std::vector<std::string>{"0.txt", "a.txt"}));
+        EXPECT_EQ(marked(state), "(none)");
+        EXPECT_EQ(state.name, "b.txt");
+        apply(state, key(Action::enter));
+        EXPECT_EQ(state.message, "File does not exist");
+        std::filesystem::remove_all(folder);
+    }
 }
 
 TEST(browsing, a_change_on_disk_is_read_and_nothing_else_is)
@@ -240,23 +248,31 @@ TEST(browsing, refresh_under_a_watch_reads_the_folder_only_when_its_time_moved)
     EXPECT_EQ(state.listing.size(), 2u);
 }
 
-TEST(browsing, a_folder_gone_while_shown_leaves_a_message_and_the_list)
+// Seen by a look at the folder's time, by the watch, and by F5.
+TEST(browsing, a_folder_gone_while_shown_shows_no_rows_and_up_lands_on_a_usable_list)
 {
-    std::string folder = tree::scratch("going");
-    std::ofstream(folder + "/a.txt") << "x\n";
-    DialogState state = start(folder, 1);
-    std::filesystem::remove_all(folder);
-    apply(state, key(Action::folder_changed));
-    EXPECT_EQ(state.message, "Cannot read " + folder + ": No such file or directory");
-    EXPECT_EQ(state.listing.size(), 1u);
-    apply(state, key(Action::enter));
-    apply(state, key(Action::down));
-    apply(state, key(Action::down));
-    apply(state, key(Action::enter)); // a.txt, gone with its folder
-    EXPECT_EQ(state.message, "File does not exist");
-    apply(state, key(Action::enter));
-    apply(state, key(Action::parent));
-    EXPECT_EQ(state.folder, parent_of(folder)) << "the way up still works";
+    for (const Event &seen : {key(Action::folder_changed), changed_on_disk({"a.txt"}), key(Action::refresh)}) {
+        std::string parent = tree::scratch("going");
+        std::string folder = parent + "/shown";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder + "/a.txt") << "x\n";
+        std::ofstream(parent + "/other.txt") << "x\n";
+        DialogState state = start(folder, 1);
+        state.focus = Focus::list;
+        apply(state, key(Action::first)); // the box holds "../"
+        std::filesystem::remove_all(folder);
+        apply(state, seen);
+        EXPECT_EQ(state.message, "Cannot read " + folder + ": No such file or directory");
+        EXPECT_EQ(row_count(state), 1u) << "only ..";
+        EXPECT_EQ(marked(state), "..");
+        apply(state, key(Action::enter)); // closes the message
+        apply(state, key(Action::parent));
+        EXPECT_EQ(state.folder, parent);
+        EXPECT_EQ(marked(state), "other.txt");
+        EXPECT_EQ(state.name, "other.txt");
+        EXPECT_EQ(apply(state, key(Action::enter)).path, parent + "/other.txt");
+        std::filesystem::remove_all(parent);
+    }
 }
 
 // Root reads every folder whatever its mode, so the check runs as nobody.

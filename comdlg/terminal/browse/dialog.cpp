@@ -6,6 +6,7 @@
 #include "tunables.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 #include <strings.h>
@@ -165,48 +166,53 @@ bool enter_folder(DialogState &state, const std::string &path)
     return true;
 }
 
-// Up one folder, the mark on the folder just left.
+// Up one folder, the mark on the folder just left; on the first entry when
+// that folder is gone.
 void go_up(DialogState &state)
 {
     if (state.folder == "/")
         return;
     std::string left = state.folder;
-    if (!enter_folder(state, parent_of(left)))
+    if (!enter_folder(state, parent_of(left)) || row_count(state) == 0)
         return;
-    if (std::optional<size_t> row = row_named(state, std::string_view(left).substr(left.rfind('/') + 1))) {
-        if (state.name_edited)
-            mark_row(state, *row);
-        else
-            select(state, *row);
-    }
+    std::optional<size_t> row = row_named(state, std::string_view(left).substr(left.rfind('/') + 1));
+    size_t first = has_parent_row(state) && row_count(state) > 1 ? 1 : 0;
+    if (state.name_edited)
+        mark_row(state, row.value_or(first));
+    else
+        select(state, row.value_or(first));
 }
 
 // The mark by its name, to keep it there while the list changes under it.
 struct KeptMark {
     bool marked;
     std::string name; // empty on ".."
-    size_t row, top;
+    size_t top;
 };
 
 KeptMark keep_mark(const DialogState &state)
 {
     bool marked = state.list_has_selection, on_parent = marked && has_parent_row(state) && state.selected == 0;
     std::string name = marked && !on_parent ? std::string(row_entry(state, state.selected).name) : "";
-    return {marked, name, state.selected, state.top};
+    return {marked, name, state.top};
 }
 
-// The mark on the same name again (or its row, when the name is gone), the
-// first row shown and the text in the box as they were.
+// The mark on the same name again, the first row shown and the text in the
+// box as they were. A marked name that is gone leaves nothing marked: Enter
+// then takes the box's text, and no entry the user did not mark.
 void restore_mark(DialogState &state, const KeptMark &kept)
 {
     state.top = kept.top;
-    std::optional<size_t> found = kept.name.empty() ? std::nullopt : row_named(state, kept.name);
-    if (!kept.marked || row_count(state) == 0)
-        keep_selection_visible(state);
-    else if (found || state.name_edited)
-        mark_row(state, found ? *found : kept.row);
+    std::optional<size_t> row;
+    if (kept.marked && kept.name.empty())
+        row = has_parent_row(state) ? std::optional<size_t>(0) : std::nullopt;
+    else if (kept.marked)
+        row = row_named(state, kept.name);
+    state.list_has_selection = false;
+    if (row)
+        mark_row(state, *row);
     else
-        select(state, std::min(kept.row, row_count(state) - 1)); // the marked name is gone: the box follows the mark
+        keep_selection_visible(state);
 }
 
 void cannot_read_shown(DialogState &state, int error)
@@ -214,8 +220,23 @@ void cannot_read_shown(DialogState &state, int error)
     state.message = "Cannot read " + printable(state.folder) + ": " + std::strerror(error);
 }
 
-// Reads the folder shown again; one gone or no longer readable leaves the
-// list as it was read.
+// A folder that is gone shows no rows to choose; one that can no longer be
+// read keeps the list as it was read.
+bool is_gone(int error)
+{
+    return error == ENOENT || error == ENOTDIR;
+}
+
+void show_gone(DialogState &state, int error)
+{
+    auto gone = std::make_shared<Folder>();
+    gone->error = error;
+    KeptMark kept = keep_mark(state);
+    show(state, std::shared_ptr<const Folder>(std::move(gone)));
+    restore_mark(state, kept);
+}
+
+// Reads the folder shown again.
 void reread(DialogState &state)
 {
     std::shared_ptr<const Folder> folder = read_folder(state.folder, state.interrupted);
@@ -223,6 +244,8 @@ void reread(DialogState &state)
         return;
     if (folder->error) {
         cannot_read_shown(state, folder->error);
+        if (is_gone(folder->error))
+            show_gone(state, folder->error);
         return;
     }
     KeptMark kept = keep_mark(state);
@@ -239,6 +262,8 @@ void follow_changes(DialogState &state, const std::vector<std::string> &names)
     if (update.error) {
         state.listing.folder = std::move(update.folder);
         cannot_read_shown(state, update.error);
+        if (is_gone(update.error))
+            show_gone(state, update.error);
         return;
     }
     follow_update(state.listing, update, options(state));
@@ -367,11 +392,11 @@ Step enter(DialogState &state)
 {
     switch (state.focus) {
     case Focus::cancel: return {Outcome::cancel, {}};
-    case Focus::list: return activate_selected(state);
     case Focus::types: open_types(state); return {};
+    case Focus::list: // with nothing marked, the box's text as in the name box
     case Focus::name:
     case Focus::open:
-        if (state.list_has_selection && !state.name_edited)
+        if (state.list_has_selection && (state.focus == Focus::list || !state.name_edited))
             return activate_selected(state);
         return handle_resolution(state, resolve_typed(state.name, state.folder, current_filter(state), state.context));
     }
