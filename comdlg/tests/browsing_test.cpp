@@ -229,23 +229,25 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
     EXPECT_EQ(state.details[state.listing.shown[2]].size, 12345) << "what did not change is not looked at again";
 }
 
-TEST(browsing, refresh_under_a_watch_reads_the_folder_only_when_its_time_moved)
+// A new entry that neither a watch nor the folder's time tells, as in /proc:
+// F5 still shows it.
+TEST(browsing, refresh_reads_the_folder_even_when_nothing_told_a_change)
 {
-    std::string folder = tree::scratch("watched_refresh");
-    std::ofstream(folder + "/a.txt") << "x\n";
-    DialogState state = start(folder, 1);
-    apply(state, sized(120, 24));
-    state.watched = true;
-    std::shared_ptr<const Folder> read = state.listing.folder;
-    state.details[state.listing.shown[0]].size = 999; // a size that is no longer so
-    apply(state, key(Action::refresh));
-    EXPECT_EQ(state.listing.folder, read) << "the watch saw no change";
-    EXPECT_EQ(state.details[state.listing.shown[0]].size, 2) << "sizes are looked at again";
-    std::ofstream(folder + "/b.txt") << "x\n"; // unseen, as on a share changed elsewhere
-    timespec later[2] = {{read->modified.tv_sec + 2, 0}, {read->modified.tv_sec + 2, 0}};
-    utimensat(AT_FDCWD, folder.c_str(), later, 0);
-    apply(state, key(Action::refresh));
-    EXPECT_EQ(state.listing.size(), 2u);
+    for (bool watched : {true, false}) {
+        std::string folder = tree::scratch(watched ? "watched_refresh" : "unwatched_refresh");
+        std::ofstream(folder + "/a.txt") << "x\n";
+        DialogState state = start(folder, 1);
+        apply(state, sized(120, 24));
+        state.watched = watched;
+        std::shared_ptr<const Folder> read = state.listing.folder;
+        state.details[state.listing.shown[0]].size = 999; // a size that is no longer so
+        std::ofstream(folder + "/b.txt") << "x\n";
+        timespec before[2] = {read->modified, read->modified};
+        utimensat(AT_FDCWD, folder.c_str(), before, 0);
+        apply(state, key(Action::refresh));
+        EXPECT_EQ(names(state), (std::vector<std::string>{"a.txt", "b.txt"})) << watched;
+        EXPECT_EQ(state.details[state.listing.shown[0]].size, 2) << "sizes are looked at again";
+    }
 }
 
 // Seen by a look at the folder's time, by the watch, and by F5.

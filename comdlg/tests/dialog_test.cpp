@@ -280,6 +280,24 @@ TEST(dialog, going_back_up_reuses_the_folder_left)
     EXPECT_EQ(state.listing.folder, root);
 }
 
+// /proc makes a folder for each new process and moves no folder's time:
+// the folder left is read again.
+TEST(dialog, going_back_up_in_proc_reads_it_again)
+{
+    DialogState state = start("");
+    apply(state, typed("/proc/self"));
+    apply(state, enter);
+    ASSERT_EQ(state.folder, "/proc/self");
+    apply(state, key(Action::parent));
+    std::shared_ptr<const Folder> proc = state.listing.folder;
+    apply(state, key(Action::clear_name));
+    apply(state, typed("/proc/self"));
+    apply(state, enter);
+    ASSERT_EQ(state.folder, "/proc/self");
+    apply(state, key(Action::parent));
+    EXPECT_NE(state.listing.folder, proc);
+}
+
 TEST(frame, clicks_map_through_the_geometry)
 {
     DialogState state = start("");

@@ -291,15 +291,13 @@ void folder_changed(DialogState &state, const std::vector<std::string> &names)
     }
 }
 
-// Under a watch that saw every change, the names are as on disk unless the
-// folder's time moved without a word from it (a change made elsewhere on a
-// network share): then, and without a watch, the folder is read again.
-// Sizes and dates are looked at again either way.
+// The user asks: the folder is read again even under a watch that saw no
+// change, since some file systems (/proc) tell neither a watch nor the
+// folder's time. Sizes and dates are looked at again.
 void refresh(DialogState &state)
 {
     state.details.clear();
-    if (!state.watched || !unchanged(*state.listing.folder, state.folder))
-        reread(state);
+    reread(state);
 }
 
 void move_selection(DialogState &state, long delta)

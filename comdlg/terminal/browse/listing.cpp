@@ -15,6 +15,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
+
 namespace comdlg {
 
 namespace {
@@ -263,6 +268,35 @@ Entry entry_of(const Folder &folder, size_t item)
     return {std::string_view(folder.names).substr(it.name, it.length), it.folder, it.type};
 }
 
+namespace {
+
+// The kernel's own file systems make entries without touching their
+// folders' times.
+bool is_timed(int dir_fd)
+{
+#ifdef __linux__
+    struct statfs info;
+    if (fstatfs(dir_fd, &info) != 0)
+        return true;
+    switch (info.f_type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case BPF_FS_MAGIC: return false;
+    default: return true;
+    }
+#else
+    (void)dir_fd;
+    return true;
+#endif
+}
+
+} // namespace
+
 std::shared_ptr<const Folder> read_folder(const std::string &path, const Interrupt &interrupted)
 {
     auto folder = std::make_shared<Folder>();
@@ -273,6 +307,7 @@ std::shared_ptr<const Folder> read_folder(const std::string &path, const Interru
         return folder;
     }
     folder->modified = info.st_mtim;
+    folder->timed = is_timed(dir.fd);
     reserve_for(*folder, info.st_size);
     std::vector<uint32_t> links, untyped;
     bool stopped = false;
@@ -301,7 +336,7 @@ std::shared_ptr<const Folder> read_folder(const std::string &path, const Interru
 bool unchanged(const Folder &folder, const std::string &path)
 {
     struct stat info;
-    return folder.error == 0 && !folder.interrupted && stat(path.c_str(), &info) == 0 &&
+    return folder.error == 0 && !folder.interrupted && folder.timed && stat(path.c_str(), &info) == 0 &&
            info.st_mtim.tv_sec == folder.modified.tv_sec && info.st_mtim.tv_nsec == folder.modified.tv_nsec;
 }
 

@@ -36,6 +36,7 @@ struct Folder {
     int error = 0;        // errno of a folder that could not be read; items then empty
     bool interrupted = false; // the read was given up for a key; items then empty
     timespec modified{};  // the folder's modification time when its read began
+    bool timed = true;    // entries that come or go move that time (not in /proc and the like)
 };
 
 void add_entry(Folder &folder, std::string_view name, EntryType type, bool is_folder);
@@ -49,7 +50,8 @@ using Interrupt = std::function<bool()>;
 // files. "." and ".." are left out; dot-files are kept.
 std::shared_ptr<const Folder> read_folder(const std::string &path, const Interrupt &interrupted = {});
 
-// Whether a folder read earlier is still what path holds.
+// Whether a folder read earlier is still what path holds; never known of a
+// folder that is not timed.
 bool unchanged(const Folder &folder, const std::string &path);
 
 // A folder after some of its names changed on disk. Each changed name is
