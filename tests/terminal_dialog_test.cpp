@@ -952,6 +952,21 @@ TEST(terminal, the_folder_shown_goes_away)
     }
 }
 
+// Started in a folder deleted since: the root is shown, and the dialog says why.
+TEST(terminal, a_deleted_current_folder_is_said)
+{
+    Window setup = from_null();
+    setup.traps = "mkdir gone; ";
+    setup.wrapper = "sh -c \"cd gone && rmdir ../gone && exec \\\"\\$@\\\"\" sh";
+    Terminal terminal(setup);
+    within(terminal, [&] {
+        terminal.wait_for_text("Look in: /\n");
+        terminal.wait_for_text("Cannot open the current folder: No such file or directory; showing /");
+        terminal.keys({"Escape", "Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+}
+
 // Nothing is marked then, and the box keeps the name: Enter chooses no other file.
 TEST(terminal, the_marked_file_deleted_before_enter)
 {

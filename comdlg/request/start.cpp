@@ -1,8 +1,11 @@
 #include "start.h"
 
 #include "path.h"
+#include "printable.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +14,8 @@ namespace comdlg {
 
 namespace {
 
-std::string current_folder()
+// The current folder, or "/" and why.
+std::string current_folder(int &error)
 {
     const char *pwd = std::getenv("PWD");
     struct stat logical, here;
@@ -19,7 +23,10 @@ std::string current_folder()
         logical.st_dev == here.st_dev && logical.st_ino == here.st_ino)
         return normalize(pwd);
     char path[4096];
-    return getcwd(path, sizeof path) ? path : "/";
+    if (getcwd(path, sizeof path))
+        return path;
+    error = errno;
+    return "/";
 }
 
 } // namespace
@@ -27,9 +34,14 @@ std::string current_folder()
 Start start_of(const Request &request)
 {
     const char *home = std::getenv("HOME");
-    Start start{current_folder(), home ? home : "/"};
-    if (!request.initial_folder.empty())
-        start.folder = absolute_path(request.initial_folder, start.folder, start.home);
+    int error = 0;
+    Start start{current_folder(error), home ? home : "/", ""};
+    const std::string &initial = request.initial_folder;
+    if (!initial.empty())
+        start.folder = absolute_path(initial, start.folder, start.home);
+    if (error && (initial.empty() || (initial[0] != '/' && initial[0] != '~')))
+        start.note = std::string("Cannot open the current folder: ") + std::strerror(error) + "; showing " +
+                     printable(start.folder);
     return start;
 }
 

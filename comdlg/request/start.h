@@ -10,10 +10,12 @@ namespace comdlg {
 struct Start {
     std::string folder; // absolute: lpstrInitialDir against the current folder, else the current folder
     std::string home;   // what "~" names
+    std::string note;   // why the folder is "/" and not the current one, for the dialog to say; often empty
 };
 
 // From the request, HOME, and the current folder as the user reached it
-// (PWD when it names the current folder, through links as shells keep it).
+// (PWD when it names the current folder, through links as shells keep it);
+// "/" with a note when the current folder has no path (deleted).
 Start start_of(const Request &request);
 
 } // namespace comdlg

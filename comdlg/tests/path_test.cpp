@@ -1,6 +1,13 @@
 #include "path.h"
+#include "start.h"
 
 #include "rows.h"
+#include "tree.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <unistd.h>
 
 using namespace comdlg;
 
@@ -76,6 +83,38 @@ TEST(path, parent_of_a_path)
     EXPECT_EQ(parent_of("/data/notes.txt"), "/data");
     EXPECT_EQ(parent_of("/notes.txt"), "/");
     EXPECT_EQ(parent_of("/"), "/");
+}
+
+// Started in a folder deleted since: the dialog shows another and says why.
+TEST(start, a_deleted_current_folder_is_said)
+{
+    struct Row {
+        const char *initial, *folder, *note;
+    };
+    const Row rows[] = {
+        {"", "/", "Cannot open the current folder: No such file or directory; showing /"},
+        {"sub", "/sub", "Cannot open the current folder: No such file or directory; showing /sub"},
+        {"/tmp", "/tmp", ""},
+        {"~", "/home/u", ""},
+    };
+    std::string was = std::filesystem::current_path().string(), gone = tree::scratch("gone_here");
+    const char *pwd = std::getenv("PWD"), *home = std::getenv("HOME");
+    std::string saved_pwd = pwd ? pwd : "", saved_home = home ? home : "";
+    ASSERT_EQ(chdir(gone.c_str()), 0);
+    std::filesystem::remove(gone);
+    setenv("PWD", gone.c_str(), 1);
+    setenv("HOME", "/home/u", 1);
+    for (const Row &row : rows) {
+        Request request;
+        request.initial_folder = row.initial;
+        Start start = start_of(request);
+        EXPECT_EQ(start.folder, row.folder) << row.initial;
+        EXPECT_EQ(start.note, row.note) << row.initial;
+    }
+    ASSERT_EQ(chdir(was.c_str()), 0);
+    EXPECT_EQ(start_of(Request{}).note, "") << "a folder that is there is not said";
+    setenv("PWD", saved_pwd.c_str(), 1);
+    setenv("HOME", saved_home.c_str(), 1);
 }
 
 } // namespace

@@ -20,6 +20,15 @@ bool hung_up(int fd)
     return poll(&wait, 1, 0) == 1 && (wait.revents & (POLLHUP | POLLERR | POLLNVAL));
 }
 
+// Opens on the start folder; a start that is not where the user was says why.
+DialogState open_at(const Request &request, const Start &start, Interrupt interrupted = {})
+{
+    DialogState state = open_dialog(request, start.folder, start.home, std::move(interrupted));
+    if (state.message.empty())
+        state.message = start.note;
+    return state;
+}
+
 } // namespace
 
 long long now_ms()
@@ -31,11 +40,11 @@ long long now_ms()
 Opening::Opening(const Request &request, const Start &start)
 {
     if (pipe2(done_, O_CLOEXEC) != 0) {
-        state_ = open_dialog(request, start.folder, start.home);
+        state_ = open_at(request, start);
         return;
     }
     reader_ = std::thread([this, &request, start] {
-        state_ = open_dialog(request, start.folder, start.home, [this] { return stop_.load(); });
+        state_ = open_at(request, start, [this] { return stop_.load(); });
         state_.interrupted = {}; // the flag goes with the opening; later reads get their own
         char end = 0;
         while (write(done_[1], &end, 1) < 0 && errno == EINTR)
