@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -33,11 +34,13 @@ DWORD run_dialogs(OPENFILENAMEA &ofn, BOOL &chosen)
         return checked.error;
     comdlg::Start start = comdlg::start_of(checked.request);
     comdlg::Dialogs dialogs = comdlg::dialogs_to_try(std::getenv("OPENPROBE_DIALOG"));
-    std::string reason = dialogs.reason;
+    std::vector<std::string> reasons;
+    if (dialogs.list.empty())
+        reasons.push_back(dialogs.reason);
     for (comdlg::Dialog dialog : dialogs.list) {
         comdlg::Answer answer = dialog(checked.request, start);
         switch (answer.kind) {
-        case comdlg::Answer::unavailable: reason = answer.reason; continue; // the last one tried says why
+        case comdlg::Answer::unavailable: reasons.push_back(answer.reason); continue; // each one tried says why
         case comdlg::Answer::cancelled: return 0;
         case comdlg::Answer::failed: say_why(answer.reason); return answer.error;
         case comdlg::Answer::chosen: break;
@@ -47,7 +50,7 @@ DWORD run_dialogs(OPENFILENAMEA &ofn, BOOL &chosen)
         chosen = error == 0;
         return error;
     }
-    if (!reason.empty())
+    for (const std::string &reason : reasons)
         say_why(reason);
     return CDERR_INITIALIZATION;
 }

@@ -753,13 +753,21 @@ TEST(terminal, ctrl_z_suspends_and_fg_resumes)
     EXPECT_EQ(terminal.modes(), restored_modes);
 }
 
-// A terminal that cannot place the cursor is no terminal: nothing is drawn.
+const std::string failed_line = "openprobe: the file-open dialog failed: CDERR_INITIALIZATION (0x0002)\n";
+
+// A terminal that cannot place the cursor is no terminal: nothing is drawn,
+// and one sentence says why.
 TEST(terminal, a_terminal_type_without_cursor_addressing_fails_the_dialog)
 {
-    for (const char *env : {"TERM=dumb", "TERM=no-such-terminal", "-u TERM"}) {
-        SCOPED_TRACE(env);
+    struct Row {
+        const char *env, *why;
+    };
+    for (const Row &row : {Row{"TERM=dumb", "TERM 'dumb' cannot place the cursor"},
+                           Row{"TERM=no-such-terminal", "TERM 'no-such-terminal' is not in the terminal database"},
+                           Row{"TERM=", "TERM is not set"}, Row{"-u TERM", "TERM is not set"}}) {
+        SCOPED_TRACE(row.env);
         Window setup;
-        setup.env = env;
+        setup.env = std::string(row.env) + " OPENPROBE_DIALOG=terminal"; // the one reason to expect
         Terminal terminal(setup);
         try {
             EXPECT_EQ(terminal.status(), 1);
@@ -767,7 +775,7 @@ TEST(terminal, a_terminal_type_without_cursor_addressing_fails_the_dialog)
         } catch (const Timeout &timeout) {
             ADD_FAILURE() << timeout.what();
         }
-        EXPECT_EQ(terminal.file("err.txt"), "openprobe: the file-open dialog failed: CDERR_INITIALIZATION (0x0002)\n");
+        EXPECT_EQ(terminal.file("err.txt"), "openprobe: no terminal: " + std::string(row.why) + "\n" + failed_line);
         EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
     }
 }
@@ -776,11 +784,15 @@ TEST(terminal, without_a_terminal_the_dialog_fails)
 {
     int status = -1;
     int null = open("/dev/null", O_RDONLY);
-    std::string err = capture({{"setsid", "-w", "sh", "-c", "exec \"$0\" 2>&1", openprobe}, {}, {}, null}, 10s,
+    std::string err = capture({{"setsid", "-w", "sh", "-c", "exec \"$0\" 2>&1", openprobe},
+                               {},
+                               {{"OPENPROBE_DIALOG", "terminal"}}, // the one reason to expect
+                               null},
+                              10s,
                               &status);
     close(null);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(err, "openprobe: the file-open dialog failed: CDERR_INITIALIZATION (0x0002)\n");
+    EXPECT_EQ(err, "openprobe: no terminal: cannot open /dev/tty: No such device or address\n" + failed_line);
 }
 
 } // namespace

@@ -60,10 +60,10 @@ warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man warns about the installed page:"$'\n'"$warnings"
 
 # No controlling terminal: the dialog cannot start, and says so.
-err=$(setsid -w "$program" </dev/null 2>&1 >"$root/out")
+err=$(OPENPROBE_DIALOG=terminal setsid -w "$program" </dev/null 2>&1 >"$root/out")
 status=$?
 [ "$status" -eq 1 ] || fail "the installed program without a terminal exited with $status, expected 1"
-[ "$err" = "openprobe: the file-open dialog failed: CDERR_INITIALIZATION (0x0002)" ] ||
+[ "$err" = "openprobe: no terminal: cannot open /dev/tty: No such device or address"$'\n'"openprobe: the file-open dialog failed: CDERR_INITIALIZATION (0x0002)" ] ||
   fail "its standard error was '$err'"
 [ ! -s "$root/out" ] || fail "it wrote to standard output: $(cat "$root/out")"
 

@@ -176,13 +176,26 @@ Step run_loop(DialogState &state, TerminalKeys &keys, bool sgr_requested)
     }
 }
 
+// Why the dialog cannot be shown, for an answer that says so.
+Answer unavailable(std::string reason)
+{
+    Answer answer;
+    answer.reason = std::move(reason);
+    return answer;
+}
+
+std::string no_terminal(const char *what)
+{
+    return std::string("no terminal: ") + what + ": " + std::strerror(errno);
+}
+
 } // namespace
 
 Answer terminal_dialog(const Request &request, const Start &start)
 {
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return {};
+        return unavailable(no_terminal("cannot open /dev/tty"));
     FILE *out = fdopen(fd, "w");
     FILE *in = fdopen(fcntl(fd, F_DUPFD_CLOEXEC, 0), "r");
     // Curses needs the user's character set, and nothing else of the locale:
@@ -193,7 +206,13 @@ Answer terminal_dialog(const Request &request, const Start &start)
 
     Answer answer;
     termios saved;
-    if (in && out && tcgetattr(fd, &saved) == 0 && can_place_cursor(fd)) {
+    if (!in || !out)
+        answer.reason = no_terminal("cannot open /dev/tty");
+    else if (tcgetattr(fd, &saved) != 0)
+        answer.reason = no_terminal("/dev/tty");
+    else
+        answer.reason = why_no_cursor(fd);
+    if (answer.reason.empty()) {
         Opening opening(request, start);
         catch_terminal_signals(fd, saved);
         if (SCREEN *screen = newterm(nullptr, out, in)) {
@@ -207,6 +226,8 @@ Answer terminal_dialog(const Request &request, const Start &start)
             answer.kind = step.outcome == Outcome::choose ? Answer::chosen : Answer::cancelled;
             answer.path = step.path;
             answer.filter = state.filter;
+        } else {
+            answer.reason = "no terminal: curses cannot start on this terminal";
         }
         release_terminal_signals();
     }

@@ -1,5 +1,8 @@
 #include "terminal_modes.h"
 
+#include "printable.h"
+
+#include <cstdlib>
 #include <cstring>
 
 #include <curses.h>
@@ -54,14 +57,23 @@ std::string cursor_to_row(int row)
 
 } // namespace
 
-bool can_place_cursor(int fd)
+std::string why_no_cursor(int fd)
 {
+    const char *term = std::getenv("TERM");
+    if (!term || !*term)
+        return "no terminal: TERM is not set";
+    std::string named = "TERM '" + printable(term) + "'";
     int status = 0;
-    if (setupterm(nullptr, fd, &status) != OK)
-        return false;
+    if (setupterm(nullptr, fd, &status) != OK) {
+        if (status == 0)
+            return "no terminal: " + named + " is not in the terminal database";
+        if (status < 0)
+            return "no terminal: the terminal database cannot be found";
+        return "no terminal: " + named + " cannot place the cursor";
+    }
     bool can = valid(tigetstr("cup"));
     del_curterm(cur_term);
-    return can;
+    return can ? "" : "no terminal: " + named + " cannot place the cursor";
 }
 
 bool needs_sgr_mouse_request()

@@ -6,8 +6,9 @@
 
 namespace comdlg {
 
-// TERM names a terminal whose cursor can be placed anywhere on the screen.
-bool can_place_cursor(int fd);
+// Empty when TERM names a terminal whose cursor can be placed anywhere on
+// the screen; else one sentence saying why not.
+std::string why_no_cursor(int fd);
 
 // The description names the X10 mouse only. Terminals that know the SGR
 // encoding, which reaches every column, switch to it when asked; others
