@@ -57,6 +57,7 @@ struct Window {
     std::string traps;  // shell commands before openprobe starts: "trap \"\" HUP;"
     std::string wrapper; // runs openprobe: "nohup"
     std::string stty;    // stty(1) settings of the window, made before stty.before: "erase ^H"
+    bool report_on_terminal = false; // openprobe's standard output is the window, not out.txt
     std::vector<std::string> files = default_files();
 };
 
@@ -87,7 +88,8 @@ public:
         commands = {"cd '" + dir.string() + "' && " + stty + "stty -g > stty.before",
                     "sh -c '" + window.traps + "echo $$ > pid; exec " + window.wrapper +
                         " env -u LC_ALL -u LC_CTYPE -u LANG -C \"$1\" " + window.env + " " + lang +
-                        "\"$0\" > out.txt 2> err.txt" + redirect + "' '" + openprobe + "' '" + window.start + "'",
+                        "\"$0\"" + (window.report_on_terminal ? "" : " > out.txt") + " 2> err.txt" + redirect +
+                        "' '" + openprobe + "' '" + window.start + "'",
                     "echo $? > status; stty -g > stty.after"};
         std::string command = commands[0] + "; " + commands[1] + "; " + commands[2] + "; sleep 60";
         tmux({"start-server", ";", "set", "-g", "default-terminal", window.term, ";", "new-session", "-d", "-x",
@@ -111,6 +113,12 @@ public:
     }
 
     std::string screen() { return tmux({"capture-pane", "-p", "-t", "probe"}); }
+    // The rows scrolled off the screen, oldest first.
+    std::string history()
+    {
+        std::string rows = show("#{history_size}");
+        return rows == "0" ? "" : tmux({"capture-pane", "-p", "-t", "probe", "-S", "-" + rows, "-E", "-1"});
+    }
     // A tmux format, as the window's state fills it in.
     std::string show(const std::string &format)
     {
@@ -961,6 +969,50 @@ TEST(terminal, the_folder_shown_goes_away)
             terminal.keys({"Escape"});
             EXPECT_EQ(terminal.status(), 0);
         });
+    }
+}
+
+// With standard output on the terminal: what was on the screen before each
+// dialog, the earlier report too, is kept, on the screen or in the history,
+// and no report is written over a frame.
+TEST(terminal, reports_and_earlier_lines_stay_readable)
+{
+    struct Row {
+        const char *term;
+        bool alternate_screen;
+    };
+    for (const Row &row : {Row{"xterm-256color", true}, Row{"tmux-256color", true}, Row{"vt100", false},
+                           Row{"linux", false}}) {
+        SCOPED_TRACE(row.term);
+        Window setup = from_null(row.term);
+        setup.files = {"a.ext"};
+        setup.traps = "echo before 1; echo before 2; ";
+        setup.report_on_terminal = true;
+        Terminal terminal(setup);
+        std::string folder = terminal.path("");
+        std::string report = folder + "a.ext, " + std::to_string(folder.size()) + ", " +
+                             std::to_string(folder.size() + 2);
+        within(terminal, [&] {
+            terminal.wait_for_text("  a.ext");
+            terminal.keys({"a.ext", "Enter"});
+            terminal.wait_for_text("[            "); // the next dialog, its box empty
+            terminal.keys({"Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+            // The alternate screen keeps the main one as it was; without one the
+            // dialog leaves a blank screen for what comes next.
+            std::vector<std::string> screen = {"before 1", "before 2", report};
+            if (!row.alternate_screen)
+                screen.clear();
+            screen.resize(24);
+            terminal.wait_for_screen(screen, row.alternate_screen ? "0,3" : "0,0");
+        });
+        if (row.alternate_screen) {
+            EXPECT_EQ(terminal.history(), "");
+        } else { // tmux also keeps each frame that a clear screen wipes
+            std::string history = terminal.history();
+            EXPECT_EQ(history.rfind("before 1\nbefore 2\n", 0), 0u) << history;
+            EXPECT_NE(history.find("\n" + report + "\n"), std::string::npos) << history;
+        }
     }
 }
 

@@ -124,6 +124,7 @@ bool start_screen(FILE *out)
 void end_screen(SCREEN *screen, FILE *out, bool sgr_requested)
 {
     endwin();
+    send(out, leave_blank_string().c_str());
     delscreen(screen);
     if (sgr_requested)
         send(out, sgr_mouse_off);
@@ -216,6 +217,7 @@ Answer terminal_dialog(const Request &request, const Start &start)
         Opening opening(request, start);
         catch_terminal_signals(fd, saved);
         if (SCREEN *screen = newterm(nullptr, out, in)) {
+            send(out, make_room_string(LINES).c_str());
             bool sgr_requested = start_screen(out);
             TerminalKeys keys(fileno(in));
             DialogState state = opening.finish(keys);

@@ -49,6 +49,12 @@ std::string mouse_off()
     return valid(tigetstr("kmous")) ? "\033[?1000l" : "";
 }
 
+bool has_alternate_screen()
+{
+    const char *smcup = tigetstr("smcup");
+    return valid(smcup) && *smcup;
+}
+
 std::string cursor_to_row(int row)
 {
     const char *cup = tigetstr("cup");
@@ -81,6 +87,16 @@ bool needs_sgr_mouse_request()
     const char *kmous = tigetstr("kmous"), *xm = tigetstr("XM");
     bool x10 = valid(kmous) && std::strcmp(kmous, "\033[M") == 0;
     return x10 && !(valid(xm) && std::strstr(xm, "1006"));
+}
+
+std::string make_room_string(int rows)
+{
+    return has_alternate_screen() ? "" : std::string(static_cast<size_t>(rows), '\n');
+}
+
+std::string leave_blank_string()
+{
+    return has_alternate_screen() ? "" : capability("clear");
 }
 
 std::string reset_string(int rows, bool sgr_requested)

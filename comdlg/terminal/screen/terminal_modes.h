@@ -16,6 +16,13 @@ std::string why_no_cursor(int fd);
 bool needs_sgr_mouse_request();
 extern const char sgr_mouse_on[], sgr_mouse_off[];
 
+// A terminal without an alternate screen shows the dialog over what it
+// showed before: that is first scrolled into the terminal's history, and
+// the dialog leaves a blank screen, the cursor at its top left, for what
+// is written next. Both are empty where there is an alternate screen.
+std::string make_room_string(int rows);
+std::string leave_blank_string();
+
 // What endwin sends, ready for a signal handler: mouse reports off, the
 // cursor to the last of rows, plain attributes, the cursor shown, the keypad
 // and the screen back to normal.
