@@ -6,6 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
+#ifndef _WIN32
+#include "printable.h"
+#include <string>
+#include <unistd.h>
+#endif
+
 static_assert(sizeof(void *) != 4 || sizeof(OPENFILENAMEA) == 88,
               "the 32-bit record must be the full 88-byte one");
 
@@ -37,9 +43,20 @@ static const char *dialog_error_name(DWORD code)
 
 // Flushed at once, so that a report is out before the next wait and is kept
 // when a signal ends the run. The stream's error flag is the test: MinGW's
-// printf does not return an error when its writes fail.
+// printf does not return an error when its writes fail. On a terminal,
+// control bytes in a name would act on the terminal itself, so the path is
+// shown as the dialog shows it; a file or a pipe gets it raw, and the
+// offsets are always those of the raw path. Windows names hold no control
+// characters.
 static bool write_report(const char *file, const OPENFILENAMEA &ofn)
 {
+#ifndef _WIN32
+    std::string shown;
+    if (isatty(STDOUT_FILENO)) {
+        shown = comdlg::printable(file);
+        file = shown.c_str();
+    }
+#endif
     printf("%s, %d, %d\n", file, ofn.nFileOffset, ofn.nFileExtension);
     return fflush(stdout) == 0 && !ferror(stdout);
 }

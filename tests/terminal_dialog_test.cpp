@@ -1016,6 +1016,46 @@ TEST(terminal, reports_and_earlier_lines_stay_readable)
     }
 }
 
+// A report on the terminal shows a name's control bytes as the dialog does;
+// the offsets are those of the raw path.
+TEST(terminal, a_report_on_the_terminal_is_escaped)
+{
+    struct Row {
+        std::string folder, shown;
+    };
+    const Row rows[] = {
+        {"\x1b]0;pwned\x07", "\\x1B]0;pwned\\x07"}, // would retitle the window
+        {"c1\xc2\x9b" "2J", "c1\\u009B2J"},          // CSI as UTF-8
+        {"raw\x9b" "2J", "raw\\x9B2J"},               // and as the one byte
+        {"del\x7f", "del\\x7F"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.shown);
+        Window setup = from_null();
+        setup.files = {row.folder + "/a.ext"};
+        setup.report_on_terminal = true;
+        Terminal terminal(setup);
+        std::string folder = terminal.path("");
+        size_t name_at = folder.size() + row.folder.size() + 1;
+        std::string report = folder + row.shown + "/a.ext, " + std::to_string(name_at) + ", " +
+                             std::to_string(name_at + 2);
+        within(terminal, [&] {
+            terminal.wait_for_text("File name:");
+            terminal.keys({"BTab", "End", "Enter"});
+            terminal.wait_for_text(row.shown + "\n"); // in "Look in:"
+            terminal.keys({"a.ext", "Enter"});
+            terminal.wait_for_text("[            "); // the next dialog, its box empty
+            terminal.keys({"Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+            std::vector<std::string> screen = {report};
+            screen.resize(24);
+            terminal.wait_for_screen(screen, "0,1");
+        });
+        EXPECT_NE(terminal.show("#{pane_title}"), "pwned");
+        EXPECT_EQ(terminal.file("terminal.log").find(row.folder), std::string::npos) << "sent raw";
+    }
+}
+
 // Started in a folder deleted since: the root is shown, and the dialog says why.
 TEST(terminal, a_deleted_current_folder_is_said)
 {
