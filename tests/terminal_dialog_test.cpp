@@ -1056,6 +1056,49 @@ TEST(terminal, a_report_on_the_terminal_is_escaped)
     }
 }
 
+// The release of the click that ends a dialog comes after it: it must not
+// answer the program's wait, nor reach the shell. Curses decodes the SGR
+// reports where the description names them (xterm-256color), the dialog
+// where it names the X10 ones (tmux-256color).
+TEST(terminal, no_mouse_report_reaches_the_wait_or_the_shell)
+{
+    for (const char *term : {"xterm-256color", "tmux-256color"}) {
+        SCOPED_TRACE(term);
+        {
+            Window setup = with_term(term);
+            setup.files = {"a.ext"};
+            Terminal terminal(setup);
+            within(terminal, [&] {
+                terminal.wait_for_text("  a.ext");
+                terminal.click(5, 5);
+                terminal.click(5, 5); // a double click chooses
+                terminal.wait_for_screen(std::vector<std::string>(24), "0,0"); // the wait
+                terminal.keys({"x"}); // echoed: the wait still reads its line
+                std::vector<std::string> echoed = {"x"};
+                echoed.resize(24);
+                terminal.wait_for_screen(echoed, "1,0");
+                terminal.keys({"Enter"});
+                terminal.wait_for_text("File name:");
+                terminal.keys({"Escape"});
+                EXPECT_EQ(terminal.status(), 0);
+            });
+            expect_report(terminal, {"a.ext"});
+        }
+        {
+            Window setup = with_shell(term);
+            setup.input = "/dev/null";
+            Terminal terminal(setup);
+            within(terminal, [&] {
+                terminal.wait_for_text("File name:");
+                terminal.click(29, 13); // Cancel, on a 60x14 screen
+                terminal.finish_in_shell(); // a report left on the command line would break it
+                EXPECT_EQ(terminal.status(), 0);
+                EXPECT_EQ(terminal.screen().find(";13"), std::string::npos) << terminal.screen();
+            });
+        }
+    }
+}
+
 // Started in a folder deleted since: the root is shown, and the dialog says why.
 TEST(terminal, a_deleted_current_folder_is_said)
 {
