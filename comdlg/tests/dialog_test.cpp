@@ -229,6 +229,16 @@ TEST(dialog, paging_keeps_the_selection_on_screen)
     EXPECT_EQ(state.top, 0u);
 }
 
+// The model's screen before the first resize is the one the layout gives
+// 80x24: its page size is written out there, not asked of the layout.
+TEST(dialog, the_screen_before_a_resize_is_80x24s)
+{
+    Screen before, laid_out = screen_of(80, 24);
+    EXPECT_EQ(before.list_rows, laid_out.list_rows);
+    EXPECT_EQ(before.too_small, laid_out.too_small);
+    EXPECT_EQ(before.details, laid_out.details);
+}
+
 TEST(dialog, the_first_screenful_is_ordered_first_and_the_rest_when_needed)
 {
     std::string folder = tree::scratch("forty");
