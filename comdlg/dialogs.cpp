@@ -7,6 +7,8 @@
 #include "terminal_dialog.h"
 #endif
 
+#include "printable.h"
+
 #include <cstring>
 
 namespace comdlg {
@@ -28,12 +30,13 @@ const Named every_dialog[] = {
 #endif
 };
 
-std::string names()
+// What OPENPROBE_DIALOG takes: "auto" and the name of every dialog here.
+std::string accepted_values()
 {
-    std::string list;
+    std::string list = "auto";
     for (const Named &dialog : every_dialog)
-        list += (list.empty() ? "" : ", ") + std::string(dialog.name);
-    return list.empty() ? "none" : list;
+        list += ", " + std::string(dialog.name);
+    return list;
 }
 
 } // namespace
@@ -46,7 +49,8 @@ Dialogs dialogs_to_try(const char *choice)
         if (all || std::strcmp(choice, dialog.name) == 0)
             dialogs.list.push_back(dialog.show);
     if (dialogs.list.empty() && !all)
-        dialogs.reason = "OPENPROBE_DIALOG names no dialog of this build (it has: " + names() + ")";
+        dialogs.reason = "OPENPROBE_DIALOG '" + printable(choice) + "' names no dialog of this build (it takes: " +
+                         accepted_values() + ")";
     else if (dialogs.list.empty())
         dialogs.reason = "this build has no file-open dialog";
     return dialogs;

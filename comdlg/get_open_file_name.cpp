@@ -8,7 +8,6 @@
 #include "record.h"
 #include "start.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,13 +17,10 @@ namespace {
 
 DWORD last_error;
 
+// Under openprobe's own name, as its own lines are, whatever a copy is called.
 void say_why(const std::string &reason)
 {
-#ifdef __GLIBC__
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, reason.c_str());
-#else
-    std::fprintf(stderr, "%s\n", reason.c_str());
-#endif
+    std::fprintf(stderr, "openprobe: %s\n", reason.c_str());
 }
 
 DWORD run_dialogs(OPENFILENAMEA &ofn, BOOL &chosen)

@@ -772,7 +772,7 @@ TEST(terminal, a_terminal_type_without_cursor_addressing_fails_the_dialog)
     };
     for (const Row &row : {Row{"TERM=dumb", "TERM 'dumb' cannot place the cursor"},
                            Row{"TERM=no-such-terminal", "TERM 'no-such-terminal' is not in the terminal database"},
-                           Row{"TERM=", "TERM is not set"}, Row{"-u TERM", "TERM is not set"}}) {
+                           Row{"TERM=", "TERM is empty"}, Row{"-u TERM", "TERM is not set"}}) {
         SCOPED_TRACE(row.env);
         Window setup;
         setup.env = std::string(row.env) + " OPENPROBE_DIALOG=terminal"; // the one reason to expect
@@ -788,19 +788,57 @@ TEST(terminal, a_terminal_type_without_cursor_addressing_fails_the_dialog)
     }
 }
 
+// What openprobe writes on standard error without a terminal, with these
+// variables, run as the program given.
+std::string error_lines(const std::string &program, std::vector<std::pair<std::string, std::string>> env,
+                        int &status)
+{
+    int null = open("/dev/null", O_RDONLY);
+    std::string err = capture({{"setsid", "-w", "sh", "-c", "exec \"$0\" 2>&1", program}, {}, std::move(env), null},
+                              10s, &status);
+    close(null);
+    return err;
+}
+
 TEST(terminal, without_a_terminal_the_dialog_fails)
 {
     int status = -1;
-    int null = open("/dev/null", O_RDONLY);
-    std::string err = capture({{"setsid", "-w", "sh", "-c", "exec \"$0\" 2>&1", openprobe},
-                               {},
-                               {{"OPENPROBE_DIALOG", "terminal"}}, // the one reason to expect
-                               null},
-                              10s,
-                              &status);
-    close(null);
+    std::string err = error_lines(openprobe, {{"OPENPROBE_DIALOG", "terminal"}}, status); // the one reason to expect
     EXPECT_EQ(status, 1);
     EXPECT_EQ(err, "openprobe: no terminal: cannot open /dev/tty: No such device or address\n" + failed_line);
+}
+
+// A copy of the program under another name still says "openprobe" on every line.
+TEST(terminal, a_renamed_copy_uses_one_name_on_every_line)
+{
+    fs::path dir = make_temp_folder("renamed");
+    fs::copy_file(openprobe, dir / "probe-copy");
+    int status = -1;
+    std::string err = error_lines((dir / "probe-copy").string(), {{"OPENPROBE_DIALOG", "terminal"}}, status);
+    fs::remove_all(dir);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "openprobe: no terminal: cannot open /dev/tty: No such device or address\n" + failed_line);
+}
+
+// A value that names no dialog is quoted, escaped as names are, beside every value taken.
+TEST(terminal, an_unknown_dialog_choice_is_quoted_with_the_values_taken)
+{
+#ifdef OPENPROBE_HAS_PORTAL
+    const std::string taken = "auto, portal, terminal";
+#else
+    const std::string taken = "auto, terminal";
+#endif
+    struct Row {
+        const char *value, *quoted;
+    };
+    for (const Row &row : {Row{"bogus", "'bogus'"}, Row{"Terminal", "'Terminal'"}, Row{"x\x1b[2J", "'x\\x1B[2J'"}}) {
+        SCOPED_TRACE(row.value);
+        int status = -1;
+        std::string err = error_lines(openprobe, {{"OPENPROBE_DIALOG", row.value}}, status);
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err, "openprobe: OPENPROBE_DIALOG " + std::string(row.quoted) +
+                           " names no dialog of this build (it takes: " + taken + ")\n" + failed_line);
+    }
 }
 
 } // namespace

@@ -66,8 +66,10 @@ std::string cursor_to_row(int row)
 std::string why_no_cursor(int fd)
 {
     const char *term = std::getenv("TERM");
-    if (!term || !*term)
+    if (!term)
         return "no terminal: TERM is not set";
+    if (!*term)
+        return "no terminal: TERM is empty";
     std::string named = "TERM '" + printable(term) + "'";
     int status = 0;
     if (setupterm(nullptr, fd, &status) != OK) {
