@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace comdlg;
@@ -137,22 +138,42 @@ std::string unroffed(const std::string &line)
     return text;
 }
 
-// The tags of the manual page's KEYS section.
-std::vector<std::string> manual_keys()
+// The manual page's sections as text, the tag and text of each KEYS entry.
+struct Manual {
+    std::map<std::string, std::string> sections;
+    std::vector<std::pair<std::string, std::string>> keys;
+};
+
+Manual manual()
 {
     std::istringstream lines(read("doc/openprobe.1.in"));
-    std::vector<std::string> keys;
-    bool in_keys = false, tag_next = false;
+    Manual page;
+    std::string section;
+    bool tag_next = false;
+    auto append = [](std::string &text, const std::string &more) { text += (text.empty() ? "" : " ") + more; };
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(".SH", 0) == 0)
-            in_keys = line == ".SH KEYS";
-        else if (in_keys && line == ".TP")
+        if (line.rfind(".SH", 0) == 0) {
+            section = line.substr(4);
+        } else if (section == "KEYS" && line == ".TP") {
             tag_next = true;
-        else if (tag_next) {
-            keys.push_back(unroffed(line));
+        } else if (tag_next) {
+            page.keys.emplace_back(unroffed(line), "");
             tag_next = false;
+        } else if (line.rfind(".SS", 0) == 0 || line == ".PP" || line.rfind(".IP", 0) == 0) {
+            append(page.sections[section], "\n");
+        } else {
+            append(section == "KEYS" && !page.keys.empty() ? page.keys.back().second : page.sections[section],
+                   unroffed(line));
         }
     }
+    return page;
+}
+
+std::vector<std::string> manual_keys()
+{
+    std::vector<std::string> keys;
+    for (const auto &entry : manual().keys)
+        keys.push_back(entry.first);
     return keys;
 }
 
@@ -164,6 +185,20 @@ TEST(bindings, the_readme_lists_every_key_of_the_table_in_its_order)
 TEST(bindings, the_manual_page_lists_every_key_of_the_table_in_its_order)
 {
     EXPECT_EQ(manual_keys(), panel_keys());
+}
+
+// The name box's '<' and '>' are told where the box is, not under a key.
+TEST(bindings, the_manual_page_tells_of_the_name_box_where_it_describes_it)
+{
+    Manual page = manual();
+    EXPECT_NE(page.sections["DESCRIPTION"].find("The name box always shows what Enter will take: the marked entry "
+                                                "until the box is edited, then the typed text. It scrolls to keep "
+                                                "the cursor in view, with a < or a > at the edge beyond which text "
+                                                "is hidden."),
+              std::string::npos)
+        << page.sections["DESCRIPTION"];
+    for (const auto &[key, text] : page.keys)
+        EXPECT_EQ(text.find("scrolls to keep the cursor"), std::string::npos) << key << ": " << text;
 }
 
 } // namespace
