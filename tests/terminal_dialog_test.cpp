@@ -1200,3 +1200,30 @@ TEST(terminal, a_terminal_that_goes_away_ends_the_dialog)
 }
 
 } // namespace
+
+namespace {
+
+// Ctrl-T with names that start alike only when case is ignored: the box
+// keeps what was typed, and the list shows the candidates.
+TEST(terminal, completion_makes_up_no_spelling)
+{
+    Window setup = screen_60x14();
+    setup.files = {"REPORT-old.ext", "Report.ext", "report.txt"};
+    Terminal terminal(setup);
+    within(terminal, [&] {
+        terminal.wait_for_text("File name:");
+        terminal.keys({"rep", "C-t"});
+        std::string folder = terminal.path("");
+        auto entries = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+        std::vector<std::string> rows = dialog_60x14(folder.substr(0, folder.size() - 1),
+                                                     {"  ..", "  REPORT-old.ext", "  Report.ext", "  report.txt"},
+                                                     "", "rep", true);
+        std::string foot = "-- 3 of " + std::to_string(entries) + " shown, names starting with rep ";
+        rows[9] = foot + std::string(60 - foot.size(), '-');
+        terminal.wait_for_screen(rows, in_name_box(3));
+        terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+}
+
+} // namespace

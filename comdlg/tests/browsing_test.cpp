@@ -43,7 +43,8 @@ std::string jump_folder()
 {
     static const std::string folder = [] {
         std::string path = tree::scratch("jump");
-        for (const char *name : {"apple.txt", "Apricot.txt", "banana.txt", "blueberry.txt", "Blackberry.txt", "cherry.txt"})
+        for (const char *name : {"apple.txt", "Apricot.txt", "banana.txt", "blueberry.txt", "Blackberry.txt", "cherry.txt",
+                                 "REPORT-old.ext", "Report.ext", "report.txt", "summary-2025.txt", "summary-2026.txt"})
             std::ofstream(path + "/" + name) << "x\n";
         return path;
     }();
@@ -105,7 +106,7 @@ struct CompleteRow {
     std::string completed;
     std::vector<std::string> listed; // the candidates the list shows; empty: the list as it was
     std::string shown = "";          // the folder shown then; empty: the jump folder
-    size_t after_edit = 6;           // the list's length once editing ends the candidates
+    size_t after_edit = 9;           // the list's length once editing ends the candidates
 };
 
 const CompleteRow complete_rows[] = {
@@ -116,12 +117,14 @@ const CompleteRow complete_rows[] = {
     {"a_folder_gets_its_slash", "@sub/de", "@sub/deeper/", {}},
     {"in_another_folder", "@sub/i", "@sub/inner.txt", {}},
     {"nothing_matches", "zz", "zz", {}},
-    // The case of the names where they agree on it, else the case typed.
+    // As the names write what they share when they all write it alike, else as typed.
     {"one_file_takes_its_case", "CH", "cherry.txt", {}},
-    {"the_case_the_names_agree_on", "BL", "Bl", {"Blackberry.txt", "blueberry.txt"}},
+    {"names_written_unlike_keep_the_typed_text", "BL", "BL", {"Blackberry.txt", "blueberry.txt"}},
     {"a_folder_takes_its_case", "@SU", "@sub/", {}},
+    {"no_mix_of_the_names_spellings", "rep", "rep", {"REPORT-old.ext", "Report.ext", "report.txt"}},
+    {"what_the_names_write_alike", "SUM", "summary-202", {"summary-2025.txt", "summary-2026.txt"}},
     // Several candidates in another folder: that folder lists them.
-    {"candidates_in_another_folder", "@wild/TW", "Twin.txt", {"Twin.txt", "twin.txt"}, "@wild", 3},
+    {"candidates_in_another_folder", "@wild/TW", "TW", {"Twin.txt", "twin.txt"}, "@wild", 3},
     {"a_folder_typed_alone_is_shown", "@sub/", "", {}, "@sub"},
 };
 

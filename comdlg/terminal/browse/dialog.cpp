@@ -440,24 +440,24 @@ void edit_name(DialogState &state, const Event &event)
     end_completion(state);
 }
 
-// The longest start that every candidate shares, case ignored: spelled as
-// the candidates spell it where they agree, else as typed (or as the first
-// candidate spells it, past the typed text).
-std::string common_start(const Listing &candidates, std::string_view typed)
+// The longest start that every candidate writes alike, byte for byte, in
+// whole characters. Candidates that start alike only when case is ignored
+// (Report, report) share none: no name is spelled as a mix of theirs.
+std::string written_alike(const Listing &candidates)
 {
-    std::string common(candidates[0].name);
-    for (size_t i = 1; i < candidates.size() && !common.empty(); ++i) {
+    std::string_view first = candidates[0].name;
+    size_t length = first.size();
+    for (size_t i = 1; i < candidates.size(); ++i) {
         std::string_view name = candidates[i].name;
-        size_t length = 0;
-        while (length < common.size() && length < name.size() &&
-               starts_with_folded(name.substr(length, 1), std::string_view(common).substr(length, 1))) {
-            if (name[length] != common[length] && length < typed.size())
-                common[length] = typed[length];
-            ++length;
-        }
-        common.resize(length);
+        size_t same = 0;
+        while (same < length && same < name.size() && name[same] == first[same])
+            ++same;
+        length = same;
     }
-    return common;
+    size_t whole = 0;
+    while (whole < first.size() && next_character(first, whole) <= length)
+        whole = next_character(first, whole);
+    return std::string(first.substr(0, whole));
 }
 
 // Completes the last part of the typed name from the names in its folder.
@@ -477,7 +477,11 @@ void complete(DialogState &state)
     Listing candidates = show_folder(read, {nullptr, state.show_hidden, start}, first_screenful(state));
     if (candidates.empty())
         return;
-    std::string completed = common_start(candidates, start);
+    // Every candidate starts with the text, case ignored: what they write
+    // alike is the completion if it reaches as far, else the text stays.
+    std::string completed = written_alike(candidates);
+    if (completed.size() < start.size())
+        completed = start;
     if (candidates.size() == 1 && candidates[0].folder)
         completed += "/";
     bool elsewhere = folder != state.folder;
