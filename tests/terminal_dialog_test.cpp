@@ -446,13 +446,17 @@ TEST_P(TerminalDialog, reports_the_choice_and_restores_the_terminal)
 INSTANTIATE_TEST_SUITE_P(terminal, TerminalDialog, testing::ValuesIn(scenarios),
                          [](const testing::TestParamInfo<Scenario> &test) { return test.param.name; });
 
+// The hint line of a 60-column screen where the focus is: the name box,
+// empty or holding text (Backspace erases then), or the list.
+const std::string hint_empty_box = "Bksp:up ^T:complete ^D:dots F1:keys";
+const std::string hint_box = "Bksp:erase ^T:complete ^D:dots F1:keys";
+const std::string hint_list = "Up/Down:move Bksp:up ^D:dots F1:keys";
+
 // The dialog on a 60x14 screen: the folder shown, the list's rows, how many
-// entries it shows of how many ("3 of 10"), the name box and the hint line
-// (Backspace erases while the box has the focus and holds text).
+// entries it shows of how many ("3 of 10"), the name box and the hint line.
 std::vector<std::string> dialog_60x14(const std::string &folder, std::vector<std::string> list,
-                                      const std::string &shown, const std::string &name, bool editing)
+                                      const std::string &shown, const std::string &name, const std::string &help_line)
 {
-    const std::string help_line = editing ? "Bksp:erase ^T:complete ^D:dots F1:keys" : "Bksp:up ^T:complete ^D:dots F1:keys";
     const std::string dashes(60, '-');
     std::vector<std::string> rows = {std::string(28, ' ') + "Open", "Look in: " + folder, dashes};
     list.resize(6);
@@ -468,6 +472,8 @@ std::vector<std::string> dialog_60x14(const std::string &folder, std::vector<std
 
 // The cursor in the name box after so many cells of text.
 std::string in_name_box(int cells) { return std::to_string(16 + cells) + ",10"; }
+// The cursor on the list's first row: the list has the focus, its mark is not on screen.
+const std::string on_the_list = "0,3";
 
 struct ScreenCase {
     const char *name;
@@ -529,9 +535,10 @@ const ScreenCase screen_cases[] = {
      in_name_box(4)},
     {"alt_up_as_escape_and_cursor_mode_up_vt100", in_sub("vt100"), {dialog, hex("1b 1b 5b 41")}, sub_marked,
      "sub/", in_name_box(4)},
-    // Shift-Tab from the name box to the list: the cursor leaves the box (vt100
-    // cannot hide it: shift_tab_to_cancel_vt100 has that row).
-    {"shift_tab_xterm_256color", screen_60x14(), {dialog, keys({"BTab"})}, top_folder, "", "hidden"},
+    // Shift-Tab from the empty name box to the list, nothing marked: the
+    // cursor goes to the list, and the hint is the list's.
+    {"shift_tab_xterm_256color", screen_60x14(), {dialog, keys({"BTab"})}, top_folder, "", on_the_list},
+    {"shift_tab_vt100", screen_60x14("vt100"), {dialog, keys({"BTab"})}, top_folder, "", on_the_list},
     // The editing keys as tmux sends them (ESC [ 4 ~ and the like) whatever TERM says.
     {"end_in_the_list_xterm_256color", screen_60x14(), {dialog, keys({"BTab", "End"})},
      {"  ..", "  sub/", "  a.ext", "> b.ext"}, "b.ext", "hidden"},
@@ -604,8 +611,9 @@ TEST_P(TerminalScreen, shows_the_whole_screen_expected)
         // The folder also holds the test's own files (stty.before, out.txt...).
         auto entries = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
         std::string shown = c.shown + " of " + std::to_string(entries);
-        bool editing = !c.name_box.empty() && c.cursor != "hidden";
-        terminal.wait_for_screen(dialog_60x14(folder.substr(0, folder.size() - 1), c.list, shown, c.name_box, editing),
+        bool in_list = c.cursor == "hidden" || c.cursor == on_the_list;
+        const std::string &hint = in_list ? hint_list : c.name_box.empty() ? hint_empty_box : hint_box;
+        terminal.wait_for_screen(dialog_60x14(folder.substr(0, folder.size() - 1), c.list, shown, c.name_box, hint),
                                  c.cursor);
         terminal.keys({"Escape"});
         if (c.setup.shell)
@@ -1163,7 +1171,7 @@ TEST(terminal, the_marked_file_deleted_before_enter)
         terminal.keys({"Down", "Down"});
         terminal.wait_for_text("> inner.ext");
         fs::remove(terminal.path("sub/inner.ext"));
-        terminal.wait_for_screen(dialog_60x14(terminal.path("sub"), {"  .."}, "0 of 0", "inner.ext", true),
+        terminal.wait_for_screen(dialog_60x14(terminal.path("sub"), {"  .."}, "0 of 0", "inner.ext", hint_box),
                                  in_name_box(9));
         terminal.keys({"Enter"});
         terminal.wait_for_text("File does not exist");
@@ -1217,7 +1225,7 @@ TEST(terminal, completion_makes_up_no_spelling)
         auto entries = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
         std::vector<std::string> rows = dialog_60x14(folder.substr(0, folder.size() - 1),
                                                      {"  ..", "  REPORT-old.ext", "  Report.ext", "  report.txt"},
-                                                     "", "rep", true);
+                                                     "", "rep", hint_box);
         std::string foot = "-- 3 of " + std::to_string(entries) + " shown, names starting with rep ";
         rows[9] = foot + std::string(60 - foot.size(), '-');
         terminal.wait_for_screen(rows, in_name_box(3));

@@ -49,8 +49,8 @@ struct HintRow {
 };
 
 const HintRow hint_rows[] = {
-    {"list", in_list, "Enter: open  Bksp: up  ^T: complete  ^D: dot-files  F1: keys  Esc: cancel",
-     "Bksp:up ^T:complete ^D:dots F1:keys"},
+    {"list", in_list, "Up/Down: move  Enter: open  Bksp: up  ^D: dot-files  F1: keys  Esc: cancel",
+     "Up/Down:move Bksp:up ^D:dots F1:keys"},
     {"empty_name_box", in_empty_name, "Enter: open  Bksp: up  ^T: complete  ^D: dot-files  F1: keys  Esc: cancel",
      "Bksp:up ^T:complete ^D:dots F1:keys"},
     {"name_box_with_text", in_name, "Enter: open  Bksp: erase  ^T: complete  ^D: dot-files  F1: keys  Esc: cancel",

@@ -136,10 +136,61 @@ const FrameRow frame_rows[] = {
       "File name:     [budget.ext                                ]",
       "Files of type: [EXT Files (*.ext)                        v]",
       "               [ Open ]  [ Cancel ]",
-      "Bksp:up ^T:complete ^D:dots F1:keys",
+      "Up/Down:move Bksp:up ^D:dots F1:keys",
      },
      -1, -1},
-    {"the_name_the_mark_put_in_the_box_is_selected",
+        // Shift-Tab from an empty box: the list has the focus and nothing is marked.
+    {"the_focused_list_with_nothing_marked",
+     [] {
+         DialogState state = hand_made(60, 14, small_tree);
+         state.focus = Focus::list;
+         return state;
+     },
+     {
+      "                           « Open »",
+      "Look in: /home/ann/data",
+      "------------------------------------------------------------",
+      "  ..",
+      "  reports/",
+      "  budget.ext",
+      "  odd\\x1B[2Jname.ext",
+      "  plan.ext",
+      "",
+      "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
+      "File name:     [                                          ]",
+      "Files of type: [EXT Files (*.ext)                        v]",
+      "               [ Open ]  [ Cancel ]",
+      "Up/Down:move Bksp:up ^D:dots F1:keys",
+     },
+     3, 0},
+    // The wheel scrolled the mark off the screen.
+    {"the_focused_list_with_its_mark_scrolled_away",
+     [] {
+         DialogState state = hand_made(40, 12, small_tree);
+         state.focus = Focus::list;
+         state.list_has_selection = true;
+         state.selected = 0;
+         state.top = 1;
+         state.name = "../";
+         state.cursor = state.name.size();
+         return state;
+     },
+     {
+      "                 « Open »",
+      "Look in: /home/ann/data",
+      "----------------------------------------",
+      "  reports/",
+      "  budget.ext",
+      "  odd\\x1B[2Jname.ext",
+      "  plan.ext",
+      "-- 4 of 4 shown, EXT Files (*.ext) -----",
+      "File name:     [../                   ]",
+      "Files of type: [EXT Files (*.ext)    v]",
+      "               [ Open ]  [ Cancel ]",
+      "Up/Down:move Bksp:up ^D:dots F1:keys",
+     },
+     3, 0},
+{"the_name_the_mark_put_in_the_box_is_selected",
      [] {
          DialogState state = hand_made(60, 14, small_tree);
          state.list_has_selection = true;

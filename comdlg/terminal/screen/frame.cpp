@@ -352,6 +352,23 @@ void draw_types_list(const DialogState &state, Frame &frame, size_t width)
     }
 }
 
+// Where the focus is shows: the cursor in the name box; in the list, the
+// marked row in reverse video or, with none on screen, the cursor on its
+// first row shown.
+void place_cursor(const DialogState &state, Frame &frame, int name_cursor_cell)
+{
+    const Geometry &geometry = frame.geometry;
+    bool mark_shown = state.list_has_selection && state.selected >= state.top &&
+                      state.selected < state.top + static_cast<size_t>(geometry.list_rows);
+    if (state.focus == Focus::name) {
+        frame.cursor_row = geometry.name_row;
+        frame.cursor_column = geometry.field_column + 1 + name_cursor_cell;
+    } else if (state.focus == Focus::list && !mark_shown) {
+        frame.cursor_row = geometry.list_top;
+        frame.cursor_column = 0;
+    }
+}
+
 } // namespace
 
 Frame render(const DialogState &state)
@@ -387,10 +404,8 @@ Frame render(const DialogState &state)
     if (state.types_open)
         draw_types_list(state, frame, width);
 
-    if (state.focus == Focus::name && state.message.empty() && !state.types_open) {
-        frame.cursor_row = geometry.name_row;
-        frame.cursor_column = geometry.field_column + 1 + static_cast<int>(cursor_cell);
-    }
+    if (state.message.empty() && !state.types_open)
+        place_cursor(state, frame, static_cast<int>(cursor_cell));
     return frame;
 }
 
