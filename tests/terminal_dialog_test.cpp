@@ -630,21 +630,21 @@ TEST_P(TerminalScreen, shows_the_whole_screen_expected)
 INSTANTIATE_TEST_SUITE_P(terminal, TerminalScreen, testing::ValuesIn(screen_cases),
                          [](const testing::TestParamInfo<ScreenCase> &test) { return test.param.name; });
 
-// At 40x12 the help panel shows 11 of its lines; PgDn shows the rest (in the
-// C locale: the panel is ASCII).
+// At 40x12 the help panel shows 11 of its lines, each key's words wrapped
+// under it; PgDn and End show the rest (in the C locale: the panel is ASCII).
 TEST(terminal, the_help_panel_scrolls_to_every_key)
 {
     const std::vector<std::string> last_page = {
-        " Keys 12-22 of 22; PgUp/PgDn scroll",
-        " letters           type a na...starts so",
-        " Ctrl-T            complete ...yped name",
-        " Ctrl-D, Ctrl-H    show or h...ackspace)",
-        " F5, Ctrl-R        read the folder again",
+        " Keys, lines 35-45 of 45; PgUp/PgDn",
         " Ctrl-L            redraw the screen",
         " F1                this help",
         " ? (in the list)   this help",
-        " Esc               cancel; f...or a list",
-        " click             mark an e... a button",
+        " Esc               cancel; first closes",
+        "                   a message, this help",
+        "                   or a list",
+        " click             mark an entry, place",
+        "                   the cursor, list",
+        "                   types, press a button",
         " double-click      open the entry",
         " wheel             scroll the list",
     };
@@ -655,8 +655,10 @@ TEST(terminal, the_help_panel_scrolls_to_every_key)
     try {
         terminal.wait_for_text("Open");
         terminal.keys({"BTab", "?"});
-        terminal.wait_for_text("Keys 1-11 of 22");
+        terminal.wait_for_text("Keys, lines 1-11 of 45");
         terminal.keys({"NPage"});
+        terminal.wait_for_text("Keys, lines 12-22 of 45");
+        terminal.keys({"End"});
         terminal.wait_for_screen(last_page, "hidden");
         terminal.keys({"x"});
         terminal.wait_for_text("Keys", false);
@@ -1230,6 +1232,30 @@ TEST(terminal, completion_makes_up_no_spelling)
         rows[9] = foot + std::string(60 - foot.size(), '-');
         terminal.wait_for_screen(rows, in_name_box(3));
         terminal.keys({"Escape"});
+        EXPECT_EQ(terminal.status(), 0);
+    });
+}
+
+// At 40 columns a message wraps onto the rows above the bottom one, its
+// reason whole.
+TEST(terminal, a_message_wraps_at_40_columns)
+{
+    Window setup = in_folder("sub");
+    setup.width = 40, setup.height = 12;
+    setup.files = {"sub/inner.ext"};
+    Terminal terminal(setup);
+    std::string folder = terminal.path("sub");
+    if (folder.size() != 29)
+        GTEST_SKIP() << "the rows below are wrapped for a folder of 29 characters, not " << folder;
+    within(terminal, [&] {
+        terminal.wait_for_text("inner.ext");
+        fs::remove_all(folder);
+        terminal.wait_for_screen({std::string(18, ' ') + "Open", "Look in: " + folder, std::string(40, '-'), "  ..", "",
+                                  "", "", "-- 0 of 0 shown, EXT Files (*.ext) -----",
+                                  "File name:     [                      ]", " Cannot read",
+                                  " " + folder + ": No such", " file or directory  (Enter)"},
+                                 "hidden");
+        terminal.keys({"Enter", "Escape"});
         EXPECT_EQ(terminal.status(), 0);
     });
 }

@@ -367,13 +367,14 @@ TEST(browsing, the_help_panel_scrolls)
     apply(state, sized(40, 12));
     apply(state, key(Action::help));
     size_t lines = state.screen.help_lines, last = lines - 11;
-    ASSERT_GT(lines, 11u);
+    ASSERT_GT(lines, 26u);
+    EXPECT_EQ(lines, help_text(40).size()) << "the keys scroll the lines the panel shows";
     struct {
         Event key;
         size_t top;
-    } steps[] = {{key(Action::up), 0}, {key(Action::down), 1}, {key(Action::page_down), last},
-                 {key(Action::down), last}, {key(Action::page_up), 0}, {key(Action::end), last},
-                 {key(Action::wheel_up), last - 3}, {key(Action::home), 0}};
+    } steps[] = {{key(Action::up), 0},          {key(Action::down), 1},     {key(Action::page_down), 12},
+                 {key(Action::end), last},      {key(Action::down), last},  {key(Action::page_up), last - 11},
+                 {key(Action::wheel_up), last - 14}, {key(Action::home), 0}};
     for (const auto &step : steps) {
         apply(state, step.key);
         EXPECT_EQ(state.help_top, step.top);

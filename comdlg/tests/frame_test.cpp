@@ -353,7 +353,8 @@ const FrameRow frame_rows[] = {
       "Bksp:erase ^T:complete ^D:dots F1:keys",
      },
      8, 22},
-    {"a_message_keeps_its_reason_and_hint",
+    // A message that does not fit wraps above the bottom row; none is cut inside.
+    {"a_message_wraps_onto_more_rows",
      [] {
          DialogState state = hand_made(40, 12, small_tree);
          state.folder = "/home/ann/projects/2026/quarterly-reports/final";
@@ -370,9 +371,74 @@ const FrameRow frame_rows[] = {
       "  odd\\x1B[2Jname.ext",
       "-- 4 of 4 shown, EXT Files (*.ext) -----",
       "File name:     [                      ]",
-      "Files of type: [EXT Files (*.ext)    v]",
+      "« Cannot open /home/ann/projects/2026/qu »",
+      "« arterly-reports/final/locked:          »",
+      "« Permission denied  (Enter)             »",
+     },
+     -1, -1},
+    {"the_message_of_a_deleted_current_folder_at_40_columns",
+     [] {
+         DialogState state = hand_made(40, 12, small_tree);
+         state.message = "Cannot open the current folder: No such file or directory; showing /";
+         return state;
+     },
+     {
+      "                 « Open »",
+      "Look in: /home/ann/data",
+      "----------------------------------------",
+      "  ..",
+      "  reports/",
+      "  budget.ext",
+      "  odd\\x1B[2Jname.ext",
+      "-- 4 of 4 shown, EXT Files (*.ext) -----",
+      "File name:     [                      ]",
+      "« Cannot open the current folder: No »",
+      "« such file or directory; showing /  »",
+      "« (Enter)                            »",
+     },
+     -1, -1},
+    {"a_message_that_fits_takes_the_bottom_row",
+     [] {
+         DialogState state = hand_made(60, 14, small_tree);
+         state.message = "File does not exist";
+         return state;
+     },
+     {
+      "                           « Open »",
+      "Look in: /home/ann/data",
+      "------------------------------------------------------------",
+      "  ..",
+      "  reports/",
+      "  budget.ext",
+      "  odd\\x1B[2Jname.ext",
+      "  plan.ext",
+      "",
+      "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
+      "File name:     [                                          ]",
+      "Files of type: [EXT Files (*.ext)                        v]",
       "               [ Open ]  [ Cancel ]",
-      "« Cannot ...: Permission denied  (Enter) »",
+      "« File does not exist  (Enter) »",
+     },
+     -1, -1},
+    {"a_message_longer_than_the_screen_is_cut_at_its_end",
+     [] {
+         DialogState state = hand_made(40, 12, small_tree);
+         state.message = "Cannot open /" + std::string(400, 'x') + ": Permission denied";
+         return state;
+     },
+     {
+      "                 « Open »",
+      "Look in: /home/ann/data",
+      "----------------------------------------",
+      "« Cannot open /xxxxxxxxxxxxxxxxxxxxxxxxx »",
+      "« xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx »",
+      "« xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx »",
+      "« xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx »",
+      "« xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx »",
+      "« xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx »",
+      "« xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx »",
+      "« xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx »",
+      "« xxxxxxxxxxxxxxxxxxxxxxxxxx...  (Enter) »",
      },
      -1, -1},
     {"too_small",
@@ -594,6 +660,7 @@ const FrameRow frame_rows[] = {
       "",
      },
      -1, -1},
+    // The words wrap under their key.
     {"the_help_panel_at_40x12_scrolled_to_its_end",
      [] {
          DialogState state = hand_made(40, 12, small_tree);
@@ -602,16 +669,16 @@ const FrameRow frame_rows[] = {
          return state;
      },
      {
-      "« Keys 12-22 of 22; PgUp/PgDn scroll »",
-      " letters           type a na...starts so",
-      " Ctrl-T            complete ...yped name",
-      " Ctrl-D, Ctrl-H    show or h...ackspace)",
-      " F5, Ctrl-R        read the folder again",
+      "« Keys, lines 35-45 of 45; PgUp/PgDn »",
       " Ctrl-L            redraw the screen",
       " F1                this help",
       " ? (in the list)   this help",
-      " Esc               cancel; f...or a list",
-      " click             mark an e... a button",
+      " Esc               cancel; first closes",
+      "                   a message, this help",
+      "                   or a list",
+      " click             mark an entry, place",
+      "                   the cursor, list",
+      "                   types, press a button",
       " double-click      open the entry",
       " wheel             scroll the list",
      },

@@ -239,30 +239,6 @@ FrameLine buttons_line(const DialogState &state, const Geometry &geometry, size_
     return line(text, width);
 }
 
-// A message keeps its start and, whole, its reason after the last ": ".
-std::string fit_message(const std::string &message, size_t cells)
-{
-    size_t colon = message.rfind(": ");
-    if (text_cells(message) <= cells)
-        return message;
-    if (colon == std::string::npos)
-        return elide_middle(message, cells);
-    std::string_view reason = std::string_view(message).substr(colon);
-    if (text_cells(reason) + 3 >= cells)
-        return elide_middle(message, cells);
-    std::string_view head = fit_start(std::string_view(message).substr(0, colon), cells - 3 - text_cells(reason));
-    return std::string(head).append("...").append(reason);
-}
-
-// A message and the key that dismisses it, in reverse video.
-FrameLine message_line(const DialogState &state, size_t width)
-{
-    const std::string hint = "  (Enter) ";
-    std::string message = shown(state.screen, state.message);
-    std::string text = " " + fit_message(message, width - hint.size() - 1) + hint;
-    return reversed(text, width, 0, text.size());
-}
-
 // The keys that matter where the focus is, the shortest form that fits.
 FrameLine help_line(const DialogState &state, size_t width)
 {
@@ -270,25 +246,33 @@ FrameLine help_line(const DialogState &state, size_t width)
     return line(keys.size() <= width ? keys : hint_line(place_of(state), true), width);
 }
 
-// ASCII words in lines of at most width characters; a longer word is broken.
-std::vector<std::string> wrapped(const std::string &text, size_t width)
+// Words in lines of at most width cells. A word longer than a line starts
+// where the line has room and is broken between its characters, so nothing
+// of the text is lost.
+std::vector<std::string> wrapped(std::string_view text, size_t width)
 {
     std::vector<std::string> lines(1);
-    size_t start = 0;
-    while (start < text.size()) {
+    for (size_t start = 0; start < text.size();) {
         size_t end = std::min(text.find(' ', start), text.size());
-        std::string word = text.substr(start, end - start);
+        std::string_view word = text.substr(start, end - start);
         start = end + 1;
-        if (!lines.back().empty() && lines.back().size() + 1 + word.size() <= width)
-            word = lines.back().append(" ").append(word);
-        else if (!lines.back().empty())
-            lines.emplace_back();
-        while (word.size() > width) {
-            lines.back() = word.substr(0, width);
-            lines.emplace_back();
-            word.erase(0, width);
+        std::string *last = &lines.back();
+        size_t used = text_cells(*last) + (last->empty() ? 0 : 1);
+        if (used + text_cells(word) <= width || (text_cells(word) > width && used < width)) {
+            if (!last->empty())
+                last->append(" ");
+        } else {
+            last = &lines.emplace_back();
         }
-        lines.back() = word;
+        while (text_cells(*last) + text_cells(word) > width) {
+            std::string_view piece = fit_start(word, width - text_cells(*last));
+            if (piece.empty() && last->empty()) // a character wider than the line
+                piece = word.substr(0, next_character(word, 0));
+            last->append(piece);
+            word.remove_prefix(piece.size());
+            last = &lines.emplace_back();
+        }
+        last->append(word);
     }
     return lines;
 }
@@ -304,32 +288,62 @@ Frame too_small(const Screen &screen)
     return frame;
 }
 
-// Every key, a line each, from the panel's first line shown on; the title
-// tells which lines are shown when they do not all fit.
+// The help panel's first line: which lines are shown when they do not all fit.
+std::string help_title(size_t top, size_t shown, size_t lines, size_t width)
+{
+    if (lines <= shown)
+        return " Keys (any key closes this) ";
+    std::string which = " Keys, lines " + std::to_string(top + 1) + "-" + std::to_string(top + shown) + " of " +
+                        std::to_string(lines);
+    std::string title;
+    for (const char *end : {" (Up, Down, PgUp, PgDn scroll; other keys close) ", "; PgUp/PgDn scroll ", "; PgUp/PgDn "}) {
+        title = which + end;
+        if (title.size() <= width)
+            break;
+    }
+    return std::string(fit_start(title, width));
+}
+
+// Every key, from the panel's first line shown on.
 Frame help_panel(const DialogState &state)
 {
     const Screen &screen = state.screen;
     Frame frame;
     frame.geometry = layout(screen.width, screen.height);
     frame.help = true;
-    std::vector<const Binding *> rows = help_rows();
-    size_t width = static_cast<size_t>(screen.width), keys = 18, height = static_cast<size_t>(screen.height);
-    size_t shown = height - 1, top = std::min(state.help_top, rows.size() > shown ? rows.size() - shown : 0);
-    std::string title = " Keys (any key closes this) ";
-    if (rows.size() > shown) {
-        std::string which = " Keys " + std::to_string(top + 1) + "-" + std::to_string(top + shown) + " of " +
-                            std::to_string(rows.size());
-        title = which + " (Up, Down, PgUp, PgDn scroll; other keys close) ";
-        if (title.size() > width)
-            title = which + "; PgUp/PgDn scroll ";
-    }
-    title = std::string(fit_start(title, width));
+    size_t width = static_cast<size_t>(screen.width), height = static_cast<size_t>(screen.height);
+    std::vector<std::string> text = help_text(width);
+    size_t shown = height - 1, top = std::min(state.help_top, text.size() > shown ? text.size() - shown : 0);
+    std::string title = help_title(top, shown, text.size(), width);
     frame.lines.push_back(reversed(title, width, 0, title.size()));
-    for (size_t row = top; row < rows.size() && frame.lines.size() < height; ++row)
-        frame.lines.push_back(line(" " + pad_or_cut(rows[row]->keys, keys) + elide_middle(rows[row]->does, width - keys - 1), width));
+    for (size_t row = top; row < text.size() && frame.lines.size() < height; ++row)
+        frame.lines.push_back(line(text[row], width));
     while (frame.lines.size() < height)
         frame.lines.push_back(line("", width));
     return frame;
+}
+
+// A message with the key that dismisses it, wrapped in reverse video on the
+// rows that end at the bottom one, and cut at its end when even the rows
+// below the rule under "Look in:" are too few.
+void draw_message(const DialogState &state, Frame &frame, size_t width)
+{
+    const std::string dismiss = "  (Enter)";
+    std::vector<std::string> rows = wrapped(shown(state.screen, state.message) + dismiss, width - 2);
+    size_t most = static_cast<size_t>(frame.geometry.list_top);
+    most = frame.lines.size() - most;
+    if (rows.size() > most) {
+        rows.resize(most);
+        rows.back() = std::string(fit_start(rows.back(), width - 2 - 3 - dismiss.size())) + "..." + dismiss;
+    }
+    size_t cells = 0;
+    for (const std::string &row : rows)
+        cells = std::max(cells, text_cells(row));
+    size_t first = frame.lines.size() - rows.size();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        std::string text = " " + pad_or_cut(rows[i], cells) + " ";
+        frame.lines[first + i] = reversed(text, width, 0, text.size());
+    }
 }
 
 // The open list of filters, just above the types box.
@@ -371,6 +385,19 @@ void place_cursor(const DialogState &state, Frame &frame, int name_cursor_cell)
 
 } // namespace
 
+std::vector<std::string> help_text(size_t width)
+{
+    const size_t keys = 18; // the keys' column, then their words
+    size_t room = width > keys + 1 ? width - keys - 1 : 1;
+    std::vector<std::string> lines;
+    for (const Binding *row : help_rows()) {
+        std::vector<std::string> words = wrapped(row->does, room);
+        for (size_t i = 0; i < words.size(); ++i)
+            lines.push_back(" " + (i == 0 ? pad_or_cut(row->keys, keys) : std::string(keys, ' ')) + words[i]);
+    }
+    return lines;
+}
+
 Frame render(const DialogState &state)
 {
     const Screen &screen = state.screen;
@@ -400,9 +427,11 @@ Frame render(const DialogState &state)
     lines.push_back(name_line(state, box, width));
     lines.push_back(types_line(state, geometry, width));
     lines.push_back(buttons_line(state, geometry, width));
-    lines.push_back(state.message.empty() ? help_line(state, width) : message_line(state, width));
+    lines.push_back(help_line(state, width));
     if (state.types_open)
         draw_types_list(state, frame, width);
+    if (!state.message.empty())
+        draw_message(state, frame, width);
 
     if (state.message.empty() && !state.types_open)
         place_cursor(state, frame, static_cast<int>(cursor_cell));

@@ -27,6 +27,10 @@ struct Frame {
 
 Frame render(const DialogState &state);
 
+// The help panel's lines below its title on a screen this wide: a key's
+// words wrap under the words of the line above.
+std::vector<std::string> help_text(size_t width);
+
 // What a click on a screen cell means, given the frame it was made on.
 std::optional<Event> click_at(const Frame &frame, int row, int column, bool twice);
 

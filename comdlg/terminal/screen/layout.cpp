@@ -1,6 +1,6 @@
 #include "layout.h"
 
-#include "bindings.h"
+#include "frame.h"
 #include "tunables.h"
 
 #include <algorithm>
@@ -34,7 +34,7 @@ Screen screen_of(int width, int height, bool utf8)
     screen.list_rows = static_cast<size_t>(geometry.list_rows);
     screen.too_small = geometry.too_small;
     screen.details = screen.width >= details_width;
-    screen.help_lines = help_rows().size();
+    screen.help_lines = screen.too_small ? 0 : help_text(static_cast<size_t>(screen.width)).size();
     return screen;
 }
 
