@@ -1260,4 +1260,27 @@ TEST(terminal, a_message_wraps_at_40_columns)
     });
 }
 
+// Another program's write on the terminal (tee's late copy of a report)
+// lands inside the dialog; the next key leaves nothing of it.
+TEST(terminal, a_key_clears_what_another_program_wrote)
+{
+    for (const char *term : {"xterm-256color", "xterm", "tmux-256color", "linux", "vt100"}) {
+        SCOPED_TRACE(term);
+        Terminal terminal(screen_60x14(term));
+        within(terminal, [&] {
+            terminal.wait_for_text("File name:");
+            std::ofstream(terminal.show("#{pane_tty}")) << "/home/me/t/notes.txt, 11, 17\n" << std::flush;
+            terminal.wait_for_text("notes.txt, 11, 17");
+            terminal.keys({"a"});
+            std::string folder = terminal.path("");
+            auto entries = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
+            terminal.wait_for_screen(dialog_60x14(folder.substr(0, folder.size() - 1), top_folder,
+                                                  "3 of " + std::to_string(entries), "a", hint_box),
+                                     in_name_box(1));
+            terminal.keys({"Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+        });
+    }
+}
+
 } // namespace

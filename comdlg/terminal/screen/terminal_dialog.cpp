@@ -39,10 +39,14 @@ void draw_line(int row, const FrameLine &line)
     addstr(text.c_str() + line.reverse_to);
 }
 
-Frame draw(const DialogState &state)
+// Draws the frame; whole, every cell is sent again, whatever curses thinks
+// the terminal shows.
+Frame draw(const DialogState &state, bool whole)
 {
     Frame frame = render(state);
     erase();
+    if (whole)
+        redrawwin(stdscr);
     for (size_t row = 0; row < frame.lines.size() && static_cast<int>(row) < LINES; ++row)
         draw_line(static_cast<int>(row), frame.lines[row]);
     if (frame.cursor_row >= 0) {
@@ -193,12 +197,17 @@ Step run_loop(DialogState &state, TerminalKeys &keys, bool sgr_requested)
     Following following;
     bool utf8 = state.screen.utf8;
     apply(state, resized(screen_of(COLS, LINES, utf8)));
+    bool after_key = false;
     for (int reset_rows = -1;;) {
         if (LINES != reset_rows) {
             reset_rows = LINES;
             set_signal_strings(reset_string(reset_rows, sgr_requested), resume_string(sgr_requested));
         }
-        Frame frame = draw(state);
+        // Another program may write on the terminal while the dialog is up
+        // (tee's copy of a report, say), and curses cannot know it: the frame
+        // after a key is drawn whole, so nothing of that stays.
+        Frame frame = draw(state, after_key);
+        after_key = false;
         // After the frame and the keys typed during a read: watching a big folder takes a while.
         if (!keys.any_kept() && following.watch_shown(state))
             continue;
@@ -212,6 +221,7 @@ Step run_loop(DialogState &state, TerminalKeys &keys, bool sgr_requested)
         }
         keys.at(place_of(state));
         input = keys.next();
+        after_key = true;
         std::optional<Event> event = event_of(input, frame, utf8);
         if (!event)
             continue;
