@@ -539,6 +539,7 @@ const ScreenCase screen_cases[] = {
     // cursor goes to the list, and the hint is the list's.
     {"shift_tab_xterm_256color", screen_60x14(), {dialog, keys({"BTab"})}, top_folder, "", on_the_list},
     {"shift_tab_vt100", screen_60x14("vt100"), {dialog, keys({"BTab"})}, top_folder, "", on_the_list},
+    {"shift_tab_linux", screen_60x14("linux"), {dialog, keys({"BTab"})}, top_folder, "", on_the_list},
     // The editing keys as tmux sends them (ESC [ 4 ~ and the like) whatever TERM says.
     {"end_in_the_list_xterm_256color", screen_60x14(), {dialog, keys({"BTab", "End"})},
      {"  ..", "  sub/", "  a.ext", "> b.ext"}, "b.ext", "hidden"},

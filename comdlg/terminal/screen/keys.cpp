@@ -190,9 +190,15 @@ Keyboard open_keyboard()
         const char *sequence = tigetstr(capability);
         return sequence && sequence != reinterpret_cast<char *>(-1) ? key_defined(sequence) : 0;
     };
-    for (const Binding &binding : bindings())
+    for (const Binding &binding : bindings()) {
         if (int code = binding.capability ? code_of(binding.capability) : 0; code > 0)
             keyboard.named.push_back({code, binding.action});
+        // A sequence the description names under a capability of its own
+        // (linux has ESC [ Z so) comes as that key's code, not after ESC.
+        for (const std::string &sequence : binding.sequences)
+            if (int code = key_defined(("\x1b" + sequence).c_str()); code > 0)
+                keyboard.named.push_back({code, binding.action});
+    }
     keyboard.erase = static_cast<unsigned char>(erasechar());
     return keyboard;
 }
