@@ -627,6 +627,31 @@ const FrameRow frame_rows[] = {
       "Bksp:erase ^T:complete ^D:dots F1:keys",
      },
      10, 17},
+    // At 40 columns the foot leaves out "shown" rather than cut the start typed.
+    {"candidates_of_a_completion_at_40_columns",
+     [] {
+         DialogState state = hand_made(40, 12, small_tree);
+         state.completing = "plan";
+         state.name = "plan";
+         state.cursor = 4;
+         state.listing = show_folder(state.listing.folder, {nullptr, false, "plan"});
+         return state;
+     },
+     {
+      "                 « Open »",
+      "Look in: /home/ann/data",
+      "----------------------------------------",
+      "  ..",
+      "  plan.ext",
+      "",
+      "",
+      "-- 1 of 4, names starting with plan ----",
+      "File name:     [plan                  ]",
+      "Files of type: [EXT Files (*.ext)    v]",
+      "               [ Open ]  [ Cancel ]",
+      "Bksp:erase ^T:complete ^D:dots F1:keys",
+     },
+     8, 20},
     {"the_help_panel",
      [] {
          DialogState state = hand_made(80, 24, small_tree);

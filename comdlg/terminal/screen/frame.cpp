@@ -127,7 +127,8 @@ FrameLine list_line(const DialogState &state, size_t row, size_t width)
     return line(text, width);
 }
 
-// "-- 25,000 of 100,000 shown, EXT Files (*.ext) ------"
+// "-- 25,000 of 100,000 shown, EXT Files (*.ext) ------"; "shown" goes
+// first where that does not fit.
 FrameLine foot_line(const DialogState &state, size_t width)
 {
     std::string what;
@@ -135,10 +136,14 @@ FrameLine foot_line(const DialogState &state, size_t width)
         what = "names starting with " + printable(state.completing);
     else if (const Filter *filter = current_filter(state))
         what = printable(filter->description);
-    std::string text = "-- " + with_thousands(state.listing.size()) + " of " +
-                       with_thousands(state.listing.folder ? state.listing.folder->items.size() : 0) + " shown" +
-                       (what.empty() ? "" : ", " + what) + " ";
-    text = shown(state.screen, text);
+    std::string counts = "-- " + with_thousands(state.listing.size()) + " of " +
+                         with_thousands(state.listing.folder ? state.listing.folder->items.size() : 0);
+    std::string text;
+    for (const char *after : {" shown", ""}) {
+        text = shown(state.screen, counts + after + (what.empty() ? "" : ", " + what) + " ");
+        if (text_cells(text) <= width)
+            break;
+    }
     return line(std::string(fit_start(text, width)) + std::string(width, '-'), width);
 }
 
