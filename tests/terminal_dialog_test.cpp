@@ -847,8 +847,9 @@ TEST(terminal, an_unknown_dialog_choice_is_quoted_with_the_values_taken)
         int status = -1;
         std::string err = error_lines(openprobe, {{"OPENPROBE_DIALOG", row.value}}, status);
         EXPECT_EQ(status, 1);
-        EXPECT_EQ(err, "openprobe: OPENPROBE_DIALOG " + std::string(row.quoted) +
-                           " names no dialog of this build (it takes: " + taken + ")\n" + failed_line);
+        std::string expected = "openprobe: OPENPROBE_DIALOG ";
+        expected.append(row.quoted).append(" names no dialog of this build (it takes: ").append(taken).append(")\n");
+        EXPECT_EQ(err, expected + failed_line);
     }
 }
 
