@@ -145,6 +145,35 @@ TEST_P(DialogSteps, end_where_the_keys_lead)
 
 INSTANTIATE_TEST_SUITE_P(dialog, DialogSteps, testing::ValuesIn(dialog_rows), row_name<DialogRow>);
 
+// An event nobody filled in is no key: whatever is open stays open.
+TEST(dialog, an_event_made_by_default_does_nothing)
+{
+    struct {
+        const char *name;
+        std::vector<Event> before;
+    } cases[] = {
+        {"the_name_box", {}},
+        {"a_marked_row", {key(Action::previous_part), down}},
+        {"the_help_panel", {sized(40, 12), key(Action::help)}},
+        {"a_message", {typed("nothing.txt"), enter}},
+        {"the_list_of_types", {key(Action::next_part), enter}},
+    };
+    for (const auto &c : cases) {
+        DialogState state = start("");
+        for (const Event &event : c.before)
+            apply(state, event);
+        DialogState was = state;
+        EXPECT_EQ(apply(state, Event{}).outcome, Outcome::stay) << c.name;
+        EXPECT_EQ(state.focus, was.focus) << c.name;
+        EXPECT_EQ(state.name, was.name) << c.name;
+        EXPECT_EQ(state.selected, was.selected) << c.name;
+        EXPECT_EQ(state.list_has_selection, was.list_has_selection) << c.name;
+        EXPECT_EQ(state.help_shown, was.help_shown) << c.name;
+        EXPECT_EQ(state.message, was.message) << c.name;
+        EXPECT_EQ(state.types_open, was.types_open) << c.name;
+    }
+}
+
 TEST(dialog, typed_pattern_becomes_the_filter)
 {
     DialogState state = start("");

@@ -724,6 +724,7 @@ Step act(DialogState &state, const Event &event)
             return activate_selected(state);
         break;
     case Action::press: return press(state, event.part, event.offset);
+    case Action::none:
     case Action::choose_type:
     case Action::redraw:
     case Action::resize: break;
@@ -841,6 +842,8 @@ Entry row_entry(const DialogState &state, size_t row)
 
 Step apply(DialogState &state, const Event &event)
 {
+    if (event.action == Action::none)
+        return {};
     if (event.action == Action::escape && state.message.empty() && !state.help_shown && !state.types_open)
         return {Outcome::cancel, {}};
     Step step;

@@ -18,6 +18,7 @@ namespace comdlg {
 enum class Focus { list, name, types, open, cancel };
 
 enum class Action {
+    none,                                      // does nothing: what a default-made event is
     up, down, page_up, page_down, first, last, // in the list, the types box or its list
     left, right, home, end,                    // in the name box
     backspace, erase, clear_name, insert,      // in the name box; insert in the list jumps
@@ -53,7 +54,7 @@ struct Screen {
 };
 
 struct Event {
-    Action action = Action::escape;
+    Action action = Action::none;
     std::string text;          // insert: the bytes typed
     size_t row = 0;            // click, double_click: the row below the list's top; choose_type: the type
     long time_ms = 0;          // insert: when, for typing to jump in the list

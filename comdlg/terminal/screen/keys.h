@@ -13,7 +13,7 @@ namespace comdlg {
 // One thing read from the terminal.
 struct Input {
     enum Kind { nothing, act, click, double_click, redraw, resize } kind = nothing;
-    Event event = key(Action::escape); // act
+    Event event; // act
     int row = 0, column = 0;            // click, double_click: the cell, from 0
 };
 

@@ -97,6 +97,7 @@ private:
     {
         Input input;
         input.kind = Input::act;
+        input.event = key(Action::escape);
         return input;
     }
     int tty_;
