@@ -82,11 +82,6 @@ bool match_pattern(std::string_view pattern, std::string_view name)
     return p == pattern.size();
 }
 
-bool matches(const Filter &filter, std::string_view name)
-{
-    return FilterMatcher(&filter)(name);
-}
-
 // A '*' and then no wildcard, as "*.txt", looks at the name's end alone.
 FilterMatcher::FilterMatcher(const Filter *filter) : every_(!filter)
 {

@@ -28,11 +28,8 @@ size_t initial_filter(DWORD filter_index, size_t count);
 // Case-insensitive match of one pattern with '*' and '?'; "*.*" takes every name.
 bool match_pattern(std::string_view pattern, std::string_view name);
 
-// Whether any of the filter's patterns takes the name.
-bool matches(const Filter &filter, std::string_view name);
-
-// A filter's patterns, each sorted out once, for matching many names: what
-// matches gives, without looking again at every pattern for each name.
+// A filter's patterns, each sorted out once, for matching many names: whether
+// any of them takes a name, without looking again at every pattern for each name.
 class FilterMatcher {
 public:
     explicit FilterMatcher(const Filter *filter); // none takes every name

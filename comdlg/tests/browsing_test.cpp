@@ -233,7 +233,8 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
 }
 
 // A new entry that neither a watch nor the folder's time tells, as in /proc:
-// F5 still shows it.
+// F5 still shows it, under a watch that saw nothing and after a look at the
+// folder's time that saw nothing either.
 TEST(browsing, refresh_reads_the_folder_even_when_nothing_told_a_change)
 {
     for (bool watched : {true, false}) {
@@ -241,12 +242,16 @@ TEST(browsing, refresh_reads_the_folder_even_when_nothing_told_a_change)
         std::ofstream(folder + "/a.txt") << "x\n";
         DialogState state = start(folder, 1);
         apply(state, sized(120, 24));
-        state.watched = watched;
         std::shared_ptr<const Folder> read = state.listing.folder;
         state.details[state.listing.shown[0]].size = 999; // a size that is no longer so
         std::ofstream(folder + "/b.txt") << "x\n";
         timespec before[2] = {read->modified, read->modified};
         utimensat(AT_FDCWD, folder.c_str(), before, 0);
+        if (!watched) {
+            apply(state, key(Action::folder_changed)); // the look at the time
+            ASSERT_EQ(names(state), (std::vector<std::string>{"a.txt"})) << "the time did not move";
+            state.details[state.listing.shown[0]].size = 999;
+        }
         apply(state, key(Action::refresh));
         EXPECT_EQ(names(state), (std::vector<std::string>{"a.txt", "b.txt"})) << watched;
         EXPECT_EQ(state.details[state.listing.shown[0]].size, 2) << "sizes are looked at again";

@@ -114,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(filter, MatchPattern, testing::ValuesIn(match_rows), ro
 
 TEST(filter, any_pattern_of_a_filter_matches)
 {
+    auto matches = [](const Filter &filter, std::string_view name) { return FilterMatcher(&filter)(name); };
     Filter code{"Code", {"*.c", "*.h"}};
     EXPECT_TRUE(matches(code, "x.h"));
     EXPECT_TRUE(matches(code, "X.C"));

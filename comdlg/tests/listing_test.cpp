@@ -18,6 +18,12 @@ using namespace comdlg;
 
 namespace {
 
+// Reads and shows a folder at once, every entry in order.
+Listing list_folder(const std::string &path, const ListOptions &options)
+{
+    return show_folder(read_folder(path), options);
+}
+
 TEST(listing, natural_order_ignores_case_and_reads_numbers)
 {
     std::vector<std::string> sorted = {"a", "B", "file1", "File1.txt", "file02.txt", "file2.txt", "file10.txt",
@@ -76,7 +82,7 @@ TEST_P(ListFolder, lists_folders_then_matching_files)
     const ListRow &row = GetParam();
     Filter filter{"", row.patterns};
     Listing listing = list_folder(tree::at(row.folder), {row.all_files ? nullptr : &filter, row.show_hidden, {}});
-    EXPECT_EQ(listing.error, 0);
+    EXPECT_EQ(listing.folder->error, 0);
     EXPECT_EQ(shown(listing), row.shown);
 }
 
@@ -108,7 +114,7 @@ class ListError : public testing::TestWithParam<ErrorRow> {};
 TEST_P(ListError, is_a_result_not_an_exit)
 {
     Listing listing = list_folder(tree::at(GetParam().folder), {});
-    EXPECT_EQ(listing.error, GetParam().error);
+    EXPECT_EQ(listing.folder->error, GetParam().error);
     EXPECT_TRUE(listing.empty());
 }
 
@@ -118,7 +124,7 @@ TEST(listing, unreadable_folder_is_a_result)
 {
     EXPECT_TRUE(tree::as_nobody([] {
         Listing listing = list_folder(tree::at("locked"), {});
-        return listing.error == EACCES && listing.empty();
+        return listing.folder->error == EACCES && listing.empty();
     }));
 }
 

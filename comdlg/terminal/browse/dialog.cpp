@@ -160,7 +160,6 @@ bool enter_folder(DialogState &state, const std::string &path)
     }
     state.left = {state.folder, state.listing.folder};
     state.folder = path;
-    state.watched = false; // until a watch follows it
     state.completing.clear();
     show(state, std::move(folder));
     return true;

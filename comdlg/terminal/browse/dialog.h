@@ -106,7 +106,6 @@ struct DialogState {
     TypedContext context;
     Screen screen;
     Interrupt interrupted; // asked between batches of a long read
-    bool watched = false;  // every change to the folder shown since its read comes as folder_changed with names
     std::map<uint32_t, Details> details; // by item of the folder shown, for rows that were on screen
     struct {
         std::string path;

@@ -501,7 +501,6 @@ private:
 Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first)
 {
     Listing listing;
-    listing.error = folder->error;
     std::vector<uint32_t> files;
     Takes takes(options);
     for (uint32_t item = 0; item < folder->items.size(); ++item) {
@@ -601,11 +600,6 @@ void follow_update(Listing &listing, const FolderUpdate &update, const ListOptio
         listing.shown.insert(std::lower_bound(from, to, item, by_name(folder)), item);
     }
     listing.ordered = listing.shown.size();
-}
-
-Listing list_folder(const std::string &path, const ListOptions &options)
-{
-    return show_folder(read_folder(path), options);
 }
 
 bool natural_less(std::string_view a, std::string_view b)

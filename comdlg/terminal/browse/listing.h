@@ -85,7 +85,6 @@ struct Listing {
     std::shared_ptr<const Folder> folder;
     std::vector<uint32_t> shown; // items of folder
     size_t ordered = 0;          // shown[0, ordered) are in order; the rest follow, unordered
-    int error = 0;
     struct {
         size_t run = 0;  // the rest is ordered in steps: runs of this length are in order; 0: none yet
         size_t next = 0; // where the next step starts
@@ -109,9 +108,6 @@ bool order_more(Listing &listing);
 // Keeps a listing of update's old folder, all in order, in step with it:
 // dropped items leave, added ones that options take come in at their place.
 void follow_update(Listing &listing, const FolderUpdate &update, const ListOptions &options);
-
-// Reads and shows a folder at once, every entry in order.
-Listing list_folder(const std::string &path, const ListOptions &options);
 
 // Natural, case-insensitive order: "file2" before "file10". Names equal but
 // for case, or for leading zeros, fall back to their bytes.

@@ -99,7 +99,6 @@ bool Following::watch_shown(DialogState &state)
 {
     if (!follow(watch_, state.folder))
         return false;
-    state.watched = true;
     apply(state, changed_on_disk()); // a change since the read shows in the folder's time
     return true;
 }
@@ -146,9 +145,7 @@ bool Following::changes_waiting()
 void Following::show_changes(DialogState &state)
 {
     Event changed = changed_on_disk();
-    if (watch_.unnamed)
-        state.watched = false; // changes were missed: from now on the folder's time tells
-    else
+    if (!watch_.unnamed) // else changes were missed: the folder's time tells
         changed.names = std::move(watch_.changed);
     watch_.changed.clear();
     watch_.unnamed = false;

@@ -19,7 +19,6 @@ Geometry layout(int width, int height)
     geometry.name_row = geometry.foot_row + 1;
     geometry.types_row = geometry.name_row + 1;
     geometry.buttons_row = geometry.types_row + 1;
-    geometry.help_row = geometry.buttons_row + 1;
     geometry.field_width = width - geometry.field_column - 1;
     return geometry;
 }

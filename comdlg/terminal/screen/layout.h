@@ -9,7 +9,7 @@ struct Geometry {
     bool too_small = false;       // below min_width x min_height: only a notice
     int list_top = 3, list_rows = 1;
     int foot_row = 0; // below the list: how many entries it shows
-    int name_row = 0, types_row = 0, buttons_row = 0, help_row = 0;
+    int name_row = 0, types_row = 0, buttons_row = 0;
     int field_column = 15, field_width = 0; // the boxes' '[' and their width with both brackets
     int open_column = 15, cancel_column = 25;
     static constexpr int open_width = 8, cancel_width = 10;
