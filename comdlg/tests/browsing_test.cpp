@@ -77,7 +77,7 @@ TEST_P(Jump, moves_the_mark_to_the_name_typed)
     for (const Event &event : GetParam().keys)
         apply(state, event);
     EXPECT_EQ(marked(state), GetParam().marked);
-    EXPECT_EQ(state.name, GetParam().marked == "(none)" ? "" : GetParam().marked) << "the box shows the mark";
+    EXPECT_EQ(state.name.text, GetParam().marked == "(none)" ? "" : GetParam().marked) << "the box shows the mark";
 }
 
 INSTANTIATE_TEST_SUITE_P(browsing, Jump, testing::ValuesIn(jump_rows), row_name<JumpRow>);
@@ -137,8 +137,8 @@ TEST_P(Complete, completes_as_far_as_the_names_agree)
     DialogState state = start(jump_folder(), 1);
     apply(state, typed(rooted(row.typed)));
     apply(state, key(Action::complete));
-    EXPECT_EQ(state.name, rooted(row.completed));
-    EXPECT_EQ(state.cursor, state.name.size());
+    EXPECT_EQ(state.name.text, rooted(row.completed));
+    EXPECT_EQ(state.name.cursor, state.name.text.size());
     EXPECT_EQ(state.folder, row.shown.empty() ? jump_folder() : rooted(row.shown));
     std::vector<std::string> listed;
     for (size_t i = 0; i < state.listing.size() && !row.listed.empty(); ++i)
@@ -167,8 +167,8 @@ TEST(browsing, refresh_keeps_the_mark_and_the_typed_text)
     apply(state, key(Action::refresh));
     EXPECT_EQ(names(state), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
     EXPECT_EQ(marked(state), "c.txt");
-    EXPECT_EQ(state.name, "x");
-    EXPECT_TRUE(state.name_edited);
+    EXPECT_EQ(state.name.text, "x");
+    EXPECT_TRUE(state.name.edited);
 }
 
 // The marked file renamed on disk, seen by F5 or told by the watch.
@@ -185,7 +185,7 @@ TEST(browsing, when_the_marked_file_goes_nothing_is_marked_and_the_box_keeps_its
         apply(state, seen);
         EXPECT_EQ(names(state), (std::vector<std::string>{"0.txt", "a.txt"}));
         EXPECT_EQ(marked(state), "(none)");
-        EXPECT_EQ(state.name, "b.txt");
+        EXPECT_EQ(state.name.text, "b.txt");
         apply(state, key(Action::enter));
         EXPECT_EQ(state.message, "File does not exist");
         std::filesystem::remove_all(folder);
@@ -227,7 +227,7 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
     apply(state, changed_on_disk({"b.txt", "a.txt"}));
     EXPECT_EQ(names(state), (std::vector<std::string>{"b.txt", "c.txt", "d.txt"}));
     EXPECT_EQ(marked(state), "d.txt");
-    EXPECT_EQ(state.name, "x");
+    EXPECT_EQ(state.name.text, "x");
     EXPECT_TRUE(state.help_shown) << "a change on disk is no key";
     EXPECT_EQ(state.details[state.listing.shown[2]].size, 12345) << "what did not change is not looked at again";
 }
@@ -279,7 +279,7 @@ TEST(browsing, a_folder_gone_while_shown_shows_no_rows_and_up_lands_on_a_usable_
         apply(state, key(Action::parent));
         EXPECT_EQ(state.folder, parent);
         EXPECT_EQ(marked(state), "other.txt");
-        EXPECT_EQ(state.name, "other.txt");
+        EXPECT_EQ(state.name.text, "other.txt");
         EXPECT_EQ(apply(state, key(Action::enter)).path, parent + "/other.txt");
         std::filesystem::remove_all(parent);
     }
@@ -355,7 +355,7 @@ TEST(browsing, help_closes_on_any_key_but_those_that_scroll_it)
     apply(state, key(Action::help));
     apply(state, typed("x"));
     EXPECT_FALSE(state.help_shown);
-    EXPECT_EQ(state.name, "") << "the key that closes help does nothing else";
+    EXPECT_EQ(state.name.text, "") << "the key that closes help does nothing else";
     apply(state, key(Action::help));
     apply(state, key(Action::page_down));
     EXPECT_FALSE(state.help_shown) << "the whole panel fits: nothing to scroll";
@@ -450,7 +450,7 @@ TEST_P(BoxClicks, put_the_cursor_at_the_click)
     ASSERT_TRUE(event);
     apply(state, *event);
     EXPECT_EQ(state.focus, Focus::name);
-    EXPECT_EQ(state.cursor, row.cursor);
+    EXPECT_EQ(state.name.cursor, row.cursor);
 }
 
 INSTANTIATE_TEST_SUITE_P(browsing, BoxClicks, testing::ValuesIn(box_click_rows), row_name<BoxClickRow>);
@@ -463,7 +463,7 @@ TEST(browsing, a_click_in_the_marked_name_edits_it)
     Frame frame = render(state);
     apply(state, *click_at(frame, frame.geometry.name_row, frame.geometry.field_column + 1, false));
     apply(state, typed("x"));
-    EXPECT_EQ(state.name, "xlink_to_sub/");
+    EXPECT_EQ(state.name.text, "xlink_to_sub/");
 }
 
 TEST(browsing, clicking_the_buttons_does_what_they_say)

@@ -139,7 +139,7 @@ TEST_P(DialogSteps, end_where_the_keys_lead)
         EXPECT_EQ(step.path, tree::at(row.path));
     }
     EXPECT_EQ(state.folder, row.shown.empty() ? tree::root() : tree::at(row.shown));
-    EXPECT_EQ(state.name, row.text);
+    EXPECT_EQ(state.name.text, row.text);
     EXPECT_EQ(state.message, row.message);
 }
 
@@ -165,7 +165,7 @@ TEST(dialog, an_event_made_by_default_does_nothing)
         DialogState was = state;
         EXPECT_EQ(apply(state, Event{}).outcome, Outcome::stay) << c.name;
         EXPECT_EQ(state.focus, was.focus) << c.name;
-        EXPECT_EQ(state.name, was.name) << c.name;
+        EXPECT_EQ(state.name.text, was.name.text) << c.name;
         EXPECT_EQ(state.selected, was.selected) << c.name;
         EXPECT_EQ(state.list_has_selection, was.list_has_selection) << c.name;
         EXPECT_EQ(state.help_shown, was.help_shown) << c.name;

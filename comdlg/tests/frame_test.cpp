@@ -118,8 +118,8 @@ const FrameRow frame_rows[] = {
          state.focus = Focus::list;
          state.list_has_selection = true;
          state.selected = 1;
-         state.name = "budget.ext";
-         state.cursor = state.name.size();
+         state.name.text = "budget.ext";
+         state.name.cursor = state.name.text.size();
          return state;
      },
      {
@@ -171,8 +171,8 @@ const FrameRow frame_rows[] = {
          state.list_has_selection = true;
          state.selected = 0;
          state.top = 1;
-         state.name = "../";
-         state.cursor = state.name.size();
+         state.name.text = "../";
+         state.name.cursor = state.name.text.size();
          return state;
      },
      {
@@ -195,9 +195,9 @@ const FrameRow frame_rows[] = {
          DialogState state = hand_made(60, 14, small_tree);
          state.list_has_selection = true;
          state.selected = 1;
-         state.name = "reports/";
-         state.cursor = state.name.size();
-         state.name_selected = true;
+         state.name.text = "reports/";
+         state.name.cursor = state.name.text.size();
+         state.name.selected = true;
          return state;
      },
      {
@@ -220,8 +220,8 @@ const FrameRow frame_rows[] = {
     {"cancel_has_the_focus",
      [] {
          DialogState state = hand_made(60, 14, small_tree);
-         state.name = "budget.ext";
-         state.cursor = state.name.size();
+         state.name.text = "budget.ext";
+         state.name.cursor = state.name.text.size();
          state.focus = Focus::cancel;
          return state;
      },
@@ -245,8 +245,8 @@ const FrameRow frame_rows[] = {
     {"a_long_typed_name_scrolls_to_the_cursor",
      [] {
          DialogState state = hand_made(40, 12, small_tree);
-         state.name = long_typed;
-         state.cursor = state.name.size();
+         state.name.text = long_typed;
+         state.name.cursor = state.name.text.size();
          return state;
      },
      {
@@ -267,8 +267,8 @@ const FrameRow frame_rows[] = {
     {"a_long_typed_name_with_the_cursor_near_its_start",
      [] {
          DialogState state = hand_made(40, 12, small_tree);
-         state.name = long_typed;
-         state.cursor = 3;
+         state.name.text = long_typed;
+         state.name.cursor = 3;
          return state;
      },
      {
@@ -289,8 +289,8 @@ const FrameRow frame_rows[] = {
     {"a_long_typed_name_hidden_at_both_edges",
      [] {
          DialogState state = hand_made(40, 12, small_tree);
-         state.name = long_typed;
-         state.cursor = 30;
+         state.name.text = long_typed;
+         state.name.cursor = 30;
          return state;
      },
      {
@@ -312,8 +312,8 @@ const FrameRow frame_rows[] = {
      [] {
          DialogState state = hand_made(40, 12, wide_tree);
          for (int i = 0; i < 8; ++i)
-             state.name += nihon;
-         state.cursor = state.name.size();
+             state.name.text += nihon;
+         state.name.cursor = state.name.text.size();
          return state;
      },
      {
@@ -334,8 +334,8 @@ const FrameRow frame_rows[] = {
     {"wide_and_combining_characters",
      [] {
          DialogState state = hand_made(50, 12, wide_tree);
-         state.name = nihon + "x" + e_acute;
-         state.cursor = state.name.size();
+         state.name.text = nihon + "x" + e_acute;
+         state.name.cursor = state.name.text.size();
          return state;
      },
      {
@@ -605,8 +605,8 @@ const FrameRow frame_rows[] = {
      [] {
          DialogState state = hand_made(60, 14, small_tree);
          state.completing = "p";
-         state.name = "p";
-         state.cursor = 1;
+         state.name.text = "p";
+         state.name.cursor = 1;
          state.listing = show_folder(state.listing.folder, {nullptr, false, "p"});
          return state;
      },
@@ -632,8 +632,8 @@ const FrameRow frame_rows[] = {
      [] {
          DialogState state = hand_made(40, 12, small_tree);
          state.completing = "plan";
-         state.name = "plan";
-         state.cursor = 4;
+         state.name.text = "plan";
+         state.name.cursor = 4;
          state.listing = show_folder(state.listing.folder, {nullptr, false, "plan"});
          return state;
      },

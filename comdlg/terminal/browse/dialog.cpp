@@ -90,10 +90,7 @@ void show(DialogState &state, std::shared_ptr<const Folder> folder)
 
 void set_name(DialogState &state, std::string name, bool edited)
 {
-    state.name = std::move(name);
-    state.cursor = state.name.size();
-    state.name_edited = edited;
-    state.name_selected = !edited && !state.name.empty();
+    set_text(state.name, std::move(name), edited);
 }
 
 // The row of a name in the list, if it is there.
@@ -176,7 +173,7 @@ void go_up(DialogState &state)
         return;
     std::optional<size_t> row = row_named(state, std::string_view(left).substr(left.rfind('/') + 1));
     size_t first = has_parent_row(state) && row_count(state) > 1 ? 1 : 0;
-    if (state.name_edited)
+    if (state.name.edited)
         mark_row(state, row.value_or(first));
     else
         select(state, row.value_or(first));
@@ -393,9 +390,9 @@ Step enter(DialogState &state)
     case Focus::list: // with nothing marked, the box's text as in the name box
     case Focus::name:
     case Focus::open:
-        if (state.list_has_selection && (state.focus == Focus::list || !state.name_edited))
+        if (state.list_has_selection && (state.focus == Focus::list || !state.name.edited))
             return activate_selected(state);
-        return handle_resolution(state, resolve_typed(state.name, state.folder, current_filter(state), state.context));
+        return handle_resolution(state, resolve_typed(state.name.text, state.folder, current_filter(state), state.context));
     }
     return {};
 }
@@ -409,34 +406,8 @@ void next_part(DialogState &state, long delta)
 
 void edit_name(DialogState &state, const Event &event)
 {
-    std::string &name = state.name;
-    size_t &cursor = state.cursor;
-    if (event.action == Action::insert && state.name_selected) {
-        name.clear();
-        cursor = 0;
-    }
-    state.name_selected = false;
-    switch (event.action) {
-    case Action::left: cursor = previous_character(name, cursor); return;
-    case Action::right: cursor = next_character(name, cursor); return;
-    case Action::home: cursor = 0; return;
-    case Action::end: cursor = name.size(); return;
-    case Action::backspace: {
-        size_t from = previous_character(name, cursor);
-        name.erase(from, cursor - from);
-        cursor = from;
-        break;
-    }
-    case Action::erase: name.erase(cursor, next_character(name, cursor) - cursor); break;
-    case Action::clear_name: name.clear(); cursor = 0; break;
-    case Action::insert:
-        name.insert(cursor, event.text);
-        cursor += event.text.size();
-        break;
-    default: return;
-    }
-    state.name_edited = true;
-    end_completion(state);
+    if (edit(state.name, event))
+        end_completion(state);
 }
 
 // The longest start that every candidate writes alike, byte for byte, in
@@ -465,9 +436,9 @@ std::string written_alike(const Listing &candidates)
 // screenful is put in order.
 void complete(DialogState &state)
 {
-    size_t slash = state.name.rfind('/');
-    std::string folder_part = slash == std::string::npos ? "" : state.name.substr(0, slash + 1);
-    std::string start = state.name.substr(folder_part.size());
+    size_t slash = state.name.text.rfind('/');
+    std::string folder_part = slash == std::string::npos ? "" : state.name.text.substr(0, slash + 1);
+    std::string start = state.name.text.substr(folder_part.size());
     if (start.empty() && folder_part.empty())
         return;
     std::string folder = folder_part.empty() ? state.folder : absolute_path(folder_part, state.folder, state.context.home);
@@ -635,12 +606,7 @@ Step press(DialogState &state, Focus part, size_t offset)
 {
     state.focus = part;
     switch (part) {
-    case Focus::name:
-        state.cursor = std::min(offset, state.name.size());
-        if (state.cursor < state.name.size()) // on the start of the character it falls in
-            state.cursor = previous_character(state.name, next_character(state.name, state.cursor));
-        state.name_selected = false;
-        return {};
+    case Focus::name: put_cursor(state.name, offset); return {};
     case Focus::open: return enter(state);
     case Focus::cancel: return {Outcome::cancel, {}};
     case Focus::types: open_types(state); return {};
@@ -689,7 +655,7 @@ Step act(DialogState &state, const Event &event)
             move_selection(state, navigation_delta(state, event.action));
         break;
     case Action::backspace:
-        if (state.focus == Focus::list || (state.focus == Focus::name && state.name.empty()))
+        if (state.focus == Focus::list || (state.focus == Focus::name && state.name.text.empty()))
             go_up(state);
         else
             edit_name(state, event);
@@ -734,49 +700,6 @@ Step act(DialogState &state, const Event &event)
 }
 
 } // namespace
-
-Event key(Action action)
-{
-    Event event;
-    event.action = action;
-    return event;
-}
-
-Event typed(std::string text, long time_ms)
-{
-    Event event = key(Action::insert);
-    event.text = std::move(text);
-    event.time_ms = time_ms;
-    return event;
-}
-
-Event on_row(Action action, size_t row)
-{
-    Event event = key(action);
-    event.row = row;
-    return event;
-}
-
-Event pressed(Focus part)
-{
-    Event event = key(Action::press);
-    event.part = part;
-    return event;
-}
-
-Event resized(const Screen &screen)
-{
-    Event event = key(Action::resize);
-    event.screen = screen;
-    return event;
-}
-
-Event changed_on_disk(std::vector<std::string> names)
-{
-    Event event = key(Action::folder_changed);
-    event.names = std::move(names);
-    return event;
-}
 
 DialogState open_dialog(const Request &request, const std::string &folder, const std::string &home,
                         Interrupt interrupted)

@@ -79,7 +79,7 @@ unsigned place_of(const DialogState &state)
         return in_types_list;
     switch (state.focus) {
     case Focus::list: return in_list;
-    case Focus::name: return state.name.empty() ? in_empty_name : in_name;
+    case Focus::name: return state.name.text.empty() ? in_empty_name : in_name;
     case Focus::types: return in_types;
     case Focus::open: return on_open;
     case Focus::cancel: return on_cancel;

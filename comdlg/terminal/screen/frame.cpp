@@ -157,9 +157,9 @@ struct Piece {
 std::vector<Piece> pieces_of(const DialogState &state)
 {
     std::vector<Piece> pieces;
-    for (size_t at = 0; at < state.name.size();) {
-        size_t next = next_character(state.name, at);
-        std::string text = shown(state.screen, printable(std::string_view(state.name).substr(at, next - at)));
+    for (size_t at = 0; at < state.name.text.size();) {
+        size_t next = next_character(state.name.text, at);
+        std::string text = shown(state.screen, printable(std::string_view(state.name.text).substr(at, next - at)));
         pieces.push_back({at, text, text_cells(text)});
         at = next;
     }
@@ -182,7 +182,7 @@ std::string name_box(const DialogState &state, size_t cells, size_t &cursor_cell
 {
     std::vector<Piece> pieces = pieces_of(state);
     size_t count = pieces.size(), cursor = 0;
-    while (cursor < count && pieces[cursor].at < state.cursor)
+    while (cursor < count && pieces[cursor].at < state.name.cursor)
         ++cursor;
     size_t first = 0;
     bool at_end = cursor == count;
@@ -193,7 +193,7 @@ std::string name_box(const DialogState &state, size_t cells, size_t &cursor_cell
             --first;
     }
     std::string text = first > 0 ? "<" : "";
-    offsets.assign(text.size(), first < count ? pieces[first].at : state.name.size());
+    offsets.assign(text.size(), first < count ? pieces[first].at : state.name.text.size());
     size_t room = cells - text.size(), last = first;
     if (cells_of(pieces, first, count) > room)
         --room; // for '>'
@@ -202,7 +202,7 @@ std::string name_box(const DialogState &state, size_t cells, size_t &cursor_cell
         offsets.insert(offsets.end(), pieces[last].cells, pieces[last].at);
     }
     cursor_cell = (first > 0) + cells_of(pieces, first, cursor);
-    size_t hidden = last < count ? pieces[last].at : state.name.size();
+    size_t hidden = last < count ? pieces[last].at : state.name.text.size();
     offsets.resize(cells, hidden);
     return last < count ? pad_or_cut(text, cells - 1) + ">" : pad_or_cut(text, cells);
 }
@@ -211,10 +211,10 @@ std::string name_box(const DialogState &state, size_t cells, size_t &cursor_cell
 FrameLine name_line(const DialogState &state, const std::string &box, size_t width)
 {
     std::string text = label_name + ("[" + box + "]");
-    if (!state.name_selected || state.focus != Focus::name)
+    if (!state.name.selected || state.focus != Focus::name)
         return line(text, width);
     size_t from = sizeof label_name;
-    return reversed(text, width, from, from + std::min(box.size(), shown(state.screen, printable(state.name)).size()));
+    return reversed(text, width, from, from + std::min(box.size(), shown(state.screen, printable(state.name.text)).size()));
 }
 
 // A box that opens: its text, and "v" at its right edge.

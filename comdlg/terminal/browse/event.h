@@ -1,0 +1,69 @@
+// What the user does, as the dialog's model takes it: an action and what it
+// carries. The screen side makes events from keys and clicks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace comdlg {
+
+enum class Focus { list, name, types, open, cancel };
+
+enum class Action {
+    none,                                      // does nothing: what a default-made event is
+    up, down, page_up, page_down, first, last, // in the list, the types box or its list
+    left, right, home, end,                    // in the name box
+    backspace, erase, clear_name, insert,      // in the name box; insert in the list jumps
+    complete,                                  // the name box's text, as far as the folder allows
+    next_part, previous_part,
+    enter, escape, parent, toggle_hidden, help,
+    redraw,                                    // the screen draws itself again; the state stays
+    open_types,                                // the list of filters under "Files of type"
+    refresh,                                   // read the folder shown again
+    folder_changed,                            // names: what changed on disk; none: read it again if its time moved
+    click, double_click,                       // row: a list row on screen
+    press,                                     // part: a click on the name box, a button or the types box
+    choose_type,                               // row: a type in the open list of types
+    wheel_up, wheel_down,
+    resize,                                    // screen: the screen's new size
+};
+
+// Every focus, in Tab's order.
+constexpr Focus focus_order[] = {Focus::list, Focus::name, Focus::types, Focus::open, Focus::cancel};
+
+// How many actions there are: resize stays the last.
+constexpr int action_count = static_cast<int>(Action::resize) + 1;
+
+// The screen as the dialog's keys see it; the screen side works it out from
+// the terminal's size.
+struct Screen {
+    int width = 80, height = 24; // in cells
+    bool utf8 = true;            // false: only ASCII may be drawn
+    size_t list_rows = 16;       // the rows the list shows: a page (16 on 80x24)
+    bool too_small = false;      // only a notice is drawn, and keys but Esc do nothing
+    bool details = false;        // sizes and dates are shown for the rows on screen
+    size_t help_lines = 0;       // the help panel's lines below its title, to scroll through
+};
+
+struct Event {
+    Action action = Action::none;
+    std::string text;          // insert: the bytes typed
+    size_t row = 0;            // click, double_click: the row below the list's top; choose_type: the type
+    long time_ms = 0;          // insert: when, for typing to jump in the list
+    Focus part = Focus::name;  // press
+    size_t offset = SIZE_MAX;  // press on the name box: the byte of the name the cursor goes to (past it: its end)
+    Screen screen;             // resize
+    std::vector<std::string> names; // folder_changed
+};
+
+// Events by what they carry.
+Event key(Action action);
+Event typed(std::string text, long time_ms = 0);
+Event on_row(Action action, size_t row);
+Event pressed(Focus part);
+Event resized(const Screen &screen);
+Event changed_on_disk(std::vector<std::string> names = {});
+
+} // namespace comdlg
