@@ -120,7 +120,7 @@ void check_state(const DialogState &state)
           "the cursor is on a character");
     check(!state.folder.empty() && state.folder[0] == '/' && normalize(state.folder) == state.folder,
           "the folder shown is absolute and normalized");
-    check(state.filter < std::max<size_t>(state.filters.size(), 1), "the filter is one of the pairs");
+    check(state.types.filter < std::max<size_t>(state.types.filters.size(), 1), "the filter is one of the pairs");
 }
 
 void check_choice(const std::string &path)

@@ -170,7 +170,7 @@ TEST(dialog, an_event_made_by_default_does_nothing)
         EXPECT_EQ(state.list_has_selection, was.list_has_selection) << c.name;
         EXPECT_EQ(state.help_shown, was.help_shown) << c.name;
         EXPECT_EQ(state.message, was.message) << c.name;
-        EXPECT_EQ(state.types_open, was.types_open) << c.name;
+        EXPECT_EQ(state.types.open, was.types.open) << c.name;
     }
 }
 
@@ -182,7 +182,7 @@ TEST(dialog, typed_pattern_becomes_the_filter)
     EXPECT_EQ(names(state), (std::vector<std::string>{"link_to_sub", "locked", "sub", "wild", "a.b.c"}));
     apply(state, key(Action::next_part));
     apply(state, key(Action::down)); // the pair below the typed pattern: picking a pair ends it
-    EXPECT_EQ(current_filter(state), &state.filters[0]);
+    EXPECT_EQ(current_filter(state.types), &state.types.filters[0]);
 }
 
 TEST(dialog, toggling_dot_files)
@@ -209,8 +209,8 @@ TEST(dialog, typed_pattern_list_splits_at_semicolons)
     apply(state, typed("*.none; *.TXT"));
     apply(state, enter);
     EXPECT_EQ(names(state), (std::vector<std::string>{"deeper", "inner.txt"}));
-    ASSERT_TRUE(state.typed_filter);
-    EXPECT_EQ(state.typed_filter->patterns, (std::vector<std::string>{"*.none", "*.TXT"}));
+    ASSERT_TRUE(state.types.typed);
+    EXPECT_EQ(state.types.typed->patterns, (std::vector<std::string>{"*.none", "*.TXT"}));
 }
 
 TEST(dialog, typed_pattern_of_a_pair_shows_that_pair)
@@ -218,8 +218,8 @@ TEST(dialog, typed_pattern_of_a_pair_shows_that_pair)
     DialogState state = start("");
     apply(state, typed("*.TXT"));
     apply(state, enter);
-    EXPECT_FALSE(state.typed_filter);
-    EXPECT_EQ(current_filter(state), &state.filters[1]);
+    EXPECT_FALSE(state.types.typed);
+    EXPECT_EQ(current_filter(state.types), &state.types.filters[1]);
 }
 
 // Every name in "wild" would mean something else if typed; from the list

@@ -37,7 +37,7 @@ DialogState hand_made(int width, int height, const std::vector<Named> &entries)
         add_entry(*folder, entry.name, entry.type, entry.folder);
     DialogState state;
     state.folder = "/home/ann/data";
-    state.filters = two_pairs;
+    state.types.filters = two_pairs;
     state.listing = show_folder(folder, {});
     state.screen = screen_of(width, height);
     return state;
@@ -554,8 +554,8 @@ const FrameRow frame_rows[] = {
      [] {
          DialogState state = hand_made(60, 14, small_tree);
          state.focus = Focus::types;
-         state.types_open = true;
-         state.types_mark = 1;
+         state.types.open = true;
+         state.types.mark = 1;
          return state;
      },
      {
@@ -578,10 +578,10 @@ const FrameRow frame_rows[] = {
     {"the_list_of_types_after_a_typed_pattern",
      [] {
          DialogState state = hand_made(60, 14, small_tree);
-         state.typed_filter = Filter{"*.log", {"*.log"}};
+         state.types.typed = Filter{"*.log", {"*.log"}};
          state.focus = Focus::types;
-         state.types_open = true;
-         state.types_mark = 0;
+         state.types.open = true;
+         state.types.mark = 0;
          return state;
      },
      {

@@ -24,7 +24,7 @@ size_t list_rows(const DialogState &state)
 
 ListOptions options(const DialogState &state)
 {
-    return {current_filter(state), state.show_hidden, state.completing};
+    return {current_filter(state.types), state.show_hidden, state.completing};
 }
 
 std::string join(const std::string &folder, std::string_view name)
@@ -305,46 +305,13 @@ void move_selection(DialogState &state, long delta)
     select(state, static_cast<size_t>(std::clamp(from + delta, 0L, last)));
 }
 
-void change_filter(DialogState &state, size_t filter)
-{
-    if (state.filters.empty())
-        return;
-    state.filter = std::min(filter, state.filters.size() - 1);
-    state.typed_filter.reset();
-    state.completing.clear();
-    reload(state);
-}
-
 // Takes a type of the list of types: the typed pattern stays, a pair ends it.
 void choose_type(DialogState &state, size_t choice)
 {
-    if (choice != 0 || !state.typed_filter)
-        change_filter(state, choice - (state.typed_filter ? 1 : 0));
-}
-
-void open_types(DialogState &state)
-{
-    state.types_open = !state.filters.empty();
-    state.types_mark = type_in_force(state);
-}
-
-bool same_patterns(const std::vector<std::string> &a, const std::vector<std::string> &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const std::string &x, const std::string &y) { return strcasecmp(x.c_str(), y.c_str()) == 0; });
-}
-
-// A typed pattern rules the list; one that is a pair's own shows that pair.
-void set_typed_filter(DialogState &state, const std::string &pattern)
-{
-    std::vector<std::string> patterns = split_patterns(pattern);
-    auto pair = std::find_if(state.filters.begin(), state.filters.end(),
-                             [&](const Filter &filter) { return same_patterns(filter.patterns, patterns); });
-    if (pair != state.filters.end()) {
-        state.filter = static_cast<size_t>(pair - state.filters.begin());
-        state.typed_filter.reset();
-    } else {
-        state.typed_filter = Filter{pattern, std::move(patterns)};
+    std::optional<size_t> pair = pair_of_choice(state.types, choice);
+    if (pair && use_pair(state.types, *pair)) {
+        state.completing.clear();
+        reload(state);
     }
 }
 
@@ -357,7 +324,7 @@ Step handle_resolution(DialogState &state, const Resolution &resolution)
         break;
     case Resolution::set_filter:
         if (resolution.path == state.folder || enter_folder(state, resolution.path)) {
-            set_typed_filter(state, resolution.pattern);
+            use_typed_pattern(state.types, resolution.pattern);
             state.completing.clear();
             set_name(state, resolution.pattern, true);
             reload(state);
@@ -386,13 +353,13 @@ Step enter(DialogState &state)
 {
     switch (state.focus) {
     case Focus::cancel: return {Outcome::cancel, {}};
-    case Focus::types: open_types(state); return {};
+    case Focus::types: open_types(state.types); return {};
     case Focus::list: // with nothing marked, the box's text as in the name box
     case Focus::name:
     case Focus::open:
         if (state.list_has_selection && (state.focus == Focus::list || !state.name.edited))
             return activate_selected(state);
-        return handle_resolution(state, resolve_typed(state.name.text, state.folder, current_filter(state), state.context));
+        return handle_resolution(state, resolve_typed(state.name.text, state.folder, current_filter(state.types), state.context));
     }
     return {};
 }
@@ -498,25 +465,10 @@ void scroll(DialogState &state, long delta)
     state.top = static_cast<size_t>(std::clamp(static_cast<long>(state.top) + delta, 0L, last_top));
 }
 
-// How far a navigation key moves the list's mark or a filter.
-long navigation_delta(const DialogState &state, Action action)
+// How far a navigation key moves the list's mark.
+long list_delta(const DialogState &state, Action action)
 {
-    long page = static_cast<long>(list_rows(state));
-    long all = static_cast<long>(std::max(row_count(state), state.filters.size())) + 1;
-    switch (action) {
-    case Action::up: return -1;
-    case Action::down: return 1;
-    case Action::page_up: return -page;
-    case Action::page_down: return page;
-    case Action::first: return -all;
-    default: return all;
-    }
-}
-
-bool is_navigation(Action action)
-{
-    return action == Action::up || action == Action::down || action == Action::page_up ||
-           action == Action::page_down || action == Action::first || action == Action::last;
+    return navigation_delta(action, static_cast<long>(list_rows(state)), static_cast<long>(row_count(state)) + 1);
 }
 
 constexpr size_t all_rows = SIZE_MAX;
@@ -527,7 +479,7 @@ constexpr size_t all_rows = SIZE_MAX;
 // the filter and reach none.
 size_t rows_reached(const DialogState &state, Action action)
 {
-    if (state.focus == Focus::types || state.types_open)
+    if (state.focus == Focus::types || state.types.open)
         return 0;
     bool in_list = state.focus == Focus::list;
     size_t page = list_rows(state), near = state.top + 2 * page + 3; // the wheel scrolls by three
@@ -556,24 +508,19 @@ void order_rows(DialogState &state, size_t rows)
         order_at_least(state.listing, rows - has_parent_row(state));
 }
 
-size_t moved(size_t at, long delta, size_t count)
-{
-    return static_cast<size_t>(std::clamp(static_cast<long>(at) + delta, 0L, static_cast<long>(count) - 1));
-}
-
 // Keys while the list of filters is open: arrows move its mark, Enter or a
 // click takes one, Esc closes it.
 void types_list(DialogState &state, const Event &event)
 {
     if (is_navigation(event.action)) {
-        state.types_mark = moved(state.types_mark, navigation_delta(state, event.action), type_count(state));
+        state.types.mark = type_moved(state.types, state.types.mark, event.action, static_cast<long>(list_rows(state)));
         return;
     }
     if (event.action == Action::enter || event.action == Action::choose_type) {
-        choose_type(state, event.action == Action::enter ? state.types_mark : event.row);
+        choose_type(state, event.action == Action::enter ? state.types.mark : event.row);
         state.focus = Focus::types;
     }
-    state.types_open = false;
+    state.types.open = false;
 }
 
 // Keys while the help panel is shown: arrows, pages and the wheel scroll a
@@ -609,7 +556,7 @@ Step press(DialogState &state, Focus part, size_t offset)
     case Focus::name: put_cursor(state.name, offset); return {};
     case Focus::open: return enter(state);
     case Focus::cancel: return {Outcome::cancel, {}};
-    case Focus::types: open_types(state); return {};
+    case Focus::types: open_types(state.types); return {};
     default: return {};
     }
 }
@@ -650,9 +597,10 @@ Step act(DialogState &state, const Event &event)
     case Action::first:
     case Action::last:
         if (state.focus == Focus::types)
-            choose_type(state, moved(type_in_force(state), navigation_delta(state, event.action), type_count(state)));
+            choose_type(state, type_moved(state.types, type_in_force(state.types), event.action,
+                                          static_cast<long>(list_rows(state))));
         else
-            move_selection(state, navigation_delta(state, event.action));
+            move_selection(state, list_delta(state, event.action));
         break;
     case Action::backspace:
         if (state.focus == Focus::list || (state.focus == Focus::name && state.name.text.empty()))
@@ -677,7 +625,7 @@ Step act(DialogState &state, const Event &event)
         if (state.focus == Focus::name)
             edit_name(state, event);
         else if (state.focus == Focus::list && (event.action == Action::home || event.action == Action::end))
-            move_selection(state, navigation_delta(state, event.action == Action::home ? Action::first : Action::last));
+            move_selection(state, list_delta(state, event.action == Action::home ? Action::first : Action::last));
         break;
     case Action::click:
     case Action::double_click:
@@ -706,8 +654,8 @@ DialogState open_dialog(const Request &request, const std::string &folder, const
 {
     DialogState state;
     state.title = request.title;
-    state.filters = request.filters;
-    state.filter = request.filter;
+    state.types.filters = request.filters;
+    state.types.filter = request.filter;
     state.folder = folder;
     state.context = {home, request.default_extension, request.flags};
     state.interrupted = std::move(interrupted);
@@ -721,30 +669,6 @@ DialogState open_dialog(const Request &request, const std::string &folder, const
 bool do_some_work(DialogState &state)
 {
     return order_more(state.listing);
-}
-
-const Filter *current_filter(const DialogState &state)
-{
-    if (state.typed_filter)
-        return &*state.typed_filter;
-    return state.filters.empty() ? nullptr : &state.filters[state.filter];
-}
-
-size_t type_count(const DialogState &state)
-{
-    return state.filters.size() + (state.typed_filter ? 1 : 0);
-}
-
-const Filter &type_choice(const DialogState &state, size_t choice)
-{
-    if (state.typed_filter)
-        return choice == 0 ? *state.typed_filter : state.filters[choice - 1];
-    return state.filters[choice];
-}
-
-size_t type_in_force(const DialogState &state)
-{
-    return state.typed_filter ? 0 : state.filter;
 }
 
 bool has_parent_row(const DialogState &state)
@@ -766,7 +690,7 @@ Step apply(DialogState &state, const Event &event)
 {
     if (event.action == Action::none)
         return {};
-    if (event.action == Action::escape && state.message.empty() && !state.help_shown && !state.types_open)
+    if (event.action == Action::escape && state.message.empty() && !state.help_shown && !state.types.open)
         return {Outcome::cancel, {}};
     Step step;
     if (event.action == Action::resize) {
@@ -786,7 +710,7 @@ Step apply(DialogState &state, const Event &event)
     } else if (!state.message.empty()) {
         if (event.action == Action::enter || event.action == Action::escape)
             state.message.clear();
-    } else if (state.types_open) {
+    } else if (state.types.open) {
         types_list(state, event);
     } else {
         step = act(state, event);

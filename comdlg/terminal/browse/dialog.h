@@ -8,6 +8,7 @@
 #include "name_box.h"
 #include "record.h"
 #include "resolve.h"
+#include "types.h"
 
 #include <ctime>
 #include <map>
@@ -27,9 +28,7 @@ struct Details {
 struct DialogState {
     std::string title = "Open";
     std::string folder;                 // shown: absolute, normalized, as browsed
-    std::vector<Filter> filters;
-    size_t filter = 0;                  // the pair shown
-    std::optional<Filter> typed_filter; // a pattern typed in the name box, while it rules
+    TypesList types;
     bool show_hidden = false;
     Listing listing;
     // Rows of the list: ".." first in every folder but "/", then the listing.
@@ -71,15 +70,6 @@ DialogState open_dialog(const Request &request, const std::string &folder, const
 // that has time before the next key orders the rest a step at a time, while
 // this says there is more.
 bool do_some_work(DialogState &state);
-
-// The filter that rules the list now.
-const Filter *current_filter(const DialogState &state);
-
-// The types the list of types offers: the typed pattern first while it
-// rules, then the request's pairs; and the one in force.
-size_t type_count(const DialogState &state);
-const Filter &type_choice(const DialogState &state, size_t choice);
-size_t type_in_force(const DialogState &state);
 
 // The list's rows: whether row 0 is "..", how many rows, and the entry of a
 // row that is not "..".

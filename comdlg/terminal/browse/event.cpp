@@ -4,6 +4,24 @@
 
 namespace comdlg {
 
+bool is_navigation(Action action)
+{
+    return action == Action::up || action == Action::down || action == Action::page_up ||
+           action == Action::page_down || action == Action::first || action == Action::last;
+}
+
+long navigation_delta(Action action, long page, long all)
+{
+    switch (action) {
+    case Action::up: return -1;
+    case Action::down: return 1;
+    case Action::page_up: return -page;
+    case Action::page_down: return page;
+    case Action::first: return -all;
+    default: return all;
+    }
+}
+
 Event key(Action action)
 {
     Event event;

@@ -58,6 +58,13 @@ struct Event {
     std::vector<std::string> names; // folder_changed
 };
 
+// Whether an action moves a mark: up, down, a page, to the first or the last.
+bool is_navigation(Action action);
+
+// How far a navigation key moves a mark, with page rows to a page and all
+// more than there are rows.
+long navigation_delta(Action action, long page, long all);
+
 // Events by what they carry.
 Event key(Action action);
 Event typed(std::string text, long time_ms = 0);

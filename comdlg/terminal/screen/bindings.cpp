@@ -75,7 +75,7 @@ const std::vector<Binding> &bindings()
 
 unsigned place_of(const DialogState &state)
 {
-    if (state.types_open)
+    if (state.types.open)
         return in_types_list;
     switch (state.focus) {
     case Focus::list: return in_list;

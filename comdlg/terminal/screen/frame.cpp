@@ -134,7 +134,7 @@ FrameLine foot_line(const DialogState &state, size_t width)
     std::string what;
     if (!state.completing.empty())
         what = "names starting with " + printable(state.completing);
-    else if (const Filter *filter = current_filter(state))
+    else if (const Filter *filter = current_filter(state.types))
         what = printable(filter->description);
     std::string counts = "-- " + with_thousands(state.listing.size()) + " of " +
                          with_thousands(state.listing.folder ? state.listing.folder->items.size() : 0);
@@ -225,7 +225,7 @@ std::string choice_box(const std::string &text, size_t width)
 
 FrameLine types_line(const DialogState &state, const Geometry &geometry, size_t width)
 {
-    const Filter *filter = current_filter(state);
+    const Filter *filter = current_filter(state.types);
     std::string type = filter ? shown(state.screen, printable(filter->description)) : "All files";
     std::string text = label_types + choice_box(type, static_cast<size_t>(geometry.field_width));
     if (state.focus != Focus::types)
@@ -355,19 +355,19 @@ void draw_message(const DialogState &state, Frame &frame, size_t width)
 void draw_types_list(const DialogState &state, Frame &frame, size_t width)
 {
     const Geometry &geometry = frame.geometry;
-    int count = static_cast<int>(type_count(state));
+    int count = static_cast<int>(type_count(state.types));
     int rows = std::min(count, geometry.list_rows);
-    int first = std::clamp(static_cast<int>(state.types_mark) - rows + 1, 0, count - rows);
+    int first = std::clamp(static_cast<int>(state.types.mark) - rows + 1, 0, count - rows);
     frame.types_list_top = geometry.types_row - rows;
     frame.types_list_rows = rows;
     for (int i = 0; i < rows; ++i) {
         size_t choice = static_cast<size_t>(first) + static_cast<size_t>(i);
         std::string text = std::string(sizeof label_types - 1, ' ') + "[" +
-                           pad_or_cut(shown(state.screen, printable(type_choice(state, choice).description)),
+                           pad_or_cut(shown(state.screen, printable(type_choice(state.types, choice).description)),
                                       static_cast<size_t>(geometry.field_width) - 2) + "]";
         size_t from = sizeof label_types - 1;
         frame.lines[static_cast<size_t>(frame.types_list_top) + static_cast<size_t>(i)] =
-            choice == state.types_mark ? reversed(text, width, from, text.size()) : line(text, width);
+            choice == state.types.mark ? reversed(text, width, from, text.size()) : line(text, width);
     }
 }
 
@@ -433,12 +433,12 @@ Frame render(const DialogState &state)
     lines.push_back(types_line(state, geometry, width));
     lines.push_back(buttons_line(state, geometry, width));
     lines.push_back(help_line(state, width));
-    if (state.types_open)
+    if (state.types.open)
         draw_types_list(state, frame, width);
     if (!state.message.empty())
         draw_message(state, frame, width);
 
-    if (state.message.empty() && !state.types_open)
+    if (state.message.empty() && !state.types.open)
         place_cursor(state, frame, static_cast<int>(cursor_cell));
     return frame;
 }

@@ -285,7 +285,7 @@ Answer terminal_dialog(const Request &request, const Start &start)
             tcsetattr(fd, TCSANOW, &saved);
             answer.kind = step.outcome == Outcome::choose ? Answer::chosen : Answer::cancelled;
             answer.path = step.path;
-            answer.filter = state.filter;
+            answer.filter = state.types.filter;
         } else {
             answer.reason = "no terminal: curses cannot start on this terminal";
         }
