@@ -219,7 +219,7 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
     apply(state, sized(120, 24)); // details: each row on screen is looked at once
     apply(state, key(Action::last)); // d.txt
     apply(state, typed("x")); // replaces the marked name
-    state.help_shown = true;
+    state.help.shown = true;
     uint32_t d_item = state.listing.shown[2];
     state.details[d_item].size = 12345; // as if d.txt had been looked at with that size
     std::ofstream(folder + "/b.txt") << "x\n";
@@ -228,7 +228,7 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
     EXPECT_EQ(names(state), (std::vector<std::string>{"b.txt", "c.txt", "d.txt"}));
     EXPECT_EQ(marked(state), "d.txt");
     EXPECT_EQ(state.name.text, "x");
-    EXPECT_TRUE(state.help_shown) << "a change on disk is no key";
+    EXPECT_TRUE(state.help.shown) << "a change on disk is no key";
     EXPECT_EQ(state.details[state.listing.shown[2]].size, 12345) << "what did not change is not looked at again";
 }
 
@@ -351,18 +351,18 @@ TEST(browsing, help_closes_on_any_key_but_those_that_scroll_it)
     apply(state, key(Action::help));
     EXPECT_TRUE(render(state).help);
     EXPECT_EQ(apply(state, key(Action::escape)).outcome, Outcome::stay);
-    EXPECT_FALSE(state.help_shown);
+    EXPECT_FALSE(state.help.shown);
     apply(state, key(Action::help));
     apply(state, typed("x"));
-    EXPECT_FALSE(state.help_shown);
+    EXPECT_FALSE(state.help.shown);
     EXPECT_EQ(state.name.text, "") << "the key that closes help does nothing else";
     apply(state, key(Action::help));
     apply(state, key(Action::page_down));
-    EXPECT_FALSE(state.help_shown) << "the whole panel fits: nothing to scroll";
+    EXPECT_FALSE(state.help.shown) << "the whole panel fits: nothing to scroll";
     apply(state, sized(40, 12));
     apply(state, key(Action::help));
     apply(state, key(Action::page_down));
-    EXPECT_TRUE(state.help_shown) << "a panel taller than the screen scrolls";
+    EXPECT_TRUE(state.help.shown) << "a panel taller than the screen scrolls";
 }
 
 // At 40x12 the panel shows 11 of its lines: the keys scroll it, never past its ends.
@@ -382,9 +382,9 @@ TEST(browsing, the_help_panel_scrolls)
                  {key(Action::wheel_up), last - 14}, {key(Action::home), 0}};
     for (const auto &step : steps) {
         apply(state, step.key);
-        EXPECT_EQ(state.help_top, step.top);
+        EXPECT_EQ(state.help.top, step.top);
     }
-    EXPECT_TRUE(state.help_shown);
+    EXPECT_TRUE(state.help.shown);
 }
 
 struct ClickRow {

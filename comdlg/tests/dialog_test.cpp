@@ -168,7 +168,7 @@ TEST(dialog, an_event_made_by_default_does_nothing)
         EXPECT_EQ(state.name.text, was.name.text) << c.name;
         EXPECT_EQ(state.selected, was.selected) << c.name;
         EXPECT_EQ(state.list_has_selection, was.list_has_selection) << c.name;
-        EXPECT_EQ(state.help_shown, was.help_shown) << c.name;
+        EXPECT_EQ(state.help.shown, was.help.shown) << c.name;
         EXPECT_EQ(state.message, was.message) << c.name;
         EXPECT_EQ(state.types.open, was.types.open) << c.name;
     }

@@ -655,7 +655,7 @@ const FrameRow frame_rows[] = {
     {"the_help_panel",
      [] {
          DialogState state = hand_made(80, 24, small_tree);
-         state.help_shown = true;
+         state.help.shown = true;
          return state;
      },
      {
@@ -689,8 +689,8 @@ const FrameRow frame_rows[] = {
     {"the_help_panel_at_40x12_scrolled_to_its_end",
      [] {
          DialogState state = hand_made(40, 12, small_tree);
-         state.help_shown = true;
-         state.help_top = 100; // past the end: the frame shows the last page
+         state.help.shown = true;
+         state.help.top = 100; // past the end: the frame shows the last page
          return state;
      },
      {

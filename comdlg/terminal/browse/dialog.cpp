@@ -523,32 +523,6 @@ void types_list(DialogState &state, const Event &event)
     state.types.open = false;
 }
 
-// Keys while the help panel is shown: arrows, pages and the wheel scroll a
-// panel taller than the screen, any other key closes it.
-void help_keys(DialogState &state, const Event &event)
-{
-    long shown = std::max(1L, static_cast<long>(state.screen.height) - 1); // below its title
-    long last = std::max(0L, static_cast<long>(state.screen.help_lines) - shown), delta = 0;
-    if (last == 0) {
-        state.help_shown = false;
-        return;
-    }
-    switch (event.action) {
-    case Action::up: delta = -1; break;
-    case Action::down: delta = 1; break;
-    case Action::wheel_up: delta = -3; break;
-    case Action::wheel_down: delta = 3; break;
-    case Action::page_up: delta = -shown; break;
-    case Action::page_down: delta = shown; break;
-    case Action::home:
-    case Action::first: delta = -last; break;
-    case Action::end:
-    case Action::last: delta = last; break;
-    default: state.help_shown = false; return;
-    }
-    state.help_top = static_cast<size_t>(std::clamp(static_cast<long>(state.help_top) + delta, 0L, last));
-}
-
 Step press(DialogState &state, Focus part, size_t offset)
 {
     state.focus = part;
@@ -583,8 +557,7 @@ Step act(DialogState &state, const Event &event)
         reload(state);
         break;
     case Action::help:
-        state.help_shown = true;
-        state.help_top = 0;
+        open_help(state.help);
         break;
     case Action::open_types: return press(state, Focus::types, 0);
     case Action::refresh: refresh(state); break;
@@ -690,7 +663,7 @@ Step apply(DialogState &state, const Event &event)
 {
     if (event.action == Action::none)
         return {};
-    if (event.action == Action::escape && state.message.empty() && !state.help_shown && !state.types.open)
+    if (event.action == Action::escape && state.message.empty() && !state.help.shown && !state.types.open)
         return {Outcome::cancel, {}};
     Step step;
     if (event.action == Action::resize) {
@@ -705,8 +678,8 @@ Step apply(DialogState &state, const Event &event)
     order_rows(state, rows_reached(state, event.action));
     if (state.screen.too_small)
         return {};
-    if (state.help_shown) {
-        help_keys(state, event);
+    if (state.help.shown) {
+        help_key(state.help, event, state.screen.help_lines, state.screen.height);
     } else if (!state.message.empty()) {
         if (event.action == Action::enter || event.action == Action::escape)
             state.message.clear();

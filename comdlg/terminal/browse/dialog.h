@@ -4,6 +4,7 @@
 
 #include "event.h"
 #include "filter.h"
+#include "help_panel.h"
 #include "listing.h"
 #include "name_box.h"
 #include "record.h"
@@ -41,8 +42,7 @@ struct DialogState {
     Focus focus = Focus::name;
     bool types_open = false;  // the list of types, with its mark on a type_choice
     size_t types_mark = 0;
-    bool help_shown = false;
-    size_t help_top = 0; // the panel's first line shown
+    HelpPanel help;
     std::string message; // shown until Enter or Esc
     TypedContext context;
     Screen screen;

@@ -318,8 +318,9 @@ Frame help_panel(const DialogState &state)
     frame.help = true;
     size_t width = static_cast<size_t>(screen.width), height = static_cast<size_t>(screen.height);
     std::vector<std::string> text = help_text(width);
-    size_t shown = height - 1, top = std::min(state.help_top, text.size() > shown ? text.size() - shown : 0);
-    std::string title = help_title(top, shown, text.size(), width);
+    HelpPage page = help_page(text.size(), screen.height);
+    size_t top = std::min(state.help.top, page.last_top);
+    std::string title = help_title(top, page.rows, text.size(), width);
     frame.lines.push_back(reversed(title, width, 0, title.size()));
     for (size_t row = top; row < text.size() && frame.lines.size() < height; ++row)
         frame.lines.push_back(line(text[row], width));
@@ -409,7 +410,7 @@ Frame render(const DialogState &state)
     Geometry geometry = layout(screen.width, screen.height);
     if (geometry.too_small)
         return too_small(screen);
-    if (state.help_shown)
+    if (state.help.shown)
         return help_panel(state);
     size_t width = static_cast<size_t>(screen.width);
     Frame frame;
