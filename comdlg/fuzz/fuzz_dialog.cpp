@@ -115,7 +115,7 @@ void check_frame(const DialogState &state)
 
 void check_state(const DialogState &state)
 {
-    check(!state.list_has_selection || state.selected < row_count(state), "the mark is in the list");
+    check(!state.list.marked || state.list.mark < row_count(state), "the mark is in the list");
     check(state.name.cursor <= state.name.text.size() && on_a_character_start(state.name.text, state.name.cursor),
           "the cursor is on a character");
     check(!state.folder.empty() && state.folder[0] == '/' && normalize(state.folder) == state.folder,

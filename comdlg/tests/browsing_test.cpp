@@ -31,11 +31,11 @@ DialogState start(const std::string &folder, size_t filter = 0)
 
 std::string marked(const DialogState &state)
 {
-    if (!state.list_has_selection)
+    if (!state.list.marked)
         return "(none)";
-    if (has_parent_row(state) && state.selected == 0)
+    if (has_parent_row(state) && state.list.mark == 0)
         return "..";
-    return std::string(row_entry(state, state.selected).name);
+    return std::string(row_entry(state, state.list.mark).name);
 }
 
 // A folder for jumping: names sharing their starts.

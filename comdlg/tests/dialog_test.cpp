@@ -166,8 +166,8 @@ TEST(dialog, an_event_made_by_default_does_nothing)
         EXPECT_EQ(apply(state, Event{}).outcome, Outcome::stay) << c.name;
         EXPECT_EQ(state.focus, was.focus) << c.name;
         EXPECT_EQ(state.name.text, was.name.text) << c.name;
-        EXPECT_EQ(state.selected, was.selected) << c.name;
-        EXPECT_EQ(state.list_has_selection, was.list_has_selection) << c.name;
+        EXPECT_EQ(state.list.mark, was.list.mark) << c.name;
+        EXPECT_EQ(state.list.marked, was.list.marked) << c.name;
         EXPECT_EQ(state.help.shown, was.help.shown) << c.name;
         EXPECT_EQ(state.message, was.message) << c.name;
         EXPECT_EQ(state.types.open, was.types.open) << c.name;
@@ -249,13 +249,13 @@ TEST(dialog, paging_keeps_the_selection_on_screen)
     apply(state, sized(80, 12)); // four list rows
     apply(state, key(Action::page_down));
     apply(state, key(Action::page_down));
-    EXPECT_EQ(state.selected, 7u);
-    EXPECT_EQ(state.top, 4u);
+    EXPECT_EQ(state.list.mark, 7u);
+    EXPECT_EQ(state.list.top, 4u);
     apply(state, key(Action::last));
-    EXPECT_EQ(state.selected, row_count(state) - 1);
-    EXPECT_EQ(state.top, row_count(state) - 4);
+    EXPECT_EQ(state.list.mark, row_count(state) - 1);
+    EXPECT_EQ(state.list.top, row_count(state) - 4);
     apply(state, key(Action::first));
-    EXPECT_EQ(state.top, 0u);
+    EXPECT_EQ(state.list.top, 0u);
 }
 
 // The model's screen before the first resize is the one the layout gives
@@ -286,9 +286,9 @@ TEST(dialog, shrinking_keeps_the_mark_in_view)
 {
     DialogState state = start("", 1);
     apply(state, key(Action::last));
-    ASSERT_EQ(state.top, 0u); // 24 rows show the whole list
+    ASSERT_EQ(state.list.top, 0u); // 24 rows show the whole list
     apply(state, sized(80, 12));
-    EXPECT_EQ(state.top, state.selected - 3);
+    EXPECT_EQ(state.list.top, state.list.mark - 3);
     Frame frame = render(state);
     EXPECT_EQ(frame.lines[static_cast<size_t>(frame.geometry.list_top + 3)].text.substr(0, 2), "> ");
 }

@@ -116,8 +116,8 @@ const FrameRow frame_rows[] = {
      [] {
          DialogState state = hand_made(60, 14, small_tree);
          state.focus = Focus::list;
-         state.list_has_selection = true;
-         state.selected = 1;
+         state.list.marked = true;
+         state.list.mark = 1;
          state.name.text = "budget.ext";
          state.name.cursor = state.name.text.size();
          return state;
@@ -168,9 +168,9 @@ const FrameRow frame_rows[] = {
      [] {
          DialogState state = hand_made(40, 12, small_tree);
          state.focus = Focus::list;
-         state.list_has_selection = true;
-         state.selected = 0;
-         state.top = 1;
+         state.list.marked = true;
+         state.list.mark = 0;
+         state.list.top = 1;
          state.name.text = "../";
          state.name.cursor = state.name.text.size();
          return state;
@@ -193,8 +193,8 @@ const FrameRow frame_rows[] = {
 {"the_name_the_mark_put_in_the_box_is_selected",
      [] {
          DialogState state = hand_made(60, 14, small_tree);
-         state.list_has_selection = true;
-         state.selected = 1;
+         state.list.marked = true;
+         state.list.mark = 1;
          state.name.text = "reports/";
          state.name.cursor = state.name.text.size();
          state.name.selected = true;

@@ -37,8 +37,8 @@ void look_at_rows_on_screen(DialogState &state)
 {
     if (!state.screen.details)
         return;
-    size_t end = std::min(state.top + list_rows(state), std::min(row_count(state), state.listing.ordered + has_parent_row(state)));
-    for (size_t row = state.top; row < end; ++row) {
+    size_t end = std::min(state.list.top + list_rows(state), std::min(row_count(state), state.listing.ordered + has_parent_row(state)));
+    for (size_t row = state.list.top; row < end; ++row) {
         if (has_parent_row(state) && row == 0)
             continue;
         uint32_t item = state.listing.shown[row - has_parent_row(state)];
@@ -54,16 +54,14 @@ void look_at_rows_on_screen(DialogState &state)
     }
 }
 
+Rows rows_of(const DialogState &state)
+{
+    return {row_count(state), list_rows(state), has_parent_row(state)};
+}
+
 void keep_selection_visible(DialogState &state)
 {
-    size_t rows = list_rows(state), count = row_count(state);
-    if (state.list_has_selection) {
-        if (state.selected < state.top)
-            state.top = state.selected;
-        else if (state.selected >= state.top + rows)
-            state.top = state.selected - rows + 1;
-    }
-    state.top = std::min(state.top, count > rows ? count - rows : 0);
+    keep_mark_in_view(state.list, rows_of(state));
 }
 
 // Rows drawn before the rest of a listing is put in order.
@@ -77,8 +75,8 @@ void show(DialogState &state, Listing listing)
 {
     if (listing.folder != state.listing.folder)
         state.details.clear();
-    state.selected = state.top = 0;
-    state.list_has_selection = false;
+    state.list.mark = state.list.top = 0;
+    state.list.marked = false;
     state.listing = std::move(listing);
 }
 
@@ -105,9 +103,7 @@ std::optional<size_t> row_named(DialogState &state, std::string_view name)
 
 void mark_row(DialogState &state, size_t row)
 {
-    state.selected = std::min(row, row_count(state) - 1);
-    state.list_has_selection = true;
-    keep_selection_visible(state);
+    mark_row(state.list, row, rows_of(state));
 }
 
 // Marking an entry puts its name in the box, so the box shows what Enter takes.
@@ -116,11 +112,11 @@ void select(DialogState &state, size_t row)
     if (row_count(state) == 0)
         return;
     mark_row(state, row);
-    if (has_parent_row(state) && state.selected == 0) {
+    if (has_parent_row(state) && state.list.mark == 0) {
         set_name(state, "../", false);
         return;
     }
-    Entry entry = row_entry(state, state.selected);
+    Entry entry = row_entry(state, state.list.mark);
     set_name(state, std::string(entry.name) + (entry.folder ? "/" : ""), false);
 }
 
@@ -188,9 +184,9 @@ struct KeptMark {
 
 KeptMark keep_mark(const DialogState &state)
 {
-    bool marked = state.list_has_selection, on_parent = marked && has_parent_row(state) && state.selected == 0;
-    std::string name = marked && !on_parent ? std::string(row_entry(state, state.selected).name) : "";
-    return {marked, name, state.top};
+    bool marked = state.list.marked, on_parent = marked && has_parent_row(state) && state.list.mark == 0;
+    std::string name = marked && !on_parent ? std::string(row_entry(state, state.list.mark).name) : "";
+    return {marked, name, state.list.top};
 }
 
 // The mark on the same name again, the first row shown and the text in the
@@ -198,13 +194,13 @@ KeptMark keep_mark(const DialogState &state)
 // then takes the box's text, and no entry the user did not mark.
 void restore_mark(DialogState &state, const KeptMark &kept)
 {
-    state.top = kept.top;
+    state.list.top = kept.top;
     std::optional<size_t> row;
     if (kept.marked && kept.name.empty())
         row = has_parent_row(state) ? std::optional<size_t>(0) : std::nullopt;
     else if (kept.marked)
         row = row_named(state, kept.name);
-    state.list_has_selection = false;
+    state.list.marked = false;
     if (row)
         mark_row(state, *row);
     else
@@ -298,11 +294,8 @@ void refresh(DialogState &state)
 
 void move_selection(DialogState &state, long delta)
 {
-    if (row_count(state) == 0)
-        return;
-    long last = static_cast<long>(row_count(state)) - 1;
-    long from = state.list_has_selection ? static_cast<long>(state.selected) : (delta > 0 ? -1 : last + 1);
-    select(state, static_cast<size_t>(std::clamp(from + delta, 0L, last)));
+    if (std::optional<size_t> row = row_moved(state.list, delta, rows_of(state)))
+        select(state, *row);
 }
 
 // Takes a type of the list of types: the typed pattern stays, a pair ends it.
@@ -340,13 +333,13 @@ Step handle_resolution(DialogState &state, const Resolution &resolution)
 // The marked entry, as the entry it is: nothing in its name is parsed.
 Step activate_selected(DialogState &state)
 {
-    if (!state.list_has_selection || row_count(state) == 0)
+    if (!state.list.marked || row_count(state) == 0)
         return {};
-    if (has_parent_row(state) && state.selected == 0) {
+    if (has_parent_row(state) && state.list.mark == 0) {
         go_up(state);
         return {};
     }
-    return handle_resolution(state, resolve_entry(join(state.folder, row_entry(state, state.selected).name)));
+    return handle_resolution(state, resolve_entry(join(state.folder, row_entry(state, state.list.mark).name)));
 }
 
 Step enter(DialogState &state)
@@ -357,7 +350,7 @@ Step enter(DialogState &state)
     case Focus::list: // with nothing marked, the box's text as in the name box
     case Focus::name:
     case Focus::open:
-        if (state.list_has_selection && (state.focus == Focus::list || !state.name.edited))
+        if (state.list.marked && (state.focus == Focus::list || !state.name.edited))
             return activate_selected(state);
         return handle_resolution(state, resolve_typed(state.name.text, state.folder, current_filter(state.types), state.context));
     }
@@ -435,34 +428,12 @@ void complete(DialogState &state)
     state.focus = Focus::name;
 }
 
-// Typed in the list: the mark goes to the first name that starts with what
-// was typed within a pause, searched from the top; the same letter again
-// goes on to the next one after the mark.
+// Typed in the list: the mark jumps to a name that starts with it.
 void jump(DialogState &state, const Event &event)
 {
-    bool continues = event.time_ms - state.jump_ms <= jump_pause_ms && !state.jump.empty();
-    state.jump = continues ? state.jump + event.text : event.text;
-    state.jump_ms = event.time_ms;
-    bool same_letter = std::all_of(state.jump.begin(), state.jump.end(), [&](char c) { return c == state.jump[0]; });
-    std::string_view wanted = same_letter ? std::string_view(state.jump).substr(0, 1) : std::string_view(state.jump);
-    size_t count = row_count(state), parent = has_parent_row(state);
-    if (count == parent)
-        return;
-    bool again = same_letter && state.jump.size() > 1 && state.list_has_selection;
-    size_t from = again ? state.selected + 1 : 0;
-    for (size_t step = 0; step < count; ++step) {
-        size_t row = (from + step) % count;
-        if (row >= parent && starts_with_folded(row_entry(state, row).name, wanted)) {
-            select(state, row);
-            return;
-        }
-    }
-}
-
-void scroll(DialogState &state, long delta)
-{
-    long last_top = std::max(0L, static_cast<long>(row_count(state)) - static_cast<long>(list_rows(state)));
-    state.top = static_cast<size_t>(std::clamp(static_cast<long>(state.top) + delta, 0L, last_top));
+    auto name_of = [&](size_t row) { return row_entry(state, row).name; };
+    if (std::optional<size_t> row = jump_row(state.list, event, rows_of(state), name_of))
+        select(state, *row);
 }
 
 // How far a navigation key moves the list's mark.
@@ -482,7 +453,7 @@ size_t rows_reached(const DialogState &state, Action action)
     if (state.focus == Focus::types || state.types.open)
         return 0;
     bool in_list = state.focus == Focus::list;
-    size_t page = list_rows(state), near = state.top + 2 * page + 3; // the wheel scrolls by three
+    size_t page = list_rows(state), near = state.list.top + 2 * page + 3; // the wheel scrolls by three
     switch (action) {
     case Action::up:
     case Action::down:
@@ -539,7 +510,7 @@ Step press(DialogState &state, Focus part, size_t offset)
 void resize(DialogState &state, const Screen &screen)
 {
     state.screen = screen;
-    order_rows(state, state.top + list_rows(state));
+    order_rows(state, state.list.top + list_rows(state));
     keep_selection_visible(state);
     look_at_rows_on_screen(state);
 }
@@ -602,10 +573,10 @@ Step act(DialogState &state, const Event &event)
         break;
     case Action::click:
     case Action::double_click:
-        if (state.top + event.row >= row_count(state))
+        if (state.list.top + event.row >= row_count(state))
             break;
         state.focus = Focus::list;
-        select(state, state.top + event.row);
+        select(state, state.list.top + event.row);
         if (event.action == Action::double_click)
             return activate_selected(state);
         break;
@@ -614,8 +585,8 @@ Step act(DialogState &state, const Event &event)
     case Action::choose_type:
     case Action::redraw:
     case Action::resize: break;
-    case Action::wheel_up: scroll(state, -3); break;
-    case Action::wheel_down: scroll(state, 3); break;
+    case Action::wheel_up: scroll(state.list, -3, rows_of(state)); break;
+    case Action::wheel_down: scroll(state.list, 3, rows_of(state)); break;
     }
     return {};
 }

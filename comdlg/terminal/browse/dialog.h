@@ -5,6 +5,7 @@
 #include "event.h"
 #include "filter.h"
 #include "help_panel.h"
+#include "list_view.h"
 #include "listing.h"
 #include "name_box.h"
 #include "record.h"
@@ -33,12 +34,9 @@ struct DialogState {
     bool show_hidden = false;
     Listing listing;
     // Rows of the list: ".." first in every folder but "/", then the listing.
-    size_t selected = 0, top = 0; // the mark's row and the first row shown
-    bool list_has_selection = false;
+    ListView list;
     NameBox name;
     std::string completing;   // while set, the list shows only names that start with it
-    std::string jump;         // typed in the list to move the mark, and when last
-    long jump_ms = 0;
     Focus focus = Focus::name;
     bool types_open = false;  // the list of types, with its mark on a type_choice
     size_t types_mark = 0;

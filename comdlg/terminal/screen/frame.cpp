@@ -100,7 +100,7 @@ FrameLine title_line(const DialogState &state, size_t width)
 
 FrameLine list_line(const DialogState &state, size_t row, size_t width)
 {
-    bool selected = state.list_has_selection && row == state.selected;
+    bool selected = state.list.marked && row == state.list.mark;
     std::string mark = selected ? "> " : "  ";
     std::string text;
     if (has_parent_row(state) && row == 0) {
@@ -378,8 +378,8 @@ void draw_types_list(const DialogState &state, Frame &frame, size_t width)
 void place_cursor(const DialogState &state, Frame &frame, int name_cursor_cell)
 {
     const Geometry &geometry = frame.geometry;
-    bool mark_shown = state.list_has_selection && state.selected >= state.top &&
-                      state.selected < state.top + static_cast<size_t>(geometry.list_rows);
+    bool mark_shown = state.list.marked && state.list.mark >= state.list.top &&
+                      state.list.mark < state.list.top + static_cast<size_t>(geometry.list_rows);
     if (state.focus == Focus::name) {
         frame.cursor_row = geometry.name_row;
         frame.cursor_column = geometry.field_column + 1 + name_cursor_cell;
@@ -420,7 +420,7 @@ Frame render(const DialogState &state)
     lines.push_back(line("Look in: " + elide_middle(shown(screen, printable(state.folder)), width - 9), width));
     lines.push_back(line(std::string(width, '-'), width));
     size_t rows = std::min(row_count(state), state.listing.ordered + has_parent_row(state));
-    for (size_t row = state.top; row < state.top + static_cast<size_t>(geometry.list_rows); ++row) {
+    for (size_t row = state.list.top; row < state.list.top + static_cast<size_t>(geometry.list_rows); ++row) {
         if (row < rows)
             lines.push_back(list_line(state, row, width));
         else
