@@ -260,7 +260,7 @@ private:
 
 const std::string restored_modes = "screen 0 cursor 1 keys 00 mouse 00";
 
-enum class Do { keys, bytes, hex, split, click, double_click_in_one_write, wait_for, wait_gone, resize };
+enum class Do { keys, bytes, hex, split, click, double_click, double_click_in_one_write, wait_for, wait_gone, resize };
 
 struct Step {
     Do what;
@@ -273,6 +273,11 @@ Step hex(std::string bytes) { return {Do::hex, {std::move(bytes)}}; } // "1b 4f 
 // Bytes in two parts, the second 100 ms after the first (tmux keeps the time).
 Step split(std::string first, std::string second) { return {Do::split, {std::move(first), std::move(second)}}; }
 Step click(int column, int row) { return {Do::click, {std::to_string(column), std::to_string(row)}}; }
+// Two clicks, their presses so many ms apart.
+Step double_click(int column, int row, int apart_ms)
+{
+    return {Do::double_click, {std::to_string(column), std::to_string(row), std::to_string(apart_ms)}};
+}
 Step double_click_in_one_write(int column, int row)
 {
     return {Do::double_click_in_one_write, {std::to_string(column), std::to_string(row)}};
@@ -307,6 +312,10 @@ void perform(Terminal &terminal, const Step &step)
         break;
     }
     case Do::click: terminal.click(std::stoi(step.args[0]), std::stoi(step.args[1])); break;
+    case Do::double_click:
+        terminal.click(std::stoi(step.args[0]), std::stoi(step.args[1]), 2,
+                       std::chrono::milliseconds(std::stoi(step.args[2])));
+        break;
     case Do::double_click_in_one_write:
         terminal.double_click_in_one_write(std::stoi(step.args[0]), std::stoi(step.args[1]));
         break;
@@ -633,6 +642,13 @@ const ScreenCase screen_cases[] = {
      {dialog, hex(x10_double_click_on_5_5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
     {"x10_double_click_in_one_write_xterm_256color", screen_60x14(),
      {dialog, hex(x10_double_click_on_5_5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
+    // The platform's double-click time: presses 300 ms apart open, a second apart only mark.
+    {"presses_300_ms_apart_open_xterm_256color", screen_60x14(),
+     {dialog, double_click(5, 5, 300), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
+    {"presses_300_ms_apart_open_tmux_256color", screen_60x14("tmux-256color"),
+     {dialog, double_click(5, 5, 300), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
+    {"presses_a_second_apart_only_mark", screen_60x14(), {dialog, double_click(5, 5, 1000)}, sub_marked, "sub/",
+     "hidden"},
     // Typing on after a key that is no character in the locale.
     {"byte_e9_in_the_c_locale", in_locale("C"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
      in_name_box(5)},
