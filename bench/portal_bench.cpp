@@ -199,7 +199,7 @@ int main(int argc, char **argv)
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     double without_display = check_cost(openprobe, {});
-    PortalDesktop without_portal(false);
+    PortalDesktop without_portal(Desktop::gtk_x11, false);
     double without_a_portal = check_cost(openprobe, without_portal.env);
     fs::path socket_path = desktop.root / "silent.sock";
     int silent = silent_bus(socket_path);

@@ -1,8 +1,10 @@
 // openprobe against the desktop's own file-open dialog, reached through the
-// portal, driven as a person drives it: on a display of its own (Xvfb), with
-// a session bus of its own whose only services are the portal and its GTK
-// backend, in a scratch home; xdotool types into the dialog and the test
-// writes to the program's standard input, then reads the report lines.
+// portal, driven as a person drives it, on each desktop of
+// tests/support/portal_desktop.h: a display of its own, a session bus of its
+// own whose only services are the portal and one chooser's backend, a
+// scratch home. The test types into the dialog, writes to the program's
+// standard input, then reads the report lines. Each case is named after its
+// desktop: gtk_x11.<case>, gtk_wayland.<case>, kde.<case>.
 // Usage: portal_dialog_test [gtest flags] openprobe
 #include "support/desktop.h"
 #include "support/files.h"
@@ -31,23 +33,6 @@ namespace {
 
 std::string openprobe;
 
-PortalDesktop *desktop = nullptr;
-
-std::string run(const std::vector<std::string> &argv)
-{
-    static int null = open("/dev/null", O_WRONLY);
-    return capture({argv, {}, desktop->env, -1, -1, null}, 10s);
-}
-
-std::vector<std::string> visible(const std::string &title)
-{
-    std::istringstream ids(run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}));
-    std::vector<std::string> found;
-    for (std::string id; ids >> id;)
-        found.push_back(id);
-    return found;
-}
-
 enum class Do {
     choose,                  // type the path into the location entry and press Return
     choose_in_second_filter, // pick the second filter first
@@ -69,7 +54,7 @@ struct Step {
 // Drives one run of the program through its dialogs.
 class Driver {
 public:
-    Driver(Probe &run, fs::path folder) : probe(run), files(std::move(folder)) {}
+    Driver(const PortalDesktop &on, Probe &run, fs::path folder) : desktop(on), probe(run), files(std::move(folder)) {}
 
     void perform(const Step &step)
     {
@@ -85,7 +70,7 @@ public:
             locate((files / step.text).string() + "/"); // its list has the focus
             for (const std::string &key : step.keys) {
                 std::this_thread::sleep_for(500ms); // the list is read and drawn
-                run({"xdotool", "key", key});
+                desktop.press(key);
             }
             wait_closed("the keys in " + step.text);
             break;
@@ -99,6 +84,7 @@ public:
     }
 
 private:
+    const PortalDesktop &desktop;
     Probe &probe;
     fs::path files;
     std::string title = "Open", dialog, closed;
@@ -112,7 +98,7 @@ private:
         ++pass;
         poll_until(
             [&] {
-                for (const std::string &id : visible(title))
+                for (const std::string &id : desktop.windows(title))
                     if (id != closed)
                         return dialog = id, true;
                 return false;
@@ -120,18 +106,16 @@ private:
             30s, where() + "waiting for the dialog \"" + title + "\"");
         title = "Open";
         // A window just mapped may refuse the focus for a moment.
-        poll_until([&] { return capture({{"xdotool", "windowfocus", "--sync", dialog}, {}, desktop->env}, 10s),
-                                run({"xdotool", "getwindowfocus"}) == dialog + "\n"; },
-                   10s, where() + "focusing the dialog");
+        poll_until([&] { return desktop.focus(dialog); }, 10s, where() + "focusing the dialog");
     }
 
     // Types into the location entry; its completion settles before Return.
     void locate(const std::string &path)
     {
-        run({"xdotool", "key", "ctrl+l"});
-        run({"xdotool", "type", "--delay", "20", path});
+        desktop.press("ctrl+l");
+        desktop.type(path);
         std::this_thread::sleep_for(500ms);
-        run({"xdotool", "key", "Return"});
+        desktop.press("Return");
     }
 
     // On a loaded machine the entry's completion may still take the first
@@ -140,7 +124,7 @@ private:
     {
         locate(path);
         for (int tries = 0; tries < 4 && !closes_within(3s); ++tries)
-            run({"xdotool", "key", "Return"});
+            desktop.press("Return");
         wait_closed("choosing " + path);
     }
 
@@ -156,29 +140,24 @@ private:
 
     bool shown()
     {
-        std::vector<std::string> ids = visible(".*");
+        std::vector<std::string> ids = desktop.windows();
         return std::find(ids.begin(), ids.end(), dialog) != ids.end();
     }
 
     void close_with(const std::string &key)
     {
-        run({"xdotool", "key", key});
+        desktop.press(key);
         wait_closed(key);
     }
 
     // The filter box sits at the window's bottom right, above the buttons.
     void pick_second_filter()
     {
-        std::istringstream geometry(run({"xdotool", "getwindowgeometry", "--shell", dialog}));
-        int width = 0, height = 0;
-        for (std::string line; std::getline(geometry, line);) {
-            if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
-            if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
-        }
-        run({"xdotool", "mousemove", "--window", dialog, std::to_string(width - 80), std::to_string(height - 70),
-             "click", "1"});
+        WindowSize size = desktop.size(dialog);
+        desktop.click(dialog, size.width - 80, size.height - 70);
         std::this_thread::sleep_for(500ms);
-        run({"xdotool", "key", "Down", "Return"});
+        desktop.press("Down");
+        desktop.press("Return");
         std::this_thread::sleep_for(300ms);
     }
 
@@ -193,7 +172,7 @@ private:
     {
         auto end = std::chrono::steady_clock::now() + 2s;
         while (std::chrono::steady_clock::now() < end) {
-            for (const std::string &id : visible("Open"))
+            for (const std::string &id : desktop.windows("Open"))
                 if (id != closed)
                     throw StepFailed(where() + "a dialog came without input");
             std::this_thread::sleep_for(100ms);
@@ -201,16 +180,16 @@ private:
     }
 };
 
+// Which desktops a case runs on.
+using Desktops = std::vector<Desktop>;
+const Desktops gtk_x11 = {Desktop::gtk_x11};
+
 struct Scenario {
     const char *name;
+    Desktops on;
     std::vector<Step> steps;
     std::string out; // @ stands for the files' folder; the offsets count from it
 };
-
-void PrintTo(const Scenario &s, std::ostream *out)
-{
-    *out << s.name;
-}
 
 const Step cancel{Do::cancel, ""};
 const Step enter{Do::feed, "\n"};
@@ -219,29 +198,35 @@ Step choose(const std::string &path) { return {Do::choose, path}; }
 const std::string non_utf8_folder = "caf\xe9"; // Latin-1 for "cafe" with an acute e
 
 const Scenario scenarios[] = {
-    {"cancel_at_once", {cancel}, ""},
-    {"escape_at_once", {{Do::escape, ""}}, ""},
-    {"typed_path", {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
-    {"name_with_a_space", {choose("with space.ext"), enter, cancel}, "@/with space.ext, 1, 12\n"},
-    {"name_with_hash_percent_question", {choose("odd #%?.ext"), enter, cancel}, "@/odd #%?.ext, 1, 9\n"},
+    {"cancel_at_once", gtk_x11, {cancel}, ""},
+    {"escape_at_once", gtk_x11, {{Do::escape, ""}}, ""},
+    {"typed_path", gtk_x11, {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    {"name_with_a_space", gtk_x11, {choose("with space.ext"), enter, cancel}, "@/with space.ext, 1, 12\n"},
+    {"name_with_hash_percent_question", gtk_x11, {choose("odd #%?.ext"), enter, cancel}, "@/odd #%?.ext, 1, 9\n"},
     {"name_that_is_not_utf8", // no glob shows such a name: it is reached through the list
+     gtk_x11,
      {{Do::choose_by_keys, "bytes", {"Home", "Return", "Home", "Return"}}, enter, cancel},
      "@/bytes/" + non_utf8_folder + "/inside.ext, 12, 19\n"},
-    {"default_extension", {choose("notes"), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    {"default_extension", gtk_x11, {choose("notes"), enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"upper_case_shown_by_the_first_filter",
+     gtk_x11,
      {{Do::choose_by_keys, "cases", {"Home", "Return"}}, enter, cancel},
      "@/cases/UPPER.EXT, 7, 13\n"},
     {"missing_name_brings_the_dialog_back",
+     gtk_x11,
      {choose("missing.ext"), {Do::expect_title, "File does not exist - Open"}, cancel},
      ""},
     {"two_files_then_cancel",
+     gtk_x11,
      {choose("notes.txt"), enter, choose("with space.ext"), enter, cancel},
      "@/notes.txt, 1, 7\n@/with space.ext, 1, 12\n"},
     {"one_character_per_pass",
+     gtk_x11,
      {choose("notes.txt"), {Do::feed, "ab\n"}, choose("both.ext"), choose("both.txt"), choose("notes"),
       {Do::expect_waiting, ""}, {Do::feed, "x"}, cancel},
      "@/notes.txt, 1, 7\n@/both.ext, 1, 6\n@/both.txt, 1, 6\n@/notes.txt, 1, 7\n"},
     {"second_filter_then_first_again",
+     gtk_x11,
      {{Do::choose_in_second_filter, "both"}, enter, choose("both"), enter, cancel},
      "@/both.txt, 1, 6\n@/both.ext, 1, 6\n"},
 };
@@ -262,93 +247,104 @@ std::string expected_report(const std::string &out, const std::string &folder)
     return report;
 }
 
-class PortalTest : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (std::string missing = missing_tools(); !missing.empty())
-            return; // each test says so
-        try {
-            desktop = new PortalDesktop;
-        } catch (const StepFailed &failed) {
-            fprintf(stderr, "%s\n", failed.what());
-            return;
-        }
-        fs::path files = desktop->root / "files";
-        for (const char *name : {"notes.txt", "with space.ext", "odd #%?.ext", "both.ext", "both.txt", "cases/UPPER.EXT",
-                                 "cases/lower.txt", "bytes/caf\xe9/inside.ext"}) {
-            fs::create_directories((files / name).parent_path());
-            std::ofstream(files / name) << "openprobe\n";
-        }
-    }
+// One desktop of each kind for the whole run, with the files the cases choose.
+std::unique_ptr<PortalDesktop> started[std::size(all_desktops)];
 
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
+PortalDesktop &shared_desktop(Desktop which)
+{
+    std::unique_ptr<PortalDesktop> &desktop = started[static_cast<size_t>(which)];
+    if (desktop)
+        return *desktop;
+    desktop = std::make_unique<PortalDesktop>(which);
+    fs::path files = desktop->root / "files";
+    for (const char *name : {"notes.txt", "with space.ext", "odd #%?.ext", "both.ext", "both.txt", "cases/UPPER.EXT",
+                             "cases/lower.txt", "bytes/caf\xe9/inside.ext"}) {
+        fs::create_directories((files / name).parent_path());
+        std::ofstream(files / name) << "openprobe\n";
     }
+    return *desktop;
+}
 
-    void SetUp() override
+// Ends the desktops once every case has run.
+struct EndDesktops : testing::Environment {
+    void TearDown() override
     {
-        if (std::string missing = missing_tools(); !missing.empty())
-            GTEST_SKIP() << "the desktop's dialog cannot be tried here: missing" << missing;
-        ASSERT_NE(desktop, nullptr) << "the private desktop did not start";
-    }
-
-    // Waits for the program's first dialog.
-    static bool dialog_up(Probe &probe)
-    {
-        try {
-            Driver(probe, desktop->root / "files").perform({Do::expect_dialog, ""});
-            return true;
-        } catch (const StepFailed &failed) {
-            ADD_FAILURE() << failed.what();
-            return false;
-        }
-    }
-
-    static Env program_env()
-    {
-        Env env = desktop->env;
-        env.emplace_back("OPENPROBE_DIALOG", "portal");
-        return env;
+        for (std::unique_ptr<PortalDesktop> &desktop : started)
+            desktop.reset();
     }
 };
 
-class PortalDialog : public PortalTest, public testing::WithParamInterface<Scenario> {};
-
-TEST_P(PortalDialog, reports_what_the_dialog_returns)
+Env program_env(const PortalDesktop &desktop)
 {
-    const Scenario &s = GetParam();
-    fs::path files = desktop->root / "files";
-    Probe probe({openprobe}, program_env());
-    Driver driver(probe, files);
-    try {
-        for (const Step &step : s.steps)
-            driver.perform(step);
-    } catch (const StepFailed &failed) {
-        ADD_FAILURE() << "step failed: " << failed.what() << "\nstandard error: " << probe.err();
-        return;
-    }
-    EXPECT_EQ(probe.status(), 0) << probe.err();
-    EXPECT_EQ(probe.out(), expected_report(s.out, files.string()));
+    Env env = desktop.env;
+    env.emplace_back("OPENPROBE_DIALOG", "portal");
+    return env;
 }
 
-INSTANTIATE_TEST_SUITE_P(portal, PortalDialog, testing::ValuesIn(scenarios),
-                         [](const testing::TestParamInfo<Scenario> &row) { return row.param.name; });
+// Waits for the program's first dialog.
+bool dialog_up(const PortalDesktop &desktop, Probe &probe)
+{
+    try {
+        Driver(desktop, probe, desktop.root / "files").perform({Do::expect_dialog, ""});
+        return true;
+    } catch (const StepFailed &failed) {
+        ADD_FAILURE() << failed.what();
+        return false;
+    }
+}
+
+// A case on one desktop, started once for every case of the run.
+class OnDesktop : public testing::Test {
+public:
+    explicit OnDesktop(Desktop kind) : which(kind) {}
+
+protected:
+    void SetUp() override
+    {
+        if (std::string missing = missing_tools(which); !missing.empty())
+            GTEST_SKIP() << "the desktop " << desktop_name(which) << " cannot be tried here: missing" << missing;
+        try {
+            desktop = &shared_desktop(which);
+        } catch (const StepFailed &failed) {
+            FAIL() << "the private desktop " << desktop_name(which) << " did not start: " << failed.what();
+        }
+    }
+
+    const Desktop which;
+    PortalDesktop *desktop = nullptr;
+};
+
+class ScenarioCase : public OnDesktop {
+public:
+    ScenarioCase(Desktop kind, const Scenario &scenario) : OnDesktop(kind), s(scenario) {}
+
+    void TestBody() override
+    {
+        fs::path files = desktop->root / "files";
+        Probe probe(desktop->command({openprobe}), program_env(*desktop));
+        Driver driver(*desktop, probe, files);
+        try {
+            for (const Step &step : s.steps)
+                driver.perform(step);
+        } catch (const StepFailed &failed) {
+            ADD_FAILURE() << "step failed: " << failed.what() << "\nstandard error: " << probe.err();
+            return;
+        }
+        EXPECT_EQ(probe.status(), 0) << probe.err();
+        EXPECT_EQ(probe.out(), expected_report(s.out, files.string()));
+    }
+
+private:
+    const Scenario &s;
+};
 
 // What goes away while the dialog is up fails it, saying why; the
 // program ends as for any failure.
-TEST_F(PortalTest, a_portal_that_goes_away_mid_dialog_fails_it)
+void a_portal_that_goes_away_mid_dialog_fails_it(PortalDesktop &desktop)
 {
-    Probe probe({openprobe}, program_env());
-    ASSERT_TRUE(dialog_up(probe));
-    std::istringstream reply(run({"dbus-send", "--print-reply=literal", "--dest=org.freedesktop.DBus", "/",
-                                  "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                                  "string:org.freedesktop.portal.Desktop"}));
-    std::string type;
-    pid_t portal = 0;
-    reply >> type >> portal;
+    Probe probe(desktop.command({openprobe}), program_env(desktop));
+    ASSERT_TRUE(dialog_up(desktop, probe));
+    pid_t portal = desktop.owner("org.freedesktop.portal.Desktop");
     ASSERT_GT(portal, 0) << "the portal's process";
     kill(portal, SIGKILL);
     EXPECT_EQ(probe.status(10s), 1);
@@ -357,15 +353,50 @@ TEST_F(PortalTest, a_portal_that_goes_away_mid_dialog_fails_it)
     EXPECT_EQ(probe.out(), "");
 }
 
-TEST_F(PortalTest, a_bus_that_goes_away_mid_dialog_fails_it)
+void a_bus_that_goes_away_mid_dialog_fails_it(PortalDesktop &desktop)
 {
-    Probe probe({openprobe}, program_env());
-    ASSERT_TRUE(dialog_up(probe));
-    desktop->restart_bus();
+    Probe probe(desktop.command({openprobe}), program_env(desktop));
+    ASSERT_TRUE(dialog_up(desktop, probe));
+    desktop.restart_bus();
     EXPECT_EQ(probe.status(10s), 1);
     std::string err = probe.err();
     EXPECT_EQ(err.substr(0, err.find(':', 11) + 1), "openprobe: the session bus failed:") << err;
     EXPECT_EQ(err.substr(err.find('\n') + 1), "openprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n");
+}
+
+// A case of its own, run on each desktop it names.
+struct DesktopCase {
+    const char *name;
+    Desktops on;
+    void (*body)(PortalDesktop &desktop);
+};
+
+const DesktopCase desktop_cases[] = {
+    {"a_portal_that_goes_away_mid_dialog_fails_it", gtk_x11, a_portal_that_goes_away_mid_dialog_fails_it},
+    {"a_bus_that_goes_away_mid_dialog_fails_it", gtk_x11, a_bus_that_goes_away_mid_dialog_fails_it},
+};
+
+class FunctionCase : public OnDesktop {
+public:
+    FunctionCase(Desktop kind, void (*run)(PortalDesktop &)) : OnDesktop(kind), body(run) {}
+    void TestBody() override { body(*desktop); }
+
+private:
+    void (*body)(PortalDesktop &desktop);
+};
+
+// Each scenario and each case once on every desktop it names, as
+// <desktop>.<name>.
+void register_desktop_cases()
+{
+    for (const Scenario &scenario : scenarios)
+        for (Desktop which : scenario.on)
+            testing::RegisterTest(desktop_name(which), scenario.name, nullptr, nullptr, __FILE__, __LINE__,
+                                  [which, &scenario]() -> OnDesktop * { return new ScenarioCase(which, scenario); });
+    for (const DesktopCase &each : desktop_cases)
+        for (Desktop which : each.on)
+            testing::RegisterTest(desktop_name(which), each.name, nullptr, nullptr, __FILE__, __LINE__,
+                                  [which, &each]() -> OnDesktop * { return new FunctionCase(which, each.body); });
 }
 
 // Which dialog comes, and what is said when the one asked for cannot.
@@ -441,7 +472,7 @@ TEST_F(PortalChoice, forced_portal_on_a_bus_without_one)
 {
     if (std::string missing = missing_tools(); !missing.empty())
         GTEST_SKIP() << "no session bus can be started here: missing" << missing;
-    PortalDesktop without_portal(false);
+    PortalDesktop without_portal(Desktop::gtk_x11, false);
     EXPECT_EQ(forced_portal_error(without_portal.env), "openprobe: no desktop portal on the session bus\n" + cannot_start);
 }
 
@@ -459,7 +490,7 @@ TEST_F(PortalChoice, forced_terminal_is_the_terminal_dialog_on_a_desktop)
 {
     if (std::string missing = missing_tools(); !missing.empty())
         GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
-    PortalDesktop with_portal(true);
+    PortalDesktop with_portal;
     Env env = with_portal.env;
     env.emplace_back("OPENPROBE_DIALOG", "terminal");
     EXPECT_TRUE(terminal_dialog_comes(env));
@@ -470,6 +501,7 @@ TEST_F(PortalChoice, forced_terminal_is_the_terminal_dialog_on_a_desktop)
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    register_desktop_cases();
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     if (argc != 2) {
@@ -478,7 +510,8 @@ int main(int argc, char **argv)
     }
     openprobe = fs::absolute(argv[1]).string();
     // The desktop is the test's own, whatever this one has.
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
+        unsetenv(name);
+    testing::AddGlobalTestEnvironment(new EndDesktops);
     return RUN_ALL_TESTS();
 }
