@@ -183,6 +183,7 @@ private:
 // Which desktops a case runs on.
 using Desktops = std::vector<Desktop>;
 const Desktops gtk_x11 = {Desktop::gtk_x11};
+const Desktops gtk = {Desktop::gtk_x11, Desktop::gtk_wayland};
 
 struct Scenario {
     const char *name;
@@ -198,30 +199,30 @@ Step choose(const std::string &path) { return {Do::choose, path}; }
 const std::string non_utf8_folder = "caf\xe9"; // Latin-1 for "cafe" with an acute e
 
 const Scenario scenarios[] = {
-    {"cancel_at_once", gtk_x11, {cancel}, ""},
-    {"escape_at_once", gtk_x11, {{Do::escape, ""}}, ""},
-    {"typed_path", gtk_x11, {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
-    {"name_with_a_space", gtk_x11, {choose("with space.ext"), enter, cancel}, "@/with space.ext, 1, 12\n"},
-    {"name_with_hash_percent_question", gtk_x11, {choose("odd #%?.ext"), enter, cancel}, "@/odd #%?.ext, 1, 9\n"},
+    {"cancel_at_once", gtk, {cancel}, ""},
+    {"escape_at_once", gtk, {{Do::escape, ""}}, ""},
+    {"typed_path", gtk, {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    {"name_with_a_space", gtk, {choose("with space.ext"), enter, cancel}, "@/with space.ext, 1, 12\n"},
+    {"name_with_hash_percent_question", gtk, {choose("odd #%?.ext"), enter, cancel}, "@/odd #%?.ext, 1, 9\n"},
     {"name_that_is_not_utf8", // no glob shows such a name: it is reached through the list
-     gtk_x11,
+     gtk,
      {{Do::choose_by_keys, "bytes", {"Home", "Return", "Home", "Return"}}, enter, cancel},
      "@/bytes/" + non_utf8_folder + "/inside.ext, 12, 19\n"},
-    {"default_extension", gtk_x11, {choose("notes"), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    {"default_extension", gtk, {choose("notes"), enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"upper_case_shown_by_the_first_filter",
-     gtk_x11,
+     gtk,
      {{Do::choose_by_keys, "cases", {"Home", "Return"}}, enter, cancel},
      "@/cases/UPPER.EXT, 7, 13\n"},
     {"missing_name_brings_the_dialog_back",
-     gtk_x11,
+     gtk,
      {choose("missing.ext"), {Do::expect_title, "File does not exist - Open"}, cancel},
      ""},
     {"two_files_then_cancel",
-     gtk_x11,
+     gtk,
      {choose("notes.txt"), enter, choose("with space.ext"), enter, cancel},
      "@/notes.txt, 1, 7\n@/with space.ext, 1, 12\n"},
     {"one_character_per_pass",
-     gtk_x11,
+     gtk,
      {choose("notes.txt"), {Do::feed, "ab\n"}, choose("both.ext"), choose("both.txt"), choose("notes"),
       {Do::expect_waiting, ""}, {Do::feed, "x"}, cancel},
      "@/notes.txt, 1, 7\n@/both.ext, 1, 6\n@/both.txt, 1, 6\n@/notes.txt, 1, 7\n"},
@@ -372,8 +373,8 @@ struct DesktopCase {
 };
 
 const DesktopCase desktop_cases[] = {
-    {"a_portal_that_goes_away_mid_dialog_fails_it", gtk_x11, a_portal_that_goes_away_mid_dialog_fails_it},
-    {"a_bus_that_goes_away_mid_dialog_fails_it", gtk_x11, a_bus_that_goes_away_mid_dialog_fails_it},
+    {"a_portal_that_goes_away_mid_dialog_fails_it", gtk, a_portal_that_goes_away_mid_dialog_fails_it},
+    {"a_bus_that_goes_away_mid_dialog_fails_it", gtk, a_bus_that_goes_away_mid_dialog_fails_it},
 };
 
 class FunctionCase : public OnDesktop {

@@ -58,18 +58,13 @@ void hand_to(const fs::path &path, const char *user)
         throw StepFailed("cannot give " + path.string() + " to " + user);
 }
 
-// The first name in folder that starts with prefix and does not end with
-// suffix_not, or "".
-std::string find_entry(const fs::path &folder, const std::string &prefix, const std::string &suffix_not)
+// The first socket in folder whose name starts with prefix, or "".
+std::string find_socket(const fs::path &folder, const std::string &prefix)
 {
     std::error_code error;
-    for (const fs::directory_entry &entry : fs::directory_iterator(folder, error)) {
-        std::string name = entry.path().filename().string();
-        bool excluded = name.size() >= suffix_not.size() &&
-                        name.compare(name.size() - suffix_not.size(), suffix_not.size(), suffix_not) == 0;
-        if (name.rfind(prefix, 0) == 0 && !excluded)
-            return name;
-    }
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder, error))
+        if (entry.is_socket(error) && entry.path().filename().string().rfind(prefix, 0) == 0)
+            return entry.path().filename().string();
     return "";
 }
 
@@ -179,19 +174,30 @@ PortalDesktop::PortalDesktop(Desktop kind, bool with_portal) : desktop(kind)
                                      << "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
                                         "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
                                         "</busconfig>\n";
-    if (desktop == Desktop::gtk_wayland)
-        start_sway();
-    else
-        start_x11();
-    start_bus();
+    try {
+        if (desktop == Desktop::gtk_wayland)
+            start_sway();
+        else
+            start_x11();
+        start_bus();
+    } catch (const StepFailed &) {
+        stop();
+        throw;
+    }
 }
 
 PortalDesktop::~PortalDesktop()
+{
+    stop();
+}
+
+void PortalDesktop::stop()
 {
     stop_bus();
     if (sway_pid > 0) {
         kill(sway_pid, SIGTERM);
         wait_exit(sway_pid, 10s);
+        sway_pid = -1;
     }
     x_server.reset();
     fs::remove_all(root);
@@ -221,8 +227,8 @@ void PortalDesktop::start_sway()
     try {
         poll_until(
             [&] {
-                display = find_entry(root / "runtime", "wayland-", ".lock");
-                ipc = find_entry(root / "runtime", "sway-ipc.", "");
+                display = find_socket(root / "runtime", "wayland-");
+                ipc = find_socket(root / "runtime", "sway-ipc.");
                 return !display.empty() && !ipc.empty();
             },
             20s, "");
@@ -292,27 +298,31 @@ bool PortalDesktop::focus(const std::string &window) const
            window + "\n";
 }
 
-// GTK 3's Wayland keymap skips the last key of the keymap wtype sends, so
-// every wtype call ends on a key of no meaning.
-void PortalDesktop::press(const std::string &key) const
+// Each wtype call sends a keymap of its own. Keys sent at once after it
+// were lost: wait a moment first. And GTK 3's Wayland keymap skips the last
+// key of that keymap: end on a key of no meaning.
+static void wtype(const PortalDesktop &desktop, std::vector<std::string> keys)
 {
-    if (desktop != Desktop::gtk_wayland) {
-        run({"xdotool", "key", key});
-        return;
-    }
-    std::vector<std::string> argv = {"wtype"};
-    for (const std::string &arg : wtype_chord(key))
-        argv.push_back(arg);
-    argv.insert(argv.end(), {"-p", "F13"});
-    run(argv);
+    keys.insert(keys.begin(), {"wtype", "-s", "300"});
+    keys.insert(keys.end(), {"-p", "F13"});
+    desktop.run(keys);
 }
 
+void PortalDesktop::press(const std::string &key) const
+{
+    if (desktop != Desktop::gtk_wayland)
+        run({"xdotool", "key", key});
+    else
+        wtype(*this, wtype_chord(key));
+}
+
+// On Wayland text that starts with "-" would be read as an option.
 void PortalDesktop::type(const std::string &text) const
 {
     if (desktop != Desktop::gtk_wayland)
         run({"xdotool", "type", "--delay", "20", text});
     else
-        run({"wtype", "-d", "20", "--", text, "-p", "F13"});
+        wtype(*this, {"-d", "20", text});
 }
 
 void PortalDesktop::click(const std::string &window, int x, int y) const

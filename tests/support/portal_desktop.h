@@ -80,6 +80,7 @@ private:
     void start_sway();
     void start_bus();
     void stop_bus();
+    void stop();
     std::unique_ptr<XServer> x_server;
     pid_t sway_pid = -1;
     pid_t bus_pid = -1;
