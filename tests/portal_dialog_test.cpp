@@ -34,15 +34,16 @@ namespace {
 std::string openprobe;
 
 enum class Do {
-    choose,                  // type the path into the location entry and press Return
-    choose_in_second_filter, // pick the second filter first
-    choose_by_keys,          // open the folder typed, then press the keys in its list
-    cancel,                  // the Cancel button (Alt-C)
-    escape,                  // Escape, which closes the window
-    expect_title,            // the next dialog has this title
-    feed,                    // write the text to the program's standard input
-    expect_waiting,          // no dialog comes: the program waits for input
-    expect_dialog,           // a dialog comes, and stays
+    choose,             // type the path into the name box and press Return
+    choose_by_keys,     // open the folder typed, then press the keys in its list
+    pick_second_filter, // in the dialog, which stays open
+    refused,            // the name typed in the files' folder: the chooser's own box says it cannot be found
+    cancel,             // the Cancel button (Alt-C)
+    escape,             // Escape, which closes the window
+    expect_title,       // the next dialog has this title
+    feed,               // write the text to the program's standard input
+    expect_waiting,     // no dialog comes: the program waits for input
+    expect_dialog,      // a dialog comes, and stays
 };
 
 struct Step {
@@ -51,46 +52,60 @@ struct Step {
     std::vector<std::string> keys = {};
 };
 
-// Drives one run of the program through its dialogs.
+// Drives one run of the program through its dialogs, as a person does on
+// each chooser: GTK's takes a typed path in the location entry (Ctrl-L),
+// KDE's in its name box, which has the focus.
 class Driver {
 public:
-    Driver(const PortalDesktop &on, Probe &run, fs::path folder) : desktop(on), probe(run), files(std::move(folder)) {}
+    Driver(const PortalDesktop &on, Probe &run, fs::path folder)
+        : desktop(on), gtk(gtk_chooser(on.desktop)), probe(run), files(std::move(folder))
+    {
+    }
 
     void perform(const Step &step)
     {
+        dialog_for(step);
         switch (step.what) {
-        case Do::choose: open_dialog(); choose((files / step.text).string()); break;
-        case Do::choose_in_second_filter:
-            open_dialog();
-            pick_second_filter();
-            choose((files / step.text).string());
-            break;
+        case Do::choose: choose((files / step.text).string()); break;
         case Do::choose_by_keys:
-            open_dialog();
-            locate((files / step.text).string() + "/"); // its list has the focus
+            locate((files / step.text).string() + "/");
+            focus_list();
             for (const std::string &key : step.keys) {
                 std::this_thread::sleep_for(500ms); // the list is read and drawn
                 desktop.press(key);
             }
             wait_closed("the keys in " + step.text);
             break;
-        case Do::cancel: open_dialog(); close_with("alt+c"); break;
-        case Do::escape: open_dialog(); close_with("Escape"); break;
+        case Do::pick_second_filter: pick_second_filter(); break;
+        case Do::refused: refused(step.text); break;
+        case Do::cancel: close_with("alt+c"); break;
+        case Do::escape: close_with("Escape"); break;
         case Do::expect_title: title = step.text; break;
         case Do::feed: probe.feed(step.text); break;
         case Do::expect_waiting: expect_no_dialog(); break;
-        case Do::expect_dialog: open_dialog(); break;
+        case Do::expect_dialog: break;
         }
     }
 
 private:
     const PortalDesktop &desktop;
+    const bool gtk;
     Probe &probe;
     fs::path files;
     std::string title = "Open", dialog, closed;
     int pass = 0;
 
     std::string where() const { return "pass " + std::to_string(pass) + ": "; }
+
+    // The dialog a step acts on: the one up, or the next; the steps that
+    // need none do not wait for one.
+    void dialog_for(const Step &step)
+    {
+        if (step.what == Do::feed || step.what == Do::expect_title || step.what == Do::expect_waiting)
+            return;
+        if (dialog.empty() || dialog == closed)
+            open_dialog();
+    }
 
     // A new dialog of the title expected, with the focus.
     void open_dialog()
@@ -105,17 +120,36 @@ private:
             },
             30s, where() + "waiting for the dialog \"" + title + "\"");
         title = "Open";
-        // A window just mapped may refuse the focus for a moment.
-        poll_until([&] { return desktop.focus(dialog); }, 10s, where() + "focusing the dialog");
+        focus(dialog);
     }
 
-    // Types into the location entry; its completion settles before Return.
+    // A window just mapped may refuse the focus for a moment.
+    void focus(const std::string &window)
+    {
+        poll_until([&] { return desktop.focus(window); }, 10s, where() + "focusing the window " + window);
+    }
+
+    // Types into the location entry or the name box; its completion
+    // settles before Return.
     void locate(const std::string &path)
     {
-        desktop.press("ctrl+l");
+        desktop.press(gtk ? "ctrl+l" : "ctrl+a");
         desktop.type(path);
         std::this_thread::sleep_for(500ms);
         desktop.press("Return");
+    }
+
+    // After a folder is typed GTK's list has the focus. KDE's name box
+    // keeps it, and the parts between it and the list change with the
+    // dialog's history: a click on the list's empty middle gives it the
+    // focus and marks no entry.
+    void focus_list()
+    {
+        if (gtk)
+            return;
+        std::this_thread::sleep_for(500ms);
+        WindowSize size = desktop.size(dialog);
+        desktop.click(dialog, size.width / 2, size.height / 2);
     }
 
     // On a loaded machine the entry's completion may still take the first
@@ -126,6 +160,29 @@ private:
         for (int tries = 0; tries < 4 && !closes_within(3s); ++tries)
             desktop.press("Return");
         wait_closed("choosing " + path);
+    }
+
+    // KDE's chooser answers a name that does not exist in a box of its own,
+    // and its dialog stays.
+    void refused(const std::string &name)
+    {
+        locate(files.string() + "/");
+        std::this_thread::sleep_for(500ms);
+        desktop.type(name);
+        desktop.press("Return");
+        std::string box;
+        poll_until(
+            [&] {
+                std::vector<std::string> found = desktop.windows("Cannot open file");
+                return !found.empty() && (box = found.front(), true);
+            },
+            10s, where() + "the chooser's box for " + name);
+        focus(box);
+        desktop.press("Return");
+        poll_until([&] { return desktop.windows("Cannot open file").empty(); }, 10s, where() + "the box closes");
+        if (!shown())
+            throw StepFailed(where() + "the dialog closed after the box for " + name);
+        focus(dialog);
     }
 
     bool closes_within(std::chrono::milliseconds deadline)
@@ -150,14 +207,21 @@ private:
         wait_closed(key);
     }
 
-    // The filter box sits at the window's bottom right, above the buttons.
+    // GTK's filter box sits at the window's bottom right, above the buttons;
+    // KDE's comes after its name box, and Down takes the next filter.
     void pick_second_filter()
     {
-        WindowSize size = desktop.size(dialog);
-        desktop.click(dialog, size.width - 80, size.height - 70);
-        std::this_thread::sleep_for(500ms);
-        desktop.press("Down");
-        desktop.press("Return");
+        if (gtk) {
+            WindowSize size = desktop.size(dialog);
+            desktop.click(dialog, size.width - 80, size.height - 70);
+            std::this_thread::sleep_for(500ms);
+            desktop.press("Down");
+            desktop.press("Return");
+        } else {
+            desktop.press("Tab");
+            desktop.press("Down");
+            desktop.press("shift+Tab");
+        }
         std::this_thread::sleep_for(300ms);
     }
 
@@ -180,10 +244,12 @@ private:
     }
 };
 
-// Which desktops a case runs on.
+// Which desktops a case runs on: the table's desktop column.
 using Desktops = std::vector<Desktop>;
-const Desktops gtk_x11 = {Desktop::gtk_x11};
+const Desktops every(std::begin(all_desktops), std::end(all_desktops));
 const Desktops gtk = {Desktop::gtk_x11, Desktop::gtk_wayland};
+const Desktops gtk_x11 = {Desktop::gtk_x11};
+const Desktops kde = {Desktop::kde};
 
 struct Scenario {
     const char *name;
@@ -194,31 +260,40 @@ struct Scenario {
 
 const Step cancel{Do::cancel, ""};
 const Step enter{Do::feed, "\n"};
+const Step second_filter{Do::pick_second_filter, ""};
 Step choose(const std::string &path) { return {Do::choose, path}; }
+// The last file the filter shows in the files' folder (its folders come first).
+const Step last_listed{Do::choose_by_keys, "", {"Home", "End", "Return"}};
 
 const std::string non_utf8_folder = "caf\xe9"; // Latin-1 for "cafe" with an acute e
 
 const Scenario scenarios[] = {
-    {"cancel_at_once", gtk, {cancel}, ""},
-    {"escape_at_once", gtk, {{Do::escape, ""}}, ""},
-    {"typed_path", gtk, {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
-    {"name_with_a_space", gtk, {choose("with space.ext"), enter, cancel}, "@/with space.ext, 1, 12\n"},
-    {"name_with_hash_percent_question", gtk, {choose("odd #%?.ext"), enter, cancel}, "@/odd #%?.ext, 1, 9\n"},
-    {"name_that_is_not_utf8", // no glob shows such a name: it is reached through the list
+    {"cancel_at_once", every, {cancel}, ""},
+    {"escape_at_once", every, {{Do::escape, ""}}, ""}, // KDE's answers it as its Cancel
+    {"typed_path", every, {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    {"name_with_a_space", every, {choose("with space.ext"), enter, cancel}, "@/with space.ext, 1, 12\n"},
+    {"name_with_hash_percent_question", every, {choose("odd #%?.ext"), enter, cancel}, "@/odd #%?.ext, 1, 9\n"},
+    // No glob shows such a name in GTK's chooser: it is reached through the
+    // list. KDE's shows the folder as "caf\uFFFD" and cannot open it.
+    {"name_that_is_not_utf8",
      gtk,
      {{Do::choose_by_keys, "bytes", {"Home", "Return", "Home", "Return"}}, enter, cancel},
      "@/bytes/" + non_utf8_folder + "/inside.ext, 12, 19\n"},
-    {"default_extension", gtk, {choose("notes"), enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"upper_case_shown_by_the_first_filter",
-     gtk,
+     every,
      {{Do::choose_by_keys, "cases", {"Home", "Return"}}, enter, cancel},
      "@/cases/UPPER.EXT, 7, 13\n"},
+    // GTK's chooser hands back what was typed, and openprobe's rules decide.
+    {"default_extension", gtk, {choose("notes"), enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"missing_name_brings_the_dialog_back",
      gtk,
      {choose("missing.ext"), {Do::expect_title, "File does not exist - Open"}, cancel},
      ""},
+    // KDE's refuses a name that does not exist itself, and never hands it back.
+    {"name_without_its_extension_is_refused_by_the_chooser", kde, {{Do::refused, "notes"}, cancel}, ""},
+    {"missing_name_is_refused_by_the_chooser", kde, {{Do::refused, "missing.ext"}, cancel}, ""},
     {"two_files_then_cancel",
-     gtk,
+     every,
      {choose("notes.txt"), enter, choose("with space.ext"), enter, cancel},
      "@/notes.txt, 1, 7\n@/with space.ext, 1, 12\n"},
     {"one_character_per_pass",
@@ -226,10 +301,16 @@ const Scenario scenarios[] = {
      {choose("notes.txt"), {Do::feed, "ab\n"}, choose("both.ext"), choose("both.txt"), choose("notes"),
       {Do::expect_waiting, ""}, {Do::feed, "x"}, cancel},
      "@/notes.txt, 1, 7\n@/both.ext, 1, 6\n@/both.txt, 1, 6\n@/notes.txt, 1, 7\n"},
+    // A name typed without its extension takes the filter in force.
     {"second_filter_then_first_again",
      gtk_x11,
-     {{Do::choose_in_second_filter, "both"}, enter, choose("both"), enter, cancel},
+     {second_filter, choose("both"), enter, choose("both"), enter, cancel},
      "@/both.txt, 1, 6\n@/both.ext, 1, 6\n"},
+    // KDE's takes no such name: the file it lists last tells the filter in force.
+    {"second_filter_then_first_again",
+     kde,
+     {second_filter, last_listed, enter, last_listed, enter, cancel},
+     "@/notes.txt, 1, 7\n@/with space.ext, 1, 12\n"},
 };
 
 // The expected report, with @ and the offsets made absolute.
@@ -373,8 +454,8 @@ struct DesktopCase {
 };
 
 const DesktopCase desktop_cases[] = {
-    {"a_portal_that_goes_away_mid_dialog_fails_it", gtk, a_portal_that_goes_away_mid_dialog_fails_it},
-    {"a_bus_that_goes_away_mid_dialog_fails_it", gtk, a_bus_that_goes_away_mid_dialog_fails_it},
+    {"a_portal_that_goes_away_mid_dialog_fails_it", every, a_portal_that_goes_away_mid_dialog_fails_it},
+    {"a_bus_that_goes_away_mid_dialog_fails_it", every, a_bus_that_goes_away_mid_dialog_fails_it},
 };
 
 class FunctionCase : public OnDesktop {
