@@ -207,13 +207,15 @@ private:
         wait_closed(key);
     }
 
-    // GTK's filter box sits at the window's bottom right, above the buttons;
-    // KDE's comes after its name box, and Down takes the next filter.
+    // GTK's filter box sits at the window's bottom right (an X window holds
+    // its shadow too, sway's view of it does not); KDE's comes after its
+    // name box, and Down takes the next filter.
     void pick_second_filter()
     {
         if (gtk) {
             WindowSize size = desktop.size(dialog);
-            desktop.click(dialog, size.width - 80, size.height - 70);
+            int above_bottom = desktop.desktop == Desktop::gtk_wayland ? 24 : 70;
+            desktop.click(dialog, size.width - 80, size.height - above_bottom);
             std::this_thread::sleep_for(500ms);
             desktop.press("Down");
             desktop.press("Return");
@@ -248,7 +250,6 @@ private:
 using Desktops = std::vector<Desktop>;
 const Desktops every(std::begin(all_desktops), std::end(all_desktops));
 const Desktops gtk = {Desktop::gtk_x11, Desktop::gtk_wayland};
-const Desktops gtk_x11 = {Desktop::gtk_x11};
 const Desktops kde = {Desktop::kde};
 
 struct Scenario {
@@ -303,7 +304,7 @@ const Scenario scenarios[] = {
      "@/notes.txt, 1, 7\n@/both.ext, 1, 6\n@/both.txt, 1, 6\n@/notes.txt, 1, 7\n"},
     // A name typed without its extension takes the filter in force.
     {"second_filter_then_first_again",
-     gtk_x11,
+     gtk,
      {second_filter, choose("both"), enter, choose("both"), enter, cancel},
      "@/both.txt, 1, 6\n@/both.ext, 1, 6\n"},
     // KDE's takes no such name: the file it lists last tells the filter in force.

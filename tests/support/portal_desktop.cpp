@@ -123,6 +123,43 @@ std::vector<SwayWindow> sway_windows(const PortalDesktop &desktop)
 
 } // namespace
 
+// tests/support/wayland_pointer, run as the desktop's user, one click a line.
+WaylandPointer::WaylandPointer(const PortalDesktop &desktop, const std::string &program, int width, int height)
+{
+    int to[2], from[2];
+    if (pipe(to) != 0 || pipe(from) != 0)
+        throw StepFailed("pipe");
+    int null = open("/dev/null", O_WRONLY);
+    pid = spawn({desktop.command({program, std::to_string(width), std::to_string(height)}), {}, desktop.env, to[0],
+                 from[1], null});
+    close(null);
+    close(to[0]);
+    close(from[1]);
+    input = to[1];
+    output = from[0];
+    fcntl(input, F_SETFD, FD_CLOEXEC);
+    fcntl(output, F_SETFD, FD_CLOEXEC);
+    if (read_line(output, 10s) != "ready") {
+        close(input);
+        close(output);
+        wait_exit(pid, 0ms);
+        throw StepFailed("the Wayland pointer did not start");
+    }
+}
+
+WaylandPointer::~WaylandPointer()
+{
+    close(input);
+    close(output);
+    wait_exit(pid, 5s);
+}
+
+bool WaylandPointer::click(int x, int y)
+{
+    std::string line = std::to_string(x) + " " + std::to_string(y) + "\n";
+    return write(input, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && read_line(output, 10s) == "ok";
+}
+
 const char *desktop_name(Desktop desktop)
 {
     switch (desktop) {
@@ -193,6 +230,7 @@ PortalDesktop::~PortalDesktop()
 
 void PortalDesktop::stop()
 {
+    pointer.reset();
     stop_bus();
     if (sway_pid > 0) {
         kill(sway_pid, SIGTERM);
@@ -205,7 +243,7 @@ void PortalDesktop::stop()
 
 void PortalDesktop::start_x11()
 {
-    x_server = std::make_unique<XServer>("1280x1024x24");
+    x_server = std::make_unique<XServer>(std::to_string(screen_width) + "x" + std::to_string(screen_height) + "x24");
     if (x_server->display().empty())
         throw StepFailed("Xvfb did not start");
     env.insert(env.begin(), {"DISPLAY", x_server->display()});
@@ -214,7 +252,8 @@ void PortalDesktop::start_x11()
 // Headless, with no X server; up once its Wayland and IPC sockets are.
 void PortalDesktop::start_sway()
 {
-    std::ofstream(root / "sway.conf") << "xwayland disable\noutput HEADLESS-1 resolution 1280x1024\n";
+    std::ofstream(root / "sway.conf") << "xwayland disable\noutput HEADLESS-1 resolution " << screen_width << "x"
+                                      << screen_height << "\n";
     Env sway_env = env;
     sway_env.insert(sway_env.end(), {{"WLR_BACKENDS", "headless"}, {"WLR_LIBINPUT_NO_DEVICES", "1"},
                                      {"WLR_RENDERER", "pixman"}});
@@ -236,6 +275,9 @@ void PortalDesktop::start_sway()
         throw StepFailed("sway did not start: " + read_file(root / "sway.log"));
     }
     env.insert(env.begin(), {{"WAYLAND_DISPLAY", display}, {"SWAYSOCK", (root / "runtime" / ipc).string()}});
+#ifdef WAYLAND_POINTER
+    pointer = std::make_unique<WaylandPointer>(*this, WAYLAND_POINTER, screen_width, screen_height);
+#endif
 }
 
 std::vector<std::string> PortalDesktop::command(std::vector<std::string> argv) const
@@ -331,13 +373,11 @@ void PortalDesktop::click(const std::string &window, int x, int y) const
         run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
         return;
     }
-    for (const SwayWindow &shown : sway_windows(*this)) {
-        if (shown.id != window)
-            continue;
-        run({"swaymsg", "seat", "seat0", "cursor", "set", std::to_string(shown.x + x), std::to_string(shown.y + y)});
-        run({"swaymsg", "seat", "seat0", "cursor", "press", "button1"});
-        run({"swaymsg", "seat", "seat0", "cursor", "release", "button1"});
-    }
+    if (!pointer)
+        throw StepFailed("this Wayland desktop has no pointer: the tests were built without libwayland-dev");
+    for (const SwayWindow &shown : sway_windows(*this))
+        if (shown.id == window && !pointer->click(shown.x + x, shown.y + y))
+            throw StepFailed("the Wayland pointer did not click");
 }
 
 pid_t PortalDesktop::owner(const std::string &bus_name) const

@@ -39,6 +39,23 @@ struct WindowSize {
     int width = 0, height = 0;
 };
 
+class PortalDesktop;
+
+// A pointer for the Wayland desktop, whose headless compositor has none.
+class WaylandPointer {
+public:
+    WaylandPointer(const PortalDesktop &desktop, const std::string &program, int width, int height);
+    ~WaylandPointer();
+    WaylandPointer(const WaylandPointer &) = delete;
+    WaylandPointer &operator=(const WaylandPointer &) = delete;
+    // A click of the first button at x, y on the screen; true once taken.
+    bool click(int x, int y);
+
+private:
+    pid_t pid = -1;
+    int input = -1, output = -1;
+};
+
 class PortalDesktop {
 public:
     // Without the portal: a bus that has no portal to start.
@@ -81,7 +98,9 @@ private:
     void start_bus();
     void stop_bus();
     void stop();
+    static constexpr int screen_width = 1280, screen_height = 1024;
     std::unique_ptr<XServer> x_server;
+    std::unique_ptr<WaylandPointer> pointer;
     pid_t sway_pid = -1;
     pid_t bus_pid = -1;
 };
