@@ -295,6 +295,13 @@ std::string PortalDesktop::run(const std::vector<std::string> &argv) const
     return capture({command(argv), {}, env, -1, -1, null}, 10s);
 }
 
+bool PortalDesktop::may_run(const std::string &program) const
+{
+    int status = -1;
+    capture({command({"test", "-x", program}), {}, env}, 10s, &status);
+    return status == 0;
+}
+
 std::vector<std::string> PortalDesktop::windows(const std::string &title) const
 {
     std::vector<std::string> found;

@@ -72,6 +72,9 @@ public:
     std::vector<std::string> command(std::vector<std::string> argv) const;
     // Runs argv on this desktop to its end; its standard output.
     std::string run(const std::vector<std::string> &argv) const;
+    // Whether this desktop's user may run the program where it lies (on
+    // Wayland every folder above it must let others through).
+    bool may_run(const std::string &program) const;
 
     // The ids of the visible top-level windows titled exactly title, all
     // with "": X windows, or sway's containers.
