@@ -182,7 +182,7 @@ std::string missing_tools(Desktop desktop)
     return missing;
 }
 
-PortalDesktop::PortalDesktop(Desktop kind, bool with_portal) : desktop(kind)
+PortalDesktop::PortalDesktop(Desktop which, bool with_portal) : desktop(which)
 {
     root = make_temp_folder("portal_desktop");
     // The desktop's user reads the caller's files below it.

@@ -59,7 +59,7 @@ private:
 class PortalDesktop {
 public:
     // Without the portal: a bus that has no portal to start.
-    explicit PortalDesktop(Desktop desktop = Desktop::gtk_x11, bool with_portal = true);
+    explicit PortalDesktop(Desktop which = Desktop::gtk_x11, bool with_portal = true);
     ~PortalDesktop();
     PortalDesktop(const PortalDesktop &) = delete;
     PortalDesktop &operator=(const PortalDesktop &) = delete;
