@@ -20,10 +20,9 @@ namespace {
 const fs::path system_services = "/usr/share/dbus-1/services";
 const char *const portal_service = "org.freedesktop.portal.Desktop.service";
 
-const char *backend_service(Desktop desktop)
+std::string backend_service(Desktop desktop)
 {
-    return gtk_chooser(desktop) ? "org.freedesktop.impl.portal.desktop.gtk.service"
-                                : "org.freedesktop.impl.portal.desktop.kde.service";
+    return backend_bus_name(desktop) + std::string(".service");
 }
 
 std::vector<const char *> tools(Desktop desktop)
@@ -176,9 +175,9 @@ std::string missing_tools(Desktop desktop)
     for (const char *tool : tools(desktop))
         if (capture({{"sh", "-c", "command -v \"$0\"", tool}, {}, {}}, 10s).empty())
             missing += std::string(" ") + tool;
-    for (const char *service : {portal_service, backend_service(desktop)})
+    for (const std::string &service : {std::string(portal_service), backend_service(desktop)})
         if (!fs::exists(system_services / service))
-            missing += std::string(" ") + service;
+            missing += " " + service;
     return missing;
 }
 
@@ -202,7 +201,7 @@ PortalDesktop::PortalDesktop(Desktop which, bool with_portal) : desktop(which)
     for (const char *folder : {"services", "files"})
         fs::create_directories(root / folder);
     if (with_portal)
-        for (const char *service : {portal_service, backend_service(desktop)})
+        for (const std::string &service : {std::string(portal_service), backend_service(desktop)})
             fs::copy_file(system_services / service, root / "services" / service);
     for (const auto &setting : settings(desktop))
         env.push_back(setting);

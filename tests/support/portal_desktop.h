@@ -30,6 +30,12 @@ inline bool gtk_chooser(Desktop desktop)
     return desktop != Desktop::kde;
 }
 
+// The bus name of the desktop's chooser, the portal's backend.
+inline const char *backend_bus_name(Desktop desktop)
+{
+    return gtk_chooser(desktop) ? "org.freedesktop.impl.portal.desktop.gtk" : "org.freedesktop.impl.portal.desktop.kde";
+}
+
 // What the desktop needs that this machine lacks, each name after a space;
 // empty when nothing is missing.
 std::string missing_tools(Desktop desktop = Desktop::gtk_x11);
