@@ -391,8 +391,6 @@ protected:
         } catch (const StepFailed &failed) {
             FAIL() << "the private desktop " << desktop_name(which) << " did not start: " << failed.what();
         }
-        ASSERT_TRUE(desktop->may_run(openprobe))
-            << "the desktop's user cannot run " << openprobe << ": a folder above it is closed to others";
     }
 
     const Desktop which;

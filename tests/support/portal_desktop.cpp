@@ -283,22 +283,37 @@ std::vector<std::string> PortalDesktop::command(std::vector<std::string> argv) c
 {
     if (desktop != Desktop::gtk_wayland)
         return argv;
+    if (argv[0].find('/') != std::string::npos)
+        argv[0] = reachable(argv[0]);
     std::vector<std::string> as_user = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
     as_user.insert(as_user.end(), argv.begin(), argv.end());
     return as_user;
+}
+
+// The build tree may lie below a folder closed to others (a home, a
+// mktemp -d folder), so the desktop's user runs a copy of a built program,
+// laid out as built: bin/NAME, and lib/openprobe/ beside bin/ where the
+// program has its module there.
+std::string PortalDesktop::reachable(const std::string &program) const
+{
+    fs::path built = fs::absolute(program);
+    fs::path copy = root / "programs" / "bin" / built.filename();
+    if (fs::exists(copy))
+        return copy.string();
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(built, copy);
+    fs::path module = built.parent_path().parent_path() / "lib" / "openprobe";
+    if (fs::is_directory(module) && !fs::exists(root / "programs" / "lib" / "openprobe")) {
+        fs::create_directories(root / "programs" / "lib");
+        fs::copy(module, root / "programs" / "lib" / "openprobe", fs::copy_options::recursive);
+    }
+    return copy.string();
 }
 
 std::string PortalDesktop::run(const std::vector<std::string> &argv) const
 {
     static int null = open("/dev/null", O_WRONLY);
     return capture({command(argv), {}, env, -1, -1, null}, 10s);
-}
-
-bool PortalDesktop::may_run(const std::string &program) const
-{
-    int status = -1;
-    capture({command({"test", "-x", program}), {}, env}, 10s, &status);
-    return status == 0;
 }
 
 std::vector<std::string> PortalDesktop::windows(const std::string &title) const

@@ -74,13 +74,11 @@ public:
     void restart_bus();
 
     // argv as this desktop's programs run: on Wayland as the unprivileged
-    // user that owns the compositor and the bus (sway refuses root).
+    // user that owns the compositor and the bus (sway refuses root), a
+    // program named by its path from a copy that user may run.
     std::vector<std::string> command(std::vector<std::string> argv) const;
     // Runs argv on this desktop to its end; its standard output.
     std::string run(const std::vector<std::string> &argv) const;
-    // Whether this desktop's user may run the program where it lies (on
-    // Wayland every folder above it must let others through).
-    bool may_run(const std::string &program) const;
 
     // The ids of the visible top-level windows titled exactly title, all
     // with "": X windows, or sway's containers.
@@ -107,6 +105,7 @@ private:
     void start_bus();
     void stop_bus();
     void stop();
+    std::string reachable(const std::string &program) const;
     static constexpr int screen_width = 1280, screen_height = 1024;
     std::unique_ptr<XServer> x_server;
     std::unique_ptr<WaylandPointer> pointer;
