@@ -156,18 +156,48 @@ public:
         tmux(args);
     }
 
-    // A left click at a cell (1-based) as tmux reports it to the program: in
-    // the SGR encoding once the program has asked for it, else in the X10
-    // one, which cannot name a cell past 223 (tmux then sends nothing).
-    void click(int column, int row)
+    // The reports of a press and a release of the left button at a cell
+    // (1-based) as tmux sends them to the program: none while the program
+    // asks for no mouse reports; in the SGR encoding once it has asked for
+    // it, else in the X10 one, which cannot name a cell past 223 (tmux then
+    // sends none).
+    std::array<std::string, 2> left_button(int column, int row)
     {
+        if (show("#{mouse_any_flag}") != "1")
+            return {};
         if (show("#{mouse_sgr_flag}") == "1") {
-            std::string at = std::to_string(column) + ";" + std::to_string(row);
-            tmux({"send-keys", "-t", "probe", "-l", "\x1b[<0;" + at + "M\x1b[<0;" + at + "m"});
-        } else if (column <= 223 && row <= 223) {
-            std::string at = {static_cast<char>(32 + column), static_cast<char>(32 + row)};
-            tmux({"send-keys", "-t", "probe", "-l", "\x1b[M " + at + "\x1b[M#" + at});
+            std::string at = "\x1b[<0;" + std::to_string(column) + ";" + std::to_string(row);
+            return {at + "M", at + "m"};
         }
+        if (column > 223 || row > 223)
+            return {};
+        std::string at = {static_cast<char>(32 + column), static_cast<char>(32 + row)};
+        return {"\x1b[M " + at, "\x1b[M#" + at};
+    }
+
+    // Left clicks at a cell as a hand makes them, each press and its release
+    // apart, the presses `apart` from each other; tmux keeps the time.
+    void click(int column, int row, int times = 1, std::chrono::milliseconds apart = 0ms)
+    {
+        auto [press, release] = left_button(column, row);
+        if (press.empty())
+            return;
+        std::vector<std::string> args;
+        for (int click = 0; click < times; ++click) {
+            if (click > 0)
+                args.insert(args.end(), {";", "run-shell", "-d", seconds(std::max(apart - held, 0ms)), ";"});
+            args.insert(args.end(), {"send-keys", "-t", "probe", "-l", press, ";", "run-shell", "-d",
+                                     seconds(held), ";", "send-keys", "-t", "probe", "-l", release});
+        }
+        tmux(args);
+    }
+
+    // A double click whose four reports come in one write, as over ssh.
+    void double_click_in_one_write(int column, int row)
+    {
+        auto [press, release] = left_button(column, row);
+        if (!press.empty())
+            tmux({"send-keys", "-t", "probe", "-l", press + release + press + release});
     }
 
     // Polls the screen until the text is on it (shown) or gone from it.
@@ -217,6 +247,12 @@ public:
     std::string path(const std::string &name) { return (dir / name).string(); }
 
 private:
+    static constexpr std::chrono::milliseconds held = 50ms; // a click's press to its release
+    static std::string seconds(std::chrono::milliseconds ms)
+    {
+        return std::to_string(std::chrono::duration<double>(ms).count());
+    }
+
     fs::path dir;
     std::string socket;
     std::array<std::string, 3> commands; // before, openprobe, after
@@ -224,7 +260,7 @@ private:
 
 const std::string restored_modes = "screen 0 cursor 1 keys 00 mouse 00";
 
-enum class Do { keys, bytes, hex, split, click, wait_for, wait_gone, resize };
+enum class Do { keys, bytes, hex, split, click, double_click, double_click_in_one_write, wait_for, wait_gone, resize };
 
 struct Step {
     Do what;
@@ -237,6 +273,15 @@ Step hex(std::string bytes) { return {Do::hex, {std::move(bytes)}}; } // "1b 4f 
 // Bytes in two parts, the second 100 ms after the first (tmux keeps the time).
 Step split(std::string first, std::string second) { return {Do::split, {std::move(first), std::move(second)}}; }
 Step click(int column, int row) { return {Do::click, {std::to_string(column), std::to_string(row)}}; }
+// Two clicks, their presses so many ms apart.
+Step double_click(int column, int row, int apart_ms)
+{
+    return {Do::double_click, {std::to_string(column), std::to_string(row), std::to_string(apart_ms)}};
+}
+Step double_click_in_one_write(int column, int row)
+{
+    return {Do::double_click_in_one_write, {std::to_string(column), std::to_string(row)}};
+}
 Step wait_for(std::string text) { return {Do::wait_for, {std::move(text)}}; }
 Step wait_gone(std::string text) { return {Do::wait_gone, {std::move(text)}}; }
 Step resize(int width, int height) { return {Do::resize, {std::to_string(width), std::to_string(height)}}; }
@@ -267,6 +312,13 @@ void perform(Terminal &terminal, const Step &step)
         break;
     }
     case Do::click: terminal.click(std::stoi(step.args[0]), std::stoi(step.args[1])); break;
+    case Do::double_click:
+        terminal.click(std::stoi(step.args[0]), std::stoi(step.args[1]), 2,
+                       std::chrono::milliseconds(std::stoi(step.args[2])));
+        break;
+    case Do::double_click_in_one_write:
+        terminal.double_click_in_one_write(std::stoi(step.args[0]), std::stoi(step.args[1]));
+        break;
     case Do::wait_for: terminal.wait_for_text(step.args[0]); break;
     case Do::wait_gone: terminal.wait_for_text(step.args[0], false); break;
     case Do::resize:
@@ -523,6 +575,10 @@ std::vector<Step> after_fg(std::vector<std::string> then)
     return {dialog, keys({"C-z"}), wait_for("Stopped"), keys({"fg", "Enter"}), dialog, keys(std::move(then))};
 }
 
+// Press and release at column 5, row 5, twice: 32 plus the button (3 a
+// release), 32 plus the column, 32 plus the row.
+const std::string x10_double_click_on_5_5 = "1b 5b 4d 20 25 25 1b 5b 4d 23 25 25 1b 5b 4d 20 25 25 1b 5b 4d 23 25 25";
+
 const ScreenCase screen_cases[] = {
     // Alt-Up: the parent folder, whatever the terminal type.
     {"alt_up_xterm", in_sub("xterm"), {dialog, keys({"M-Up"})}, sub_marked, "sub/", in_name_box(4)},
@@ -573,6 +629,34 @@ const ScreenCase screen_cases[] = {
     // A click in the name box puts the cursor there (cell 3 of the box at 1-based column 20, row 11).
     {"a_click_in_the_name_box_moves_the_cursor", screen_60x14(), {dialog, keys({"notes"}), wait_for("[notes "),
      click(20, 11), keys({"x"})}, top_folder, "notxes", in_name_box(4)},
+    // A double click on sub/ opens it, also when its four reports come in
+    // one read (as over ssh); Alt-Up then comes back to the top folder.
+    {"double_click_in_one_write_xterm_256color", screen_60x14(),
+     {dialog, double_click_in_one_write(5, 5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
+    {"double_click_in_one_write_xterm", screen_60x14("xterm"),
+     {dialog, double_click_in_one_write(5, 5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
+    {"double_click_in_one_write_tmux_256color", screen_60x14("tmux-256color"),
+     {dialog, double_click_in_one_write(5, 5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
+    {"double_click_in_one_write_screen", screen_60x14("screen"),
+     {dialog, double_click_in_one_write(5, 5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
+    {"double_click_in_one_write_linux", screen_60x14("linux"),
+     {dialog, double_click_in_one_write(5, 5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
+    {"double_click_in_one_write_after_fg_xterm_256color", with_shell("xterm-256color"),
+     {dialog, keys({"C-z"}), wait_for("Stopped"), keys({"fg", "Enter"}), dialog, double_click_in_one_write(5, 5),
+      wait_for("inner.ext"), keys({"M-Up"})},
+     sub_marked, "sub/", "hidden"},
+    // The same in the X10 encoding, from a terminal that knows no other.
+    {"x10_double_click_in_one_write_tmux_256color", screen_60x14("tmux-256color"),
+     {dialog, hex(x10_double_click_on_5_5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
+    {"x10_double_click_in_one_write_xterm_256color", screen_60x14(),
+     {dialog, hex(x10_double_click_on_5_5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
+    // The platform's double-click time: presses 300 ms apart open, a second apart only mark.
+    {"presses_300_ms_apart_open_xterm_256color", screen_60x14(),
+     {dialog, double_click(5, 5, 300), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
+    {"presses_300_ms_apart_open_tmux_256color", screen_60x14("tmux-256color"),
+     {dialog, double_click(5, 5, 300), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
+    {"presses_a_second_apart_only_mark", screen_60x14(), {dialog, double_click(5, 5, 1000)}, sub_marked, "sub/",
+     "hidden"},
     // Typing on after a key that is no character in the locale.
     {"byte_e9_in_the_c_locale", in_locale("C"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
      in_name_box(5)},
@@ -1107,21 +1191,31 @@ TEST(terminal, a_report_on_the_terminal_is_escaped)
 }
 
 // The release of the click that ends a dialog comes after it: it must not
-// answer the program's wait, nor reach the shell. Curses decodes the SGR
-// reports where the description names them (xterm-256color), the dialog
-// where it names the X10 ones (tmux-256color).
+// answer the program's wait, nor reach the shell. The wait shows what it
+// has read: a leaked report there comes before the x typed into it.
 TEST(terminal, no_mouse_report_reaches_the_wait_or_the_shell)
 {
-    for (const char *term : {"xterm-256color", "tmux-256color"}) {
-        SCOPED_TRACE(term);
-        {
+    struct Ending {
+        const char *name;
+        std::function<void(Terminal &)> clicks; // on an 80x24 screen holding a.ext
+    };
+    const Ending endings[] = {
+        {"a double click that chooses", [](Terminal &terminal) { terminal.click(5, 5, 2, 100ms); }},
+        {"a click on Open", [](Terminal &terminal) {
+             terminal.keys({"a.ext"});
+             terminal.wait_for_text("[a.ext ");
+             terminal.click(17, 23);
+         }},
+    };
+    for (const char *term : {"xterm-256color", "xterm", "tmux-256color", "screen", "linux"}) {
+        for (const Ending &ending : endings) {
+            SCOPED_TRACE(std::string(term) + ", " + ending.name);
             Window setup = with_term(term);
             setup.files = {"a.ext"};
             Terminal terminal(setup);
             within(terminal, [&] {
                 terminal.wait_for_text("  a.ext");
-                terminal.click(5, 5);
-                terminal.click(5, 5); // a double click chooses
+                ending.clicks(terminal);
                 terminal.wait_for_screen(std::vector<std::string>(24), "0,0"); // the wait
                 terminal.keys({"x"}); // echoed: the wait still reads its line
                 std::vector<std::string> echoed = {"x"};
@@ -1134,18 +1228,17 @@ TEST(terminal, no_mouse_report_reaches_the_wait_or_the_shell)
             });
             expect_report(terminal, {"a.ext"});
         }
-        {
-            Window setup = with_shell(term);
-            setup.input = "/dev/null";
-            Terminal terminal(setup);
-            within(terminal, [&] {
-                terminal.wait_for_text("File name:");
-                terminal.click(29, 13); // Cancel, on a 60x14 screen
-                terminal.finish_in_shell(); // a report left on the command line would break it
-                EXPECT_EQ(terminal.status(), 0);
-                EXPECT_EQ(terminal.screen().find(";13"), std::string::npos) << terminal.screen();
-            });
-        }
+        SCOPED_TRACE(std::string(term) + ", a click on Cancel at the shell");
+        Window setup = with_shell(term);
+        setup.input = "/dev/null";
+        Terminal terminal(setup);
+        within(terminal, [&] {
+            terminal.wait_for_text("File name:");
+            terminal.click(29, 13); // Cancel, on a 60x14 screen
+            terminal.finish_in_shell(); // a report left on the command line would break it
+            EXPECT_EQ(terminal.status(), 0);
+            EXPECT_EQ(terminal.screen().find(";13"), std::string::npos) << terminal.screen();
+        });
     }
 }
 

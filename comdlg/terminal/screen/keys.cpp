@@ -48,9 +48,14 @@ Input bound(int code, unsigned place)
     return action ? act(*action) : Input{};
 }
 
-// The next key or byte, or ERR when none comes within the time (0: none waiting).
+// The next key or byte, or ERR when none comes within the time (0: none
+// waiting, -1: no limit).
 int key_within(int ms)
 {
+    // Curses would decode the terminal's mouse reports too, but it takes
+    // the reports that come in one read (a double click over ssh) for one;
+    // and it takes them back whenever it turns the mouse on (after fg).
+    keyok(KEY_MOUSE, FALSE);
     wtimeout(stdscr, ms);
     int key = wgetch(stdscr);
     wtimeout(stdscr, -1);
@@ -117,26 +122,52 @@ Input left_press(Keyboard &keyboard, int row, int column)
     return at_cell(twice ? Input::double_click : Input::click, row, column);
 }
 
-// A mouse report in the SGR encoding ("[<button;column;row" and M for a
-// press, m for a release), which curses decodes only where the terminal
-// description says the terminal sends it.
+// One report of the terminal's mouse: its button (0 the left one, 64 and
+// 65 the wheel), its cell from 1, and whether it is a press.
+Input mouse_report(Keyboard &keyboard, int button, int column, int row, bool press)
+{
+    Input input;
+    if (button == 0) {
+        keyboard.button_down = press;
+        if (press)
+            input = left_press(keyboard, row - 1, column - 1);
+    } else if (press && (button == 64 || button == 65)) {
+        input = act(button == 64 ? Action::wheel_up : Action::wheel_down);
+    }
+    input.mouse = true;
+    return input;
+}
+
+// A mouse report in the SGR encoding: "[<button;column;row", then M for a
+// press, m for a release.
 Input sgr_mouse(const std::string &sequence, Keyboard &keyboard)
 {
     int button = 0, column = 0, row = 0;
     char end = 0;
-    if (std::sscanf(sequence.c_str(), "[<%d;%d;%d%c", &button, &column, &row, &end) != 4 || end != 'M')
+    if (std::sscanf(sequence.c_str(), "[<%d;%d;%d%c", &button, &column, &row, &end) != 4)
         return {};
-    switch (button) {
-    case 0: return left_press(keyboard, row - 1, column - 1);
-    case 64: return act(Action::wheel_up);
-    case 65: return act(Action::wheel_down);
-    default: return {};
-    }
+    if (end != 'M' && end != 'm')
+        return {};
+    return mouse_report(keyboard, button, column, row, end == 'M');
 }
 
-// Curses gives presses only (it waits for no release): double clicks are
-// told here, as for the SGR reports, so a key typed after a click is never
-// held back or put before it.
+// A mouse report in the X10 encoding: after "[M", three bytes of 32 plus
+// the button (3 a release, of whichever button), the column and the row.
+Input x10_mouse(Keyboard &keyboard)
+{
+    int bytes[3];
+    for (int &byte : bytes) {
+        byte = key_within(key_gap_ms);
+        if (byte < 32 || byte > 0xff)
+            return {};
+    }
+    int button = bytes[0] - 32;
+    bool release = button == 3;
+    return mouse_report(keyboard, release ? 0 : button, bytes[1] - 32, bytes[2] - 32, !release);
+}
+
+// The console's mouse, which curses reads apart from the terminal's bytes
+// (the terminal's reports are decoded above, one at a time).
 Input curses_mouse(Keyboard &keyboard)
 {
     MEVENT mouse;
@@ -176,9 +207,34 @@ Input after_escape(Keyboard &keyboard)
     std::string sequence = prefix + control_sequence(next);
     if (sequence.compare(0, 2, "[<") == 0)
         return sgr_mouse(sequence, keyboard);
+    if (sequence == "[M")
+        return x10_mouse(keyboard);
     if (std::optional<Action> action = action_of_sequence(sequence))
         return act(*action);
     return {};
+}
+
+// What a key read from curses stands for.
+Input input_of(int key, Keyboard &keyboard)
+{
+    if (key == ERR)
+        return {};
+    if (key == KEY_RESIZE)
+        return at_cell(Input::resize, 0, 0);
+    if (key == KEY_MOUSE)
+        return curses_mouse(keyboard);
+    if (key == 0x1b)
+        return after_escape(keyboard);
+    for (const auto &[code, action] : keyboard.named)
+        if (key == code)
+            return act(action);
+    if (keyboard.erase > 0 && key == keyboard.erase)
+        return bound(KEY_BACKSPACE, keyboard.place);
+    if (std::optional<Action> action = action_of_code(key, keyboard.place))
+        return act(*action);
+    if (key < 0x20 || key >= KEY_MIN)
+        return {};
+    return act(typed(typed_character(key), static_cast<long>(now_ms())));
 }
 
 } // namespace
@@ -212,27 +268,14 @@ bool key_comes_within(int ms)
     return true;
 }
 
-Input read_input(Keyboard &keyboard)
+Input read_input(Keyboard &keyboard) { return input_of(key_within(-1), keyboard); }
+
+void read_the_release(Keyboard &keyboard)
 {
-    int key = wgetch(stdscr);
-    if (key == ERR)
-        return {};
-    if (key == KEY_RESIZE)
-        return at_cell(Input::resize, 0, 0);
-    if (key == KEY_MOUSE)
-        return curses_mouse(keyboard);
-    if (key == 0x1b)
-        return after_escape(keyboard);
-    for (const auto &[code, action] : keyboard.named)
-        if (key == code)
-            return act(action);
-    if (keyboard.erase > 0 && key == keyboard.erase)
-        return bound(KEY_BACKSPACE, keyboard.place);
-    if (std::optional<Action> action = action_of_code(key, keyboard.place))
-        return act(*action);
-    if (key < 0x20 || key >= KEY_MIN)
-        return {};
-    return act(typed(typed_character(key), static_cast<long>(now_ms())));
+    long long end = now_ms() + release_wait_ms;
+    for (long long left = release_wait_ms; keyboard.button_down && left > 0; left = end - now_ms())
+        if (!input_of(key_within(static_cast<int>(left)), keyboard).mouse)
+            return;
 }
 
 } // namespace comdlg

@@ -15,6 +15,7 @@ struct Input {
     enum Kind { nothing, act, click, double_click, redraw, resize } kind = nothing;
     Event event; // act
     int row = 0, column = 0;            // click, double_click: the cell, from 0
+    bool mouse = false;                 // read from a mouse report
 };
 
 // What reading keys needs to remember.
@@ -24,6 +25,7 @@ struct Keyboard {
     int erase = 0;                // the terminal's own erase character (stty erase), which is Backspace
     long long last_click_ms = -1;
     int last_click_row = -1;
+    bool button_down = false; // a press of the left button was read, its release not yet
 };
 
 // Once the screen is set up.
@@ -31,6 +33,12 @@ Keyboard open_keyboard();
 
 // Waits for the next key, mouse report or change of size (COLS and LINES tell the new one).
 Input read_input(Keyboard &keyboard);
+
+// Reads the release of the left button when its press was read and the
+// release was not, with the reports before it, for at most release_wait_ms:
+// a report left behind would reach whatever reads the terminal next.
+// Anything else that comes first ends the wait.
+void read_the_release(Keyboard &keyboard);
 
 // Whether a key comes within ms (0: whether one is there already); it stays
 // to be read.

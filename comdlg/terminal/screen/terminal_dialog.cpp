@@ -9,7 +9,6 @@
 #include "terminal_modes.h"
 #include "tunables.h"
 
-#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -79,6 +78,8 @@ public:
     void keep_escape() override { kept_.push_back(escape()); }
     // Where the dialog is, for the keys that depend on it.
     void at(unsigned place) { keyboard_.place = place; }
+    // Before the terminal is given back.
+    void read_the_release() { comdlg::read_the_release(keyboard_); }
 
     bool any_kept() const { return !kept_.empty(); }
     // The next key: one kept, or one read now.
@@ -150,49 +151,6 @@ std::optional<Event> event_of(Input &input, const Frame &frame, bool utf8)
     return std::nullopt;
 }
 
-enum class Report { release, press, none };
-
-// After "ESC [": the rest of an SGR mouse report ("<0;5;15m"), which
-// curses leaves to the dialog where the description names the X10 mouse.
-Report sgr_report()
-{
-    if (wgetch(stdscr) != '<')
-        return Report::none;
-    for (int c = wgetch(stdscr); c != ERR; c = wgetch(stdscr)) {
-        if (c == 'm' || c == 'M')
-            return c == 'm' ? Report::release : Report::press;
-        if (!std::isdigit(c) && c != ';')
-            return Report::none;
-    }
-    return Report::none;
-}
-
-// The next mouse report, read within ms.
-Report next_report(int ms)
-{
-    wtimeout(stdscr, ms);
-    int key = wgetch(stdscr);
-    wtimeout(stdscr, key_gap_ms);
-    if (key == KEY_MOUSE) {
-        MEVENT mouse;
-        return getmouse(&mouse) == OK && (mouse.bstate & BUTTON1_RELEASED) ? Report::release : Report::press;
-    }
-    return key == 0x1b && wgetch(stdscr) == '[' ? sgr_report() : Report::none;
-}
-
-// The release of the click that ended the dialog is still to come where
-// the dialog decodes the reports itself (curses reads and drops a release
-// it decodes): it is read here, with any mouse report before it, so that
-// no report reaches the program's standard input or the shell. Reading
-// stops at the release, at anything that is no mouse report, or when the
-// button stays down.
-void drop_the_release()
-{
-    mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
-    while (next_report(release_wait_ms) == Report::press)
-        continue;
-}
-
 Step run_loop(DialogState &state, TerminalKeys &keys, bool sgr_requested)
 {
     Following following;
@@ -229,8 +187,7 @@ Step run_loop(DialogState &state, TerminalKeys &keys, bool sgr_requested)
         Step step = apply(state, *event);
         if (step.outcome == Outcome::stay)
             continue;
-        if (sgr_requested && (input.kind == Input::click || input.kind == Input::double_click))
-            drop_the_release();
+        keys.read_the_release();
         return step;
     }
 }
