@@ -115,10 +115,10 @@ void check_frame(const DialogState &state)
 
 void check_state(const DialogState &state)
 {
-    check(!state.list.marked || state.list.mark < row_count(state), "the mark is in the list");
+    check(!state.list.marked || state.list.mark < row_count(state.folder), "the mark is in the list");
     check(state.name.cursor <= state.name.text.size() && on_a_character_start(state.name.text, state.name.cursor),
           "the cursor is on a character");
-    check(!state.folder.empty() && state.folder[0] == '/' && normalize(state.folder) == state.folder,
+    check(!state.folder.path.empty() && state.folder.path[0] == '/' && normalize(state.folder.path) == state.folder.path,
           "the folder shown is absolute and normalized");
     check(state.types.filter < std::max<size_t>(state.types.filters.size(), 1), "the filter is one of the pairs");
 }

@@ -33,9 +33,9 @@ std::string marked(const DialogState &state)
 {
     if (!state.list.marked)
         return "(none)";
-    if (has_parent_row(state) && state.list.mark == 0)
+    if (has_parent_row(state.folder) && state.list.mark == 0)
         return "..";
-    return std::string(row_entry(state, state.list.mark).name);
+    return std::string(row_entry(state.folder, state.list.mark).name);
 }
 
 // A folder for jumping: names sharing their starts.
@@ -139,14 +139,14 @@ TEST_P(Complete, completes_as_far_as_the_names_agree)
     apply(state, key(Action::complete));
     EXPECT_EQ(state.name.text, rooted(row.completed));
     EXPECT_EQ(state.name.cursor, state.name.text.size());
-    EXPECT_EQ(state.folder, row.shown.empty() ? jump_folder() : rooted(row.shown));
+    EXPECT_EQ(state.folder.path, row.shown.empty() ? jump_folder() : rooted(row.shown));
     std::vector<std::string> listed;
-    for (size_t i = 0; i < state.listing.size() && !row.listed.empty(); ++i)
-        listed.emplace_back(state.listing[i].name);
+    for (size_t i = 0; i < state.folder.listing.size() && !row.listed.empty(); ++i)
+        listed.emplace_back(state.folder.listing[i].name);
     EXPECT_EQ(listed, row.listed);
     if (!row.listed.empty()) {
         apply(state, key(Action::backspace)); // editing ends the candidates
-        EXPECT_EQ(state.listing.size(), row.after_edit);
+        EXPECT_EQ(state.folder.listing.size(), row.after_edit);
     }
 }
 
@@ -198,16 +198,16 @@ TEST(browsing, a_change_on_disk_is_read_and_nothing_else_is)
     std::ofstream(folder + "/a.txt") << "x\n";
     DialogState state = start(folder, 1);
     apply(state, sized(120, 24));
-    std::shared_ptr<const Folder> read = state.listing.folder;
-    state.details[state.listing.shown[0]].size = 999; // a size that is no longer so
+    std::shared_ptr<const Folder> read = state.folder.listing.folder;
+    state.folder.details[state.folder.listing.shown[0]].size = 999; // a size that is no longer so
     apply(state, key(Action::folder_changed));
-    EXPECT_EQ(state.listing.folder, read) << "unchanged: not read again";
-    EXPECT_EQ(state.details[state.listing.shown[0]].size, 2) << "a file's size changes no folder's time";
+    EXPECT_EQ(state.folder.listing.folder, read) << "unchanged: not read again";
+    EXPECT_EQ(state.folder.details[state.folder.listing.shown[0]].size, 2) << "a file's size changes no folder's time";
     std::ofstream(folder + "/b.txt") << "x\n";
     timespec later[2] = {{read->modified.tv_sec + 2, 0}, {read->modified.tv_sec + 2, 0}};
     utimensat(AT_FDCWD, folder.c_str(), later, 0);
     apply(state, key(Action::folder_changed));
-    EXPECT_EQ(state.listing.size(), 2u);
+    EXPECT_EQ(state.folder.listing.size(), 2u);
 }
 
 TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
@@ -220,8 +220,8 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
     apply(state, key(Action::last)); // d.txt
     apply(state, typed("x")); // replaces the marked name
     state.help.shown = true;
-    uint32_t d_item = state.listing.shown[2];
-    state.details[d_item].size = 12345; // as if d.txt had been looked at with that size
+    uint32_t d_item = state.folder.listing.shown[2];
+    state.folder.details[d_item].size = 12345; // as if d.txt had been looked at with that size
     std::ofstream(folder + "/b.txt") << "x\n";
     std::remove((folder + "/a.txt").c_str());
     apply(state, changed_on_disk({"b.txt", "a.txt"}));
@@ -229,7 +229,7 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
     EXPECT_EQ(marked(state), "d.txt");
     EXPECT_EQ(state.name.text, "x");
     EXPECT_TRUE(state.help.shown) << "a change on disk is no key";
-    EXPECT_EQ(state.details[state.listing.shown[2]].size, 12345) << "what did not change is not looked at again";
+    EXPECT_EQ(state.folder.details[state.folder.listing.shown[2]].size, 12345) << "what did not change is not looked at again";
 }
 
 // A new entry that neither a watch nor the folder's time tells, as in /proc:
@@ -242,19 +242,19 @@ TEST(browsing, refresh_reads_the_folder_even_when_nothing_told_a_change)
         std::ofstream(folder + "/a.txt") << "x\n";
         DialogState state = start(folder, 1);
         apply(state, sized(120, 24));
-        std::shared_ptr<const Folder> read = state.listing.folder;
-        state.details[state.listing.shown[0]].size = 999; // a size that is no longer so
+        std::shared_ptr<const Folder> read = state.folder.listing.folder;
+        state.folder.details[state.folder.listing.shown[0]].size = 999; // a size that is no longer so
         std::ofstream(folder + "/b.txt") << "x\n";
         timespec before[2] = {read->modified, read->modified};
         utimensat(AT_FDCWD, folder.c_str(), before, 0);
         if (!watched) {
             apply(state, key(Action::folder_changed)); // the look at the time
             ASSERT_EQ(names(state), (std::vector<std::string>{"a.txt"})) << "the time did not move";
-            state.details[state.listing.shown[0]].size = 999;
+            state.folder.details[state.folder.listing.shown[0]].size = 999;
         }
         apply(state, key(Action::refresh));
         EXPECT_EQ(names(state), (std::vector<std::string>{"a.txt", "b.txt"})) << watched;
-        EXPECT_EQ(state.details[state.listing.shown[0]].size, 2) << "sizes are looked at again";
+        EXPECT_EQ(state.folder.details[state.folder.listing.shown[0]].size, 2) << "sizes are looked at again";
     }
 }
 
@@ -273,11 +273,11 @@ TEST(browsing, a_folder_gone_while_shown_shows_no_rows_and_up_lands_on_a_usable_
         std::filesystem::remove_all(folder);
         apply(state, seen);
         EXPECT_EQ(state.message, "Cannot read " + folder + ": No such file or directory");
-        EXPECT_EQ(row_count(state), 1u) << "only ..";
+        EXPECT_EQ(row_count(state.folder), 1u) << "only ..";
         EXPECT_EQ(marked(state), "..");
         apply(state, key(Action::enter)); // closes the message
         apply(state, key(Action::parent));
-        EXPECT_EQ(state.folder, parent);
+        EXPECT_EQ(state.folder.path, parent);
         EXPECT_EQ(marked(state), "other.txt");
         EXPECT_EQ(state.name.text, "other.txt");
         EXPECT_EQ(apply(state, key(Action::enter)).path, parent + "/other.txt");
@@ -297,7 +297,7 @@ TEST(browsing, a_folder_made_unreadable_while_shown_leaves_a_message_and_the_lis
         DialogState state = start(folder, 1);
         std::filesystem::permissions(folder, std::filesystem::perms::none);
         apply(state, key(Action::refresh));
-        return state.message == "Cannot read " + folder + ": Permission denied" && state.listing.size() == 1;
+        return state.message == "Cannot read " + folder + ": Permission denied" && state.folder.listing.size() == 1;
     }));
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
 }

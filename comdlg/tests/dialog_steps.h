@@ -20,7 +20,7 @@ inline comdlg::Event sized(int width, int height)
 inline std::vector<std::string> names(const comdlg::DialogState &state)
 {
     std::vector<std::string> shown;
-    for (size_t i = 0; i < state.listing.size(); ++i)
-        shown.emplace_back(state.listing[i].name);
+    for (size_t i = 0; i < state.folder.listing.size(); ++i)
+        shown.emplace_back(state.folder.listing[i].name);
     return shown;
 }

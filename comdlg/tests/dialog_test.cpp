@@ -138,7 +138,7 @@ TEST_P(DialogSteps, end_where_the_keys_lead)
     if (row.outcome == Outcome::choose) {
         EXPECT_EQ(step.path, tree::at(row.path));
     }
-    EXPECT_EQ(state.folder, row.shown.empty() ? tree::root() : tree::at(row.shown));
+    EXPECT_EQ(state.folder.path, row.shown.empty() ? tree::root() : tree::at(row.shown));
     EXPECT_EQ(state.name.text, row.text);
     EXPECT_EQ(state.message, row.message);
 }
@@ -199,7 +199,7 @@ TEST(dialog, a_folder_that_cannot_be_read_leaves_the_dialog_where_it_was)
     DialogState state = start("");
     apply(state, typed("loop_a/"));
     apply(state, key(Action::enter));
-    EXPECT_EQ(state.folder, tree::root());
+    EXPECT_EQ(state.folder.path, tree::root());
     EXPECT_EQ(state.message, "Path does not exist");
 }
 
@@ -252,8 +252,8 @@ TEST(dialog, paging_keeps_the_selection_on_screen)
     EXPECT_EQ(state.list.mark, 7u);
     EXPECT_EQ(state.list.top, 4u);
     apply(state, key(Action::last));
-    EXPECT_EQ(state.list.mark, row_count(state) - 1);
-    EXPECT_EQ(state.list.top, row_count(state) - 4);
+    EXPECT_EQ(state.list.mark, row_count(state.folder) - 1);
+    EXPECT_EQ(state.list.top, row_count(state.folder) - 4);
     apply(state, key(Action::first));
     EXPECT_EQ(state.list.top, 0u);
 }
@@ -275,11 +275,11 @@ TEST(dialog, the_first_screenful_is_ordered_first_and_the_rest_when_needed)
         std::ofstream(folder + "/f" + std::to_string(i) + ".ext") << "x\n";
     Request request{two_pairs, 0, "Open", "", "txt", 0};
     DialogState state = open_dialog(request, folder, tree::at("sub"));
-    EXPECT_EQ(state.listing.ordered, 16u) << "80x24 shows 16 rows";
+    EXPECT_EQ(state.folder.listing.ordered, 16u) << "80x24 shows 16 rows";
     apply(state, sized(80, 20));
-    EXPECT_EQ(state.listing.ordered, 16u) << "fewer rows need no more order";
+    EXPECT_EQ(state.folder.listing.ordered, 16u) << "fewer rows need no more order";
     apply(state, sized(80, 60));
-    EXPECT_EQ(state.listing.ordered, state.listing.size());
+    EXPECT_EQ(state.folder.listing.ordered, state.folder.listing.size());
 }
 
 TEST(dialog, shrinking_keeps_the_mark_in_view)
@@ -296,27 +296,27 @@ TEST(dialog, shrinking_keeps_the_mark_in_view)
 TEST(dialog, filters_and_dot_files_are_applied_to_the_folder_read)
 {
     DialogState state = start("");
-    std::shared_ptr<const Folder> read = state.listing.folder;
+    std::shared_ptr<const Folder> read = state.folder.listing.folder;
     apply(state, key(Action::next_part));
     apply(state, key(Action::down));
     apply(state, key(Action::toggle_hidden));
-    EXPECT_EQ(state.listing.folder, read);
+    EXPECT_EQ(state.folder.listing.folder, read);
     EXPECT_EQ(names(state).front(), ".hidden_dir");
 }
 
 TEST(dialog, going_back_up_reuses_the_folder_left)
 {
     DialogState state = start("");
-    std::shared_ptr<const Folder> root = state.listing.folder;
+    std::shared_ptr<const Folder> root = state.folder.listing.folder;
     apply(state, typed("sub"));
     apply(state, enter);
-    ASSERT_EQ(state.folder, tree::at("sub"));
+    ASSERT_EQ(state.folder.path, tree::at("sub"));
     apply(state, key(Action::parent));
-    EXPECT_EQ(state.listing.folder, root) << "the root did not change: not read again";
+    EXPECT_EQ(state.folder.listing.folder, root) << "the root did not change: not read again";
     apply(state, typed("sub"));
     apply(state, enter);
     apply(state, key(Action::parent));
-    EXPECT_EQ(state.listing.folder, root);
+    EXPECT_EQ(state.folder.listing.folder, root);
 }
 
 // /proc makes a folder for each new process and moves no folder's time:
@@ -326,15 +326,15 @@ TEST(dialog, going_back_up_in_proc_reads_it_again)
     DialogState state = start("");
     apply(state, typed("/proc/self"));
     apply(state, enter);
-    ASSERT_EQ(state.folder, "/proc/self");
+    ASSERT_EQ(state.folder.path, "/proc/self");
     apply(state, key(Action::parent));
-    std::shared_ptr<const Folder> proc = state.listing.folder;
+    std::shared_ptr<const Folder> proc = state.folder.listing.folder;
     apply(state, key(Action::clear_name));
     apply(state, typed("/proc/self"));
     apply(state, enter);
-    ASSERT_EQ(state.folder, "/proc/self");
+    ASSERT_EQ(state.folder.path, "/proc/self");
     apply(state, key(Action::parent));
-    EXPECT_NE(state.listing.folder, proc);
+    EXPECT_NE(state.folder.listing.folder, proc);
 }
 
 TEST(frame, clicks_map_through_the_geometry)

@@ -36,9 +36,9 @@ DialogState hand_made(int width, int height, const std::vector<Named> &entries)
     for (const Named &entry : entries)
         add_entry(*folder, entry.name, entry.type, entry.folder);
     DialogState state;
-    state.folder = "/home/ann/data";
+    state.folder.path = "/home/ann/data";
     state.types.filters = two_pairs;
-    state.listing = show_folder(folder, {});
+    state.folder.listing = show_folder(folder, {});
     state.screen = screen_of(width, height);
     return state;
 }
@@ -79,8 +79,8 @@ void add_details(DialogState &state)
     setenv("TZ", "UTC", 1);
     tzset();
     const long long sizes[] = {4096, 4096, 1536, 5 * 1024 * 1024 + 1, 0, 0, 0, 0};
-    for (uint32_t item = 0; item < state.listing.folder->items.size(); ++item)
-        state.details[item] = {true, sizes[item], 1781600000 + 86400 * static_cast<time_t>(item)};
+    for (uint32_t item = 0; item < state.folder.listing.folder->items.size(); ++item)
+        state.folder.details[item] = {true, sizes[item], 1781600000 + 86400 * static_cast<time_t>(item)};
 }
 
 struct FrameRow {
@@ -357,8 +357,8 @@ const FrameRow frame_rows[] = {
     {"a_message_wraps_onto_more_rows",
      [] {
          DialogState state = hand_made(40, 12, small_tree);
-         state.folder = "/home/ann/projects/2026/quarterly-reports/final";
-         state.message = "Cannot open " + state.folder + "/locked: Permission denied";
+         state.folder.path = "/home/ann/projects/2026/quarterly-reports/final";
+         state.message = "Cannot open " + state.folder.path + "/locked: Permission denied";
          return state;
      },
      {
@@ -604,10 +604,10 @@ const FrameRow frame_rows[] = {
     {"candidates_of_a_completion",
      [] {
          DialogState state = hand_made(60, 14, small_tree);
-         state.completing = "p";
+         state.folder.completing = "p";
          state.name.text = "p";
          state.name.cursor = 1;
-         state.listing = show_folder(state.listing.folder, {nullptr, false, "p"});
+         state.folder.listing = show_folder(state.folder.listing.folder, {nullptr, false, "p"});
          return state;
      },
      {
@@ -631,10 +631,10 @@ const FrameRow frame_rows[] = {
     {"candidates_of_a_completion_at_40_columns",
      [] {
          DialogState state = hand_made(40, 12, small_tree);
-         state.completing = "plan";
+         state.folder.completing = "plan";
          state.name.text = "plan";
          state.name.cursor = 4;
-         state.listing = show_folder(state.listing.folder, {nullptr, false, "plan"});
+         state.folder.listing = show_folder(state.folder.listing.folder, {nullptr, false, "plan"});
          return state;
      },
      {

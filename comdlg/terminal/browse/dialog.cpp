@@ -1,296 +1,16 @@
 #include "dialog.h"
 
+#include "browsing.h"
+
 #include "path.h"
-#include "printable.h"
 #include "text.h"
-#include "tunables.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <iterator>
-#include <strings.h>
-#include <sys/stat.h>
 
 namespace comdlg {
 
 namespace {
-
-
-size_t list_rows(const DialogState &state)
-{
-    return state.screen.list_rows;
-}
-
-ListOptions options(const DialogState &state)
-{
-    return {current_filter(state.types), state.show_hidden, state.completing};
-}
-
-std::string join(const std::string &folder, std::string_view name)
-{
-    return folder + (folder == "/" ? "" : "/") + std::string(name);
-}
-
-// Stats the entries on screen that have not been, when details are shown.
-void look_at_rows_on_screen(DialogState &state)
-{
-    if (!state.screen.details)
-        return;
-    size_t end = std::min(state.list.top + list_rows(state), std::min(row_count(state), state.listing.ordered + has_parent_row(state)));
-    for (size_t row = state.list.top; row < end; ++row) {
-        if (has_parent_row(state) && row == 0)
-            continue;
-        uint32_t item = state.listing.shown[row - has_parent_row(state)];
-        Details &details = state.details[item];
-        if (details.known)
-            continue;
-        struct stat info;
-        std::string path = join(state.folder, entry_of(*state.listing.folder, item).name);
-        if (stat(path.c_str(), &info) == 0 || lstat(path.c_str(), &info) == 0)
-            details = {true, static_cast<long long>(info.st_size), info.st_mtim.tv_sec};
-        else
-            details.known = true;
-    }
-}
-
-Rows rows_of(const DialogState &state)
-{
-    return {row_count(state), list_rows(state), has_parent_row(state)};
-}
-
-void keep_selection_visible(DialogState &state)
-{
-    keep_mark_in_view(state.list, rows_of(state));
-}
-
-// Rows drawn before the rest of a listing is put in order.
-size_t first_screenful(const DialogState &state)
-{
-    return std::max<size_t>(1, list_rows(state));
-}
-
-// Shows a listing with the mark reset.
-void show(DialogState &state, Listing listing)
-{
-    if (listing.folder != state.listing.folder)
-        state.details.clear();
-    state.list.mark = state.list.top = 0;
-    state.list.marked = false;
-    state.listing = std::move(listing);
-}
-
-// Shows a folder's entries with the mark reset; the first screenful in order.
-void show(DialogState &state, std::shared_ptr<const Folder> folder)
-{
-    show(state, show_folder(std::move(folder), options(state), first_screenful(state)));
-}
-
-void set_name(DialogState &state, std::string name, bool edited)
-{
-    set_text(state.name, std::move(name), edited);
-}
-
-// The row of a name in the list, if it is there.
-std::optional<size_t> row_named(DialogState &state, std::string_view name)
-{
-    order_rest(state.listing);
-    for (size_t i = 0; i < state.listing.size(); ++i)
-        if (state.listing[i].name == name)
-            return i + has_parent_row(state);
-    return std::nullopt;
-}
-
-void mark_row(DialogState &state, size_t row)
-{
-    mark_row(state.list, row, rows_of(state));
-}
-
-// Marking an entry puts its name in the box, so the box shows what Enter takes.
-void select(DialogState &state, size_t row)
-{
-    if (row_count(state) == 0)
-        return;
-    mark_row(state, row);
-    if (has_parent_row(state) && state.list.mark == 0) {
-        set_name(state, "../", false);
-        return;
-    }
-    Entry entry = row_entry(state, state.list.mark);
-    set_name(state, std::string(entry.name) + (entry.folder ? "/" : ""), false);
-}
-
-// Shows the folder read last again, as after a change of filter.
-void reload(DialogState &state)
-{
-    show(state, state.listing.folder);
-}
-
-std::shared_ptr<const Folder> read(const DialogState &state, const std::string &path)
-{
-    if (state.left.folder && state.left.path == path && unchanged(*state.left.folder, path))
-        return state.left.folder;
-    return read_folder(path, state.interrupted);
-}
-
-void end_completion(DialogState &state)
-{
-    if (state.completing.empty())
-        return;
-    state.completing.clear();
-    reload(state);
-}
-
-// Shows another folder; one that cannot be read leaves the dialog where it was.
-bool enter_folder(DialogState &state, const std::string &path)
-{
-    std::shared_ptr<const Folder> folder = read(state, path);
-    if (folder->interrupted)
-        return false;
-    if (folder->error) {
-        state.message = "Cannot open " + printable(path) + ": " + std::strerror(folder->error);
-        return false;
-    }
-    state.left = {state.folder, state.listing.folder};
-    state.folder = path;
-    state.completing.clear();
-    show(state, std::move(folder));
-    return true;
-}
-
-// Up one folder, the mark on the folder just left; on the first entry when
-// that folder is gone.
-void go_up(DialogState &state)
-{
-    if (state.folder == "/")
-        return;
-    std::string left = state.folder;
-    if (!enter_folder(state, parent_of(left)) || row_count(state) == 0)
-        return;
-    std::optional<size_t> row = row_named(state, std::string_view(left).substr(left.rfind('/') + 1));
-    size_t first = has_parent_row(state) && row_count(state) > 1 ? 1 : 0;
-    if (state.name.edited)
-        mark_row(state, row.value_or(first));
-    else
-        select(state, row.value_or(first));
-}
-
-// The mark by its name, to keep it there while the list changes under it.
-struct KeptMark {
-    bool marked;
-    std::string name; // empty on ".."
-    size_t top;
-};
-
-KeptMark keep_mark(const DialogState &state)
-{
-    bool marked = state.list.marked, on_parent = marked && has_parent_row(state) && state.list.mark == 0;
-    std::string name = marked && !on_parent ? std::string(row_entry(state, state.list.mark).name) : "";
-    return {marked, name, state.list.top};
-}
-
-// The mark on the same name again, the first row shown and the text in the
-// box as they were. A marked name that is gone leaves nothing marked: Enter
-// then takes the box's text, and no entry the user did not mark.
-void restore_mark(DialogState &state, const KeptMark &kept)
-{
-    state.list.top = kept.top;
-    std::optional<size_t> row;
-    if (kept.marked && kept.name.empty())
-        row = has_parent_row(state) ? std::optional<size_t>(0) : std::nullopt;
-    else if (kept.marked)
-        row = row_named(state, kept.name);
-    state.list.marked = false;
-    if (row)
-        mark_row(state, *row);
-    else
-        keep_selection_visible(state);
-}
-
-void cannot_read_shown(DialogState &state, int error)
-{
-    state.message = "Cannot read " + printable(state.folder) + ": " + std::strerror(error);
-}
-
-// A folder that is gone shows no rows to choose; one that can no longer be
-// read keeps the list as it was read.
-bool is_gone(int error)
-{
-    return error == ENOENT || error == ENOTDIR;
-}
-
-void show_gone(DialogState &state, int error)
-{
-    auto gone = std::make_shared<Folder>();
-    gone->error = error;
-    KeptMark kept = keep_mark(state);
-    show(state, std::shared_ptr<const Folder>(std::move(gone)));
-    restore_mark(state, kept);
-}
-
-// Reads the folder shown again.
-void reread(DialogState &state)
-{
-    std::shared_ptr<const Folder> folder = read_folder(state.folder, state.interrupted);
-    if (folder->interrupted)
-        return;
-    if (folder->error) {
-        cannot_read_shown(state, folder->error);
-        if (is_gone(folder->error))
-            show_gone(state, folder->error);
-        return;
-    }
-    KeptMark kept = keep_mark(state);
-    show(state, std::move(folder));
-    restore_mark(state, kept);
-}
-
-// What the watch saw: only the changed names are looked at again.
-void follow_changes(DialogState &state, const std::vector<std::string> &names)
-{
-    KeptMark kept = keep_mark(state);
-    order_rest(state.listing); // while its folder is as it was
-    FolderUpdate update = update_folder(std::move(state.listing.folder), state.folder, names);
-    if (update.error) {
-        state.listing.folder = std::move(update.folder);
-        cannot_read_shown(state, update.error);
-        if (is_gone(update.error))
-            show_gone(state, update.error);
-        return;
-    }
-    follow_update(state.listing, update, options(state));
-    std::map<uint32_t, Details> details;
-    for (const auto &[item, seen] : state.details)
-        if (uint32_t now = update.item(item); now != FolderUpdate::gone)
-            details.emplace(now, seen);
-    state.details = std::move(details);
-    restore_mark(state, kept);
-}
-
-// A change told without names (the watch's start, a missed event, a look
-// without a watch) may have changed a file's size or date: the folder's
-// time moves only when entries come or go.
-void folder_changed(DialogState &state, const std::vector<std::string> &names)
-{
-    if (names.empty()) {
-        state.details.clear();
-        if (!unchanged(*state.listing.folder, state.folder))
-            reread(state);
-    } else if (names.size() > changes_looked_up) {
-        reread(state);
-    } else {
-        follow_changes(state, names);
-    }
-}
-
-// The user asks: the folder is read again even under a watch that saw no
-// change, since some file systems (/proc) tell neither a watch nor the
-// folder's time. Sizes and dates are looked at again.
-void refresh(DialogState &state)
-{
-    state.details.clear();
-    reread(state);
-}
 
 void move_selection(DialogState &state, long delta)
 {
@@ -303,7 +23,7 @@ void choose_type(DialogState &state, size_t choice)
 {
     std::optional<size_t> pair = pair_of_choice(state.types, choice);
     if (pair && use_pair(state.types, *pair)) {
-        state.completing.clear();
+        state.folder.completing.clear();
         reload(state);
     }
 }
@@ -316,9 +36,9 @@ Step handle_resolution(DialogState &state, const Resolution &resolution)
             set_name(state, "", false);
         break;
     case Resolution::set_filter:
-        if (resolution.path == state.folder || enter_folder(state, resolution.path)) {
+        if (resolution.path == state.folder.path || enter_folder(state, resolution.path)) {
             use_typed_pattern(state.types, resolution.pattern);
-            state.completing.clear();
+            state.folder.completing.clear();
             set_name(state, resolution.pattern, true);
             reload(state);
         }
@@ -333,13 +53,13 @@ Step handle_resolution(DialogState &state, const Resolution &resolution)
 // The marked entry, as the entry it is: nothing in its name is parsed.
 Step activate_selected(DialogState &state)
 {
-    if (!state.list.marked || row_count(state) == 0)
+    if (!state.list.marked || row_count(state.folder) == 0)
         return {};
-    if (has_parent_row(state) && state.list.mark == 0) {
+    if (has_parent_row(state.folder) && state.list.mark == 0) {
         go_up(state);
         return {};
     }
-    return handle_resolution(state, resolve_entry(join(state.folder, row_entry(state, state.list.mark).name)));
+    return handle_resolution(state, resolve_entry(path_in(state.folder, row_entry(state.folder, state.list.mark).name)));
 }
 
 Step enter(DialogState &state)
@@ -352,7 +72,7 @@ Step enter(DialogState &state)
     case Focus::open:
         if (state.list.marked && (state.focus == Focus::list || !state.name.edited))
             return activate_selected(state);
-        return handle_resolution(state, resolve_typed(state.name.text, state.folder, current_filter(state.types), state.context));
+        return handle_resolution(state, resolve_typed(state.name.text, state.folder.path, current_filter(state.types), state.context));
     }
     return {};
 }
@@ -401,10 +121,10 @@ void complete(DialogState &state)
     std::string start = state.name.text.substr(folder_part.size());
     if (start.empty() && folder_part.empty())
         return;
-    std::string folder = folder_part.empty() ? state.folder : absolute_path(folder_part, state.folder, state.context.home);
-    std::shared_ptr<const Folder> read = folder == state.folder ? state.listing.folder : read_folder(folder);
+    std::string folder = folder_part.empty() ? state.folder.path : absolute_path(folder_part, state.folder.path, state.context.home);
+    std::shared_ptr<const Folder> read = folder == state.folder.path ? state.folder.listing.folder : read_folder(folder);
     // Without a filter: the names that start with the text, folders too.
-    Listing candidates = show_folder(read, {nullptr, state.show_hidden, start}, first_screenful(state));
+    Listing candidates = show_folder(read, {nullptr, state.folder.show_hidden, start}, first_screenful(state));
     if (candidates.empty())
         return;
     // Every candidate starts with the text, case ignored: what they write
@@ -414,7 +134,7 @@ void complete(DialogState &state)
         completed = start;
     if (candidates.size() == 1 && candidates[0].folder)
         completed += "/";
-    bool elsewhere = folder != state.folder;
+    bool elsewhere = folder != state.folder.path;
     if (candidates.size() == 1 || (elsewhere && !enter_folder(state, folder))) {
         set_name(state, folder_part + completed, true);
         end_completion(state);
@@ -423,7 +143,7 @@ void complete(DialogState &state)
     set_name(state, elsewhere ? completed : folder_part + completed, true);
     if (completed.empty()) // a folder typed alone: shown whole
         return;
-    state.completing = completed; // every candidate starts with it: the list is the candidates
+    state.folder.completing = completed; // every candidate starts with it: the list is the candidates
     show(state, std::move(candidates));
     state.focus = Focus::name;
 }
@@ -431,7 +151,7 @@ void complete(DialogState &state)
 // Typed in the list: the mark jumps to a name that starts with it.
 void jump(DialogState &state, const Event &event)
 {
-    auto name_of = [&](size_t row) { return row_entry(state, row).name; };
+    auto name_of = [&](size_t row) { return row_entry(state.folder, row).name; };
     if (std::optional<size_t> row = jump_row(state.list, event, rows_of(state), name_of))
         select(state, *row);
 }
@@ -439,10 +159,8 @@ void jump(DialogState &state, const Event &event)
 // How far a navigation key moves the list's mark.
 long list_delta(const DialogState &state, Action action)
 {
-    return navigation_delta(action, static_cast<long>(list_rows(state)), static_cast<long>(row_count(state)) + 1);
+    return navigation_delta(action, static_cast<long>(list_rows(state)), static_cast<long>(row_count(state.folder)) + 1);
 }
-
-constexpr size_t all_rows = SIZE_MAX;
 
 // The rows an action may mark or show, which must be in order before it:
 // a move reaches at most a page past the rows on screen; the end and a
@@ -468,15 +186,6 @@ size_t rows_reached(const DialogState &state, Action action)
     case Action::insert: return in_list ? all_rows : 0;
     default: return 0;
     }
-}
-
-// Puts the list's first rows in order, or all of it.
-void order_rows(DialogState &state, size_t rows)
-{
-    if (rows == all_rows)
-        order_rest(state.listing);
-    else if (rows > has_parent_row(state))
-        order_at_least(state.listing, rows - has_parent_row(state));
 }
 
 // Keys while the list of filters is open: arrows move its mark, Enter or a
@@ -510,7 +219,7 @@ Step press(DialogState &state, Focus part, size_t offset)
 void resize(DialogState &state, const Screen &screen)
 {
     state.screen = screen;
-    order_rows(state, state.list.top + list_rows(state));
+    order_rows(state.folder, state.list.top + list_rows(state));
     keep_selection_visible(state);
     look_at_rows_on_screen(state);
 }
@@ -524,7 +233,7 @@ Step act(DialogState &state, const Event &event)
     case Action::previous_part: next_part(state, -1); break;
     case Action::parent: go_up(state); break;
     case Action::toggle_hidden:
-        state.show_hidden = !state.show_hidden;
+        state.folder.show_hidden = !state.folder.show_hidden;
         reload(state);
         break;
     case Action::help:
@@ -573,7 +282,7 @@ Step act(DialogState &state, const Event &event)
         break;
     case Action::click:
     case Action::double_click:
-        if (state.list.top + event.row >= row_count(state))
+        if (state.list.top + event.row >= row_count(state.folder))
             break;
         state.focus = Focus::list;
         select(state, state.list.top + event.row);
@@ -600,34 +309,19 @@ DialogState open_dialog(const Request &request, const std::string &folder, const
     state.title = request.title;
     state.types.filters = request.filters;
     state.types.filter = request.filter;
-    state.folder = folder;
+    state.folder.path = folder;
     state.context = {home, request.default_extension, request.flags};
-    state.interrupted = std::move(interrupted);
-    std::shared_ptr<const Folder> read = read_folder(folder, state.interrupted);
+    state.folder.interrupted = std::move(interrupted);
+    std::shared_ptr<const Folder> read = read_folder(folder, state.folder.interrupted);
     if (read->error)
-        cannot_read_shown(state, read->error);
+        state.message = cannot_read(state.folder, read->error);
     show(state, std::move(read));
     return state;
 }
 
 bool do_some_work(DialogState &state)
 {
-    return order_more(state.listing);
-}
-
-bool has_parent_row(const DialogState &state)
-{
-    return state.folder != "/";
-}
-
-size_t row_count(const DialogState &state)
-{
-    return state.listing.size() + has_parent_row(state);
-}
-
-Entry row_entry(const DialogState &state, size_t row)
-{
-    return state.listing[row - has_parent_row(state)];
+    return order_more(state.folder.listing);
 }
 
 Step apply(DialogState &state, const Event &event)
@@ -646,7 +340,7 @@ Step apply(DialogState &state, const Event &event)
         look_at_rows_on_screen(state);
         return step;
     }
-    order_rows(state, rows_reached(state, event.action));
+    order_rows(state.folder, rows_reached(state, event.action));
     if (state.screen.too_small)
         return {};
     if (state.help.shown) {

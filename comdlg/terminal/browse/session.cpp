@@ -45,7 +45,7 @@ Opening::Opening(const Request &request, const Start &start)
     }
     reader_ = std::thread([this, &request, start] {
         state_ = open_at(request, start, [this] { return stop_.load(); });
-        state_.interrupted = {}; // the flag goes with the opening; later reads get their own
+        state_.folder.interrupted = {}; // the flag goes with the opening; later reads get their own
         char end = 0;
         while (write(done_[1], &end, 1) < 0 && errno == EINTR)
             continue;
@@ -75,7 +75,7 @@ DialogState Opening::finish(Keys &keys)
     }
     join();
     DialogState state = std::move(state_);
-    state.interrupted = [&keys] { return keys.keep_waiting(); };
+    state.folder.interrupted = [&keys] { return keys.keep_waiting(); };
     return state;
 }
 
@@ -97,7 +97,7 @@ Following::~Following()
 
 bool Following::watch_shown(DialogState &state)
 {
-    if (!follow(watch_, state.folder))
+    if (!follow(watch_, state.folder.path))
         return false;
     apply(state, changed_on_disk()); // a change since the read shows in the folder's time
     return true;

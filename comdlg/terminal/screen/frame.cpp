@@ -103,18 +103,18 @@ FrameLine list_line(const DialogState &state, size_t row, size_t width)
     bool selected = state.list.marked && row == state.list.mark;
     std::string mark = selected ? "> " : "  ";
     std::string text;
-    if (has_parent_row(state) && row == 0) {
+    if (has_parent_row(state.folder) && row == 0) {
         text = mark + "..";
     } else {
-        Entry entry = row_entry(state, row);
+        Entry entry = row_entry(state.folder, row);
         std::string name = shown(state.screen, printable(entry.name) + type_marks(entry));
         if (!state.screen.details) {
             text = mark + elide_middle(name, width - 2);
         } else {
             const size_t columns = 26; // "  " size(6) "  " date(16)
-            auto found = state.details.find(state.listing.shown[row - has_parent_row(state)]);
+            auto found = state.folder.details.find(state.folder.listing.shown[row - has_parent_row(state.folder)]);
             std::string size, when;
-            if (found != state.details.end() && found->second.size >= 0 && found->second.modified) {
+            if (found != state.folder.details.end() && found->second.size >= 0 && found->second.modified) {
                 size = entry.folder ? "" : human_size(found->second.size);
                 when = date(found->second.modified);
             }
@@ -132,12 +132,12 @@ FrameLine list_line(const DialogState &state, size_t row, size_t width)
 FrameLine foot_line(const DialogState &state, size_t width)
 {
     std::string what;
-    if (!state.completing.empty())
-        what = "names starting with " + printable(state.completing);
+    if (!state.folder.completing.empty())
+        what = "names starting with " + printable(state.folder.completing);
     else if (const Filter *filter = current_filter(state.types))
         what = printable(filter->description);
-    std::string counts = "-- " + with_thousands(state.listing.size()) + " of " +
-                         with_thousands(state.listing.folder ? state.listing.folder->items.size() : 0);
+    std::string counts = "-- " + with_thousands(state.folder.listing.size()) + " of " +
+                         with_thousands(state.folder.listing.folder ? state.folder.listing.folder->items.size() : 0);
     std::string text;
     for (const char *after : {" shown", ""}) {
         text = shown(state.screen, counts + after + (what.empty() ? "" : ", " + what) + " ");
@@ -417,9 +417,9 @@ Frame render(const DialogState &state)
     frame.geometry = geometry;
     auto &lines = frame.lines;
     lines.push_back(title_line(state, width));
-    lines.push_back(line("Look in: " + elide_middle(shown(screen, printable(state.folder)), width - 9), width));
+    lines.push_back(line("Look in: " + elide_middle(shown(screen, printable(state.folder.path)), width - 9), width));
     lines.push_back(line(std::string(width, '-'), width));
-    size_t rows = std::min(row_count(state), state.listing.ordered + has_parent_row(state));
+    size_t rows = std::min(row_count(state.folder), state.folder.listing.ordered + has_parent_row(state.folder));
     for (size_t row = state.list.top; row < state.list.top + static_cast<size_t>(geometry.list_rows); ++row) {
         if (row < rows)
             lines.push_back(list_line(state, row, width));

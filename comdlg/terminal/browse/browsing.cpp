@@ -1,0 +1,245 @@
+#include "browsing.h"
+
+#include "path.h"
+#include "printable.h"
+#include "tunables.h"
+
+#include <cstring>
+#include <utility>
+
+namespace comdlg {
+
+size_t list_rows(const DialogState &state)
+{
+    return state.screen.list_rows;
+}
+
+namespace {
+
+ListOptions options(const DialogState &state)
+{
+    return list_options(state.folder, current_filter(state.types));
+}
+
+} // namespace
+
+// Stats the entries on screen that have not been, when details are shown.
+void look_at_rows_on_screen(DialogState &state)
+{
+    if (state.screen.details)
+        look_at_rows(state.folder, state.list.top, list_rows(state));
+}
+
+Rows rows_of(const DialogState &state)
+{
+    return {row_count(state.folder), list_rows(state), has_parent_row(state.folder)};
+}
+
+void keep_selection_visible(DialogState &state)
+{
+    keep_mark_in_view(state.list, rows_of(state));
+}
+
+// Rows drawn before the rest of a listing is put in order.
+size_t first_screenful(const DialogState &state)
+{
+    return std::max<size_t>(1, list_rows(state));
+}
+
+// Shows a listing with the mark reset.
+void show(DialogState &state, Listing listing)
+{
+    show_listing(state.folder, std::move(listing));
+    state.list.mark = state.list.top = 0;
+    state.list.marked = false;
+}
+
+// Shows a folder's entries with the mark reset; the first screenful in order.
+void show(DialogState &state, std::shared_ptr<const Folder> folder)
+{
+    show(state, show_folder(std::move(folder), options(state), first_screenful(state)));
+}
+
+void set_name(DialogState &state, std::string name, bool edited)
+{
+    set_text(state.name, std::move(name), edited);
+}
+
+void mark_row(DialogState &state, size_t row)
+{
+    mark_row(state.list, row, rows_of(state));
+}
+
+// Marking an entry puts its name in the box, so the box shows what Enter takes.
+void select(DialogState &state, size_t row)
+{
+    if (row_count(state.folder) == 0)
+        return;
+    mark_row(state, row);
+    if (has_parent_row(state.folder) && state.list.mark == 0) {
+        set_name(state, "../", false);
+        return;
+    }
+    Entry entry = row_entry(state.folder, state.list.mark);
+    set_name(state, std::string(entry.name) + (entry.folder ? "/" : ""), false);
+}
+
+// Shows the folder read last again, as after a change of filter.
+void reload(DialogState &state)
+{
+    show(state, state.folder.listing.folder);
+}
+
+void end_completion(DialogState &state)
+{
+    if (state.folder.completing.empty())
+        return;
+    state.folder.completing.clear();
+    reload(state);
+}
+
+// Shows another folder; one that cannot be read leaves the dialog where it was.
+bool enter_folder(DialogState &state, const std::string &path)
+{
+    std::shared_ptr<const Folder> folder = read_or_left(state.folder, path);
+    if (folder->interrupted)
+        return false;
+    if (folder->error) {
+        state.message = "Cannot open " + printable(path) + ": " + std::strerror(folder->error);
+        return false;
+    }
+    state.folder.left = {state.folder.path, state.folder.listing.folder};
+    state.folder.path = path;
+    state.folder.completing.clear();
+    show(state, std::move(folder));
+    return true;
+}
+
+// Up one folder, the mark on the folder just left; on the first entry when
+// that folder is gone.
+void go_up(DialogState &state)
+{
+    if (state.folder.path == "/")
+        return;
+    std::string left = state.folder.path;
+    if (!enter_folder(state, parent_of(left)) || row_count(state.folder) == 0)
+        return;
+    std::optional<size_t> row = row_named(state.folder, std::string_view(left).substr(left.rfind('/') + 1));
+    size_t first = has_parent_row(state.folder) && row_count(state.folder) > 1 ? 1 : 0;
+    if (state.name.edited)
+        mark_row(state, row.value_or(first));
+    else
+        select(state, row.value_or(first));
+}
+
+namespace {
+
+// The mark by its name, to keep it there while the list changes under it.
+struct KeptMark {
+    bool marked;
+    std::string name; // empty on ".."
+    size_t top;
+};
+
+KeptMark keep_mark(const DialogState &state)
+{
+    bool marked = state.list.marked, on_parent = marked && has_parent_row(state.folder) && state.list.mark == 0;
+    std::string name = marked && !on_parent ? std::string(row_entry(state.folder, state.list.mark).name) : "";
+    return {marked, name, state.list.top};
+}
+
+// The mark on the same name again, the first row shown and the text in the
+// box as they were. A marked name that is gone leaves nothing marked: Enter
+// then takes the box's text, and no entry the user did not mark.
+void restore_mark(DialogState &state, const KeptMark &kept)
+{
+    state.list.top = kept.top;
+    std::optional<size_t> row;
+    if (kept.marked && kept.name.empty())
+        row = has_parent_row(state.folder) ? std::optional<size_t>(0) : std::nullopt;
+    else if (kept.marked)
+        row = row_named(state.folder, kept.name);
+    state.list.marked = false;
+    if (row)
+        mark_row(state, *row);
+    else
+        keep_selection_visible(state);
+}
+
+void cannot_read_shown(DialogState &state, int error)
+{
+    state.message = cannot_read(state.folder, error);
+}
+
+void show_gone(DialogState &state, int error)
+{
+    auto gone = std::make_shared<Folder>();
+    gone->error = error;
+    KeptMark kept = keep_mark(state);
+    show(state, std::shared_ptr<const Folder>(std::move(gone)));
+    restore_mark(state, kept);
+}
+
+// Reads the folder shown again.
+void reread(DialogState &state)
+{
+    std::shared_ptr<const Folder> folder = read_folder(state.folder.path, state.folder.interrupted);
+    if (folder->interrupted)
+        return;
+    if (folder->error) {
+        cannot_read_shown(state, folder->error);
+        if (is_gone(folder->error))
+            show_gone(state, folder->error);
+        return;
+    }
+    KeptMark kept = keep_mark(state);
+    show(state, std::move(folder));
+    restore_mark(state, kept);
+}
+
+// What the watch saw: only the changed names are looked at again.
+void follow_changes(DialogState &state, const std::vector<std::string> &names)
+{
+    KeptMark kept = keep_mark(state);
+    order_rest(state.folder.listing); // while its folder is as it was
+    FolderUpdate update = update_folder(std::move(state.folder.listing.folder), state.folder.path, names);
+    if (update.error) {
+        state.folder.listing.folder = std::move(update.folder);
+        cannot_read_shown(state, update.error);
+        if (is_gone(update.error))
+            show_gone(state, update.error);
+        return;
+    }
+    follow_update(state.folder.listing, update, options(state));
+    keep_details(state.folder, update);
+    restore_mark(state, kept);
+}
+
+} // namespace
+
+// A change told without names (the watch's start, a missed event, a look
+// without a watch) may have changed a file's size or date: the folder's
+// time moves only when entries come or go.
+void folder_changed(DialogState &state, const std::vector<std::string> &names)
+{
+    if (names.empty()) {
+        state.folder.details.clear();
+        if (!unchanged(*state.folder.listing.folder, state.folder.path))
+            reread(state);
+    } else if (names.size() > changes_looked_up) {
+        reread(state);
+    } else {
+        follow_changes(state, names);
+    }
+}
+
+// The user asks: the folder is read again even under a watch that saw no
+// change, since some file systems (/proc) tell neither a watch nor the
+// folder's time. Sizes and dates are looked at again.
+void refresh(DialogState &state)
+{
+    state.folder.details.clear();
+    reread(state);
+}
+
+} // namespace comdlg

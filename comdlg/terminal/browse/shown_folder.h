@@ -1,0 +1,75 @@
+// The folder shown: its path, its listing as the list shows it, what was
+// looked up of the rows on screen, and how it is read.
+#pragma once
+
+#include "listing.h"
+
+#include <cstdint>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace comdlg {
+
+// What a stat of a listed entry gave, for the rows on screen.
+struct Details {
+    bool known = false;
+    long long size = 0;
+    time_t modified = 0;
+};
+
+struct ShownFolder {
+    std::string path; // absolute, normalized, as browsed
+    Listing listing;
+    bool show_hidden = false;
+    std::string completing; // while set, the list shows only names that start with it
+    std::map<uint32_t, Details> details; // by item of the folder, for rows that were on screen
+    struct {
+        std::string path;
+        std::shared_ptr<const Folder> folder;
+    } left; // the folder shown before, kept to go back to it unread
+    Interrupt interrupted; // asked between batches of a long read
+};
+
+// The list's rows: whether row 0 is "..", how many rows, and the entry of a
+// row that is not "..".
+bool has_parent_row(const ShownFolder &folder);
+size_t row_count(const ShownFolder &folder);
+Entry row_entry(const ShownFolder &folder, size_t row);
+
+// The path of an entry of the folder shown.
+std::string path_in(const ShownFolder &folder, std::string_view name);
+
+// What the listing takes of a folder under a filter.
+ListOptions list_options(const ShownFolder &folder, const Filter *filter);
+
+// Reads a folder, or takes the one left if it did not change since.
+std::shared_ptr<const Folder> read_or_left(const ShownFolder &folder, const std::string &path);
+
+// Shows a listing; details of another folder go.
+void show_listing(ShownFolder &folder, Listing listing);
+
+// Puts the list's first rows (".." counted) in order, or all of them.
+constexpr size_t all_rows = SIZE_MAX;
+void order_rows(ShownFolder &folder, size_t rows);
+
+// The row of a name in the list, if it is there; orders the whole list.
+std::optional<size_t> row_named(ShownFolder &folder, std::string_view name);
+
+// Stats the entries of rows [top, top + rows) that have not been.
+void look_at_rows(ShownFolder &folder, size_t top, size_t rows);
+
+// Keeps the details of the items an update kept, under their new items.
+void keep_details(ShownFolder &folder, const FolderUpdate &update);
+
+// The message for a folder shown that can no longer be read.
+std::string cannot_read(const ShownFolder &folder, int error);
+
+// A folder that is gone shows no rows to choose; one that can no longer be
+// read keeps the list as it was read.
+bool is_gone(int error);
+
+} // namespace comdlg
