@@ -11,6 +11,8 @@ constexpr int click_interval_ms = 500;  // the longest time between the presses 
 constexpr long jump_pause_ms = 1000;    // characters typed in the list further apart start a new jump
 constexpr int release_wait_ms = 500;    // how long the release of the click that ended the dialog is waited for
 
+constexpr int work_alone_ms = 50;       // a key's work this short reads no keys meanwhile: they are read where it leaves the dialog
+
 // Following the folder shown.
 constexpr int key_wait_ms = 250;        // a wait for a key in turn with the watch (curses sees a resize only while it reads)
 constexpr long look_again_ms = 1000;    // without a watch, how often the folder's time is looked at

@@ -183,7 +183,7 @@ void show_gone(DialogState &state, int error)
 // Reads the folder shown again.
 void reread(DialogState &state)
 {
-    std::shared_ptr<const Folder> folder = read_folder(state.folder.path, state.folder.interrupted);
+    std::shared_ptr<const Folder> folder = read_folder(state.folder.path, state.folder.stop.interrupt());
     if (folder->interrupted)
         return;
     if (folder->error) {

@@ -303,7 +303,7 @@ Step act(DialogState &state, const Event &event)
 } // namespace
 
 DialogState open_dialog(const Request &request, const std::string &folder, const std::string &home,
-                        Interrupt interrupted)
+                        StopToken stop)
 {
     DialogState state;
     state.title = request.title;
@@ -311,8 +311,8 @@ DialogState open_dialog(const Request &request, const std::string &folder, const
     state.types.filter = request.filter;
     state.folder.path = folder;
     state.context = {home, request.default_extension, request.flags};
-    state.folder.interrupted = std::move(interrupted);
-    std::shared_ptr<const Folder> read = read_folder(folder, state.folder.interrupted);
+    state.folder.stop = std::move(stop);
+    std::shared_ptr<const Folder> read = read_folder(folder, state.folder.stop.interrupt());
     if (read->error)
         state.message = cannot_read(state.folder, read->error);
     show(state, std::move(read));

@@ -37,9 +37,10 @@ struct Step {
 };
 
 // Starts on folder with the request's first pair, reading the listing; a
-// read that interrupted breaks leaves the list empty.
+// read that stop stops leaves the list empty. The state keeps stop for its
+// later reads.
 DialogState open_dialog(const Request &request, const std::string &folder, const std::string &home,
-                        Interrupt interrupted = {});
+                        StopToken stop = {});
 
 // The list is drawn as soon as its first screenful is in order; a screen
 // that has time before the next key orders the rest a step at a time, while

@@ -21,9 +21,9 @@ bool hung_up(int fd)
 }
 
 // Opens on the start folder; a start that is not where the user was says why.
-DialogState open_at(const Request &request, const Start &start, Interrupt interrupted = {})
+DialogState open_at(const Request &request, const Start &start, StopToken stop = {})
 {
-    DialogState state = open_dialog(request, start.folder, start.home, std::move(interrupted));
+    DialogState state = open_dialog(request, start.folder, start.home, std::move(stop));
     if (state.message.empty())
         state.message = start.note;
     return state;
@@ -37,55 +37,69 @@ long long now_ms()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-Opening::Opening(const Request &request, const Start &start)
+KeptKeysWork::KeptKeysWork(std::function<void()> work, StopToken stop) : stop_(std::move(stop))
 {
     if (pipe2(done_, O_CLOEXEC) != 0) {
-        state_ = open_at(request, start);
+        work();
         return;
     }
-    reader_ = std::thread([this, &request, start] {
-        state_ = open_at(request, start, [this] { return stop_.load(); });
-        state_.folder.interrupted = {}; // the flag goes with the opening; later reads get their own
+    worker_ = std::thread([this, work = std::move(work)] {
+        work();
         char end = 0;
         while (write(done_[1], &end, 1) < 0 && errno == EINTR)
             continue;
     });
 }
 
-Opening::~Opening()
+KeptKeysWork::~KeptKeysWork()
 {
-    stop_ = true;
+    stop_.request_stop();
     join();
 }
 
-DialogState Opening::finish(Keys &keys)
+void KeptKeysWork::finish(Keys &keys, int alone_ms)
 {
-    while (reader_.joinable()) {
+    pollfd first{done_[0], POLLIN, 0};
+    if (worker_.joinable() && alone_ms > 0)
+        poll(&first, 1, alone_ms);
+    while (worker_.joinable() && !first.revents) {
+        bool stopped = stop_.stop_requested();
         pollfd wait[2] = {{done_[0], POLLIN, 0}, {keys.fd(), POLLIN, 0}};
-        if (poll(wait, stop_ ? 1 : 2, -1) < 0)
+        if (poll(wait, stopped ? 1 : 2, -1) < 0)
             continue; // a signal
         if (wait[0].revents)
             break;
         if (wait[1].revents & POLLIN) {
-            stop_ = keys.keep_waiting();
+            if (keys.keep_waiting())
+                stop_.request_stop();
         } else if (wait[1].revents) {
             keys.keep_escape();
-            stop_ = true;
+            stop_.request_stop();
         }
     }
     join();
-    DialogState state = std::move(state_);
-    state.folder.interrupted = [&keys] { return keys.keep_waiting(); };
-    return state;
 }
 
-void Opening::join()
+void KeptKeysWork::join()
 {
-    if (reader_.joinable())
-        reader_.join();
+    if (worker_.joinable())
+        worker_.join();
     for (int &end : done_)
         if (end >= 0)
             close(std::exchange(end, -1));
+}
+
+Opening::Opening(const Request &request, const Start &start)
+    : reading_([this, &request, start] { state_ = open_at(request, start, stop_); }, stop_)
+{
+}
+
+DialogState Opening::finish(Keys &keys)
+{
+    reading_.finish(keys, 0);
+    DialogState state = std::move(state_);
+    state.folder.stop.reset(); // an Esc that stopped the first read stops no later one
+    return state;
 }
 
 Following::Following() : watch_(open_watch()) {}
@@ -95,26 +109,23 @@ Following::~Following()
     close_watch(watch_);
 }
 
-bool Following::watch_shown(DialogState &state)
+std::optional<Event> Following::watch_shown(const std::string &folder)
 {
-    if (!follow(watch_, state.folder.path))
-        return false;
-    apply(state, changed_on_disk()); // a change since the read shows in the folder's time
-    return true;
+    if (!follow(watch_, folder))
+        return std::nullopt;
+    return changed_on_disk(); // a change since the read shows in the folder's time
 }
 
-Following::Wake Following::between_keys(DialogState &state, Keys &keys)
+Following::Woken Following::between_keys(DialogState &state, Keys &keys)
 {
     // The time before the next key orders the rest of a long list, a step at a time.
     while (!keys.comes_within(0) && do_some_work(state))
         continue;
     if (!keys.comes_within(0) && !wait_for_key(keys))
-        return Wake::hung_up;
-    if (changes_waiting()) {
-        show_changes(state);
-        return Wake::changed;
-    }
-    return Wake::key;
+        return {Wake::hung_up, {}};
+    if (changes_waiting())
+        return {Wake::changed, changes_seen()};
+    return {Wake::key, {}};
 }
 
 // Sleeps until a key comes (a change of size counts), the folder shown
@@ -141,15 +152,15 @@ bool Following::changes_waiting()
     return drain(watch_) || !watch_.changed.empty() || watch_.unnamed;
 }
 
-// Shows what the watch saw since the last look.
-void Following::show_changes(DialogState &state)
+// What the watch saw since the last look.
+Event Following::changes_seen()
 {
     Event changed = changed_on_disk();
     if (!watch_.unnamed) // else changes were missed: the folder's time tells
         changed.names = std::move(watch_.changed);
     watch_.changed.clear();
     watch_.unnamed = false;
-    apply(state, changed);
+    return changed;
 }
 
 } // namespace comdlg

@@ -1,6 +1,7 @@
-// The terminal dialog over one pass, apart from its drawing: the first read
-// on a second thread, the folder shown followed on disk, and what a long
-// read asks between batches. The screen reads the keys; this only asks.
+// The terminal dialog over one pass, apart from its drawing: work on a
+// second thread while keys are kept (the first read, each event applied),
+// and the folder shown followed on disk, which returns the events it saw.
+// The screen reads the keys and applies the events; this only asks.
 #pragma once
 
 #include "dialog.h"
@@ -8,7 +9,8 @@
 #include "record.h"
 #include "start.h"
 
-#include <atomic>
+#include <functional>
+#include <optional>
 #include <thread>
 
 namespace comdlg {
@@ -16,7 +18,7 @@ namespace comdlg {
 // Milliseconds on a clock that only goes forward.
 long long now_ms();
 
-// What the browsing side asks of the terminal.
+// What the work on a second thread asks of the terminal.
 class Keys {
 public:
     virtual ~Keys() = default;
@@ -31,25 +33,42 @@ public:
     virtual void keep_escape() = 0;
 };
 
+// Work on a second thread while the terminal's keys are read and kept:
+// an Esc among them, or the terminal going away, sets the work's stop
+// token, so that a long read gives up. Where no thread can be had, the
+// work is done at once.
+class KeptKeysWork {
+public:
+    KeptKeysWork(std::function<void()> work, StopToken stop);
+    ~KeptKeysWork(); // stops the work and waits for it
+    KeptKeysWork(const KeptKeysWork &) = delete;
+    KeptKeysWork &operator=(const KeptKeysWork &) = delete;
+
+    // Waits for the work, keeping the keys typed meanwhile once it has run
+    // for alone_ms: keys typed during shorter work are read after it.
+    void finish(Keys &keys, int alone_ms);
+
+private:
+    void join();
+    StopToken stop_;
+    int done_[2] = {-1, -1};
+    std::thread worker_;
+};
+
 // Opens the dialog on a second thread, so that the folder's first read
 // does not wait for the terminal to be set up.
 class Opening {
 public:
     Opening(const Request &request, const Start &start);
-    ~Opening();
-    Opening(const Opening &) = delete;
-    Opening &operator=(const Opening &) = delete;
 
     // Waits for the first read, keeping the keys typed meanwhile; Esc, or
-    // the terminal going away, stops it. Later reads ask keys between batches.
+    // the terminal going away, stops it.
     DialogState finish(Keys &keys);
 
 private:
-    void join();
     DialogState state_;
-    std::atomic<bool> stop_{false};
-    int done_[2] = {-1, -1};
-    std::thread reader_;
+    StopToken stop_;
+    KeptKeysWork reading_;
 };
 
 // Follows the folder shown on disk: through a watch where there is one,
@@ -62,19 +81,23 @@ public:
     Following &operator=(const Following &) = delete;
 
     // After a frame, with no keys kept: starts to watch the folder shown if
-    // it is not watched yet. True when that changed the state.
-    bool watch_shown(DialogState &state);
+    // it is not watched yet; then the change since its read is to be looked
+    // for in the folder's time, and that is the event returned.
+    std::optional<Event> watch_shown(const std::string &folder);
 
     enum class Wake { key, changed, hung_up };
+    struct Woken {
+        Wake wake;
+        Event change; // changed: what the watch saw, to be applied before the keys that follow
+    };
     // Between keys: orders the rest of a long list, then sleeps until a key
-    // comes, the folder changes (shown before the keys that follow: changed)
-    // or the terminal goes away.
-    Wake between_keys(DialogState &state, Keys &keys);
+    // comes, the folder changes or the terminal goes away.
+    Woken between_keys(DialogState &state, Keys &keys);
 
 private:
     bool wait_for_key(Keys &keys);
     bool changes_waiting();
-    void show_changes(DialogState &state);
+    Event changes_seen();
     FolderWatch watch_;
 };
 

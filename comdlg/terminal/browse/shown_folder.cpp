@@ -38,7 +38,7 @@ std::shared_ptr<const Folder> read_or_left(const ShownFolder &folder, const std:
 {
     if (folder.left.folder && folder.left.path == path && unchanged(*folder.left.folder, path))
         return folder.left.folder;
-    return read_folder(path, folder.interrupted);
+    return read_folder(path, folder.stop.interrupt());
 }
 
 void show_listing(ShownFolder &folder, Listing listing)

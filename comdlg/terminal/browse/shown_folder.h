@@ -3,6 +3,7 @@
 #pragma once
 
 #include "listing.h"
+#include "stop_token.h"
 
 #include <cstdint>
 #include <ctime>
@@ -31,7 +32,7 @@ struct ShownFolder {
         std::string path;
         std::shared_ptr<const Folder> folder;
     } left; // the folder shown before, kept to go back to it unread
-    Interrupt interrupted; // asked between batches of a long read
+    StopToken stop; // set from the terminal's side to stop a long read
 };
 
 // The list's rows: whether row 0 is "..", how many rows, and the entry of a

@@ -151,11 +151,22 @@ std::optional<Event> event_of(Input &input, const Frame &frame, bool utf8)
     return std::nullopt;
 }
 
+// Applies an event, the one place that does; a long read it starts gives
+// up at an Esc typed meanwhile, and the other keys typed wait their turn.
+Step apply_keeping_keys(DialogState &state, const Event &event, TerminalKeys &keys)
+{
+    Step step;
+    state.folder.stop.reset();
+    KeptKeysWork applying([&] { step = apply(state, event); }, state.folder.stop);
+    applying.finish(keys, work_alone_ms);
+    return step;
+}
+
 Step run_loop(DialogState &state, TerminalKeys &keys, bool sgr_requested)
 {
     Following following;
     bool utf8 = state.screen.utf8;
-    apply(state, resized(screen_of(COLS, LINES, utf8)));
+    apply_keeping_keys(state, resized(screen_of(COLS, LINES, utf8)), keys);
     bool after_key = false;
     for (int reset_rows = -1;;) {
         if (LINES != reset_rows) {
@@ -168,14 +179,20 @@ Step run_loop(DialogState &state, TerminalKeys &keys, bool sgr_requested)
         Frame frame = draw(state, after_key);
         after_key = false;
         // After the frame and the keys typed during a read: watching a big folder takes a while.
-        if (!keys.any_kept() && following.watch_shown(state))
-            continue;
+        if (!keys.any_kept()) {
+            if (std::optional<Event> change = following.watch_shown(state.folder.path)) {
+                apply_keeping_keys(state, *change, keys);
+                continue;
+            }
+        }
         Input input;
         if (!keys.any_kept()) {
-            Following::Wake wake = following.between_keys(state, keys);
-            if (wake == Following::Wake::changed)
+            Following::Woken woken = following.between_keys(state, keys);
+            if (woken.wake == Following::Wake::changed) {
+                apply_keeping_keys(state, woken.change, keys);
                 continue;
-            if (wake == Following::Wake::hung_up)
+            }
+            if (woken.wake == Following::Wake::hung_up)
                 keys.keep_escape(); // no one is left to answer
         }
         keys.at(place_of(state));
@@ -184,7 +201,7 @@ Step run_loop(DialogState &state, TerminalKeys &keys, bool sgr_requested)
         std::optional<Event> event = event_of(input, frame, utf8);
         if (!event)
             continue;
-        Step step = apply(state, *event);
+        Step step = apply_keeping_keys(state, *event, keys);
         if (step.outcome == Outcome::stay)
             continue;
         keys.read_the_release();

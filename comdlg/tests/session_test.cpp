@@ -1,0 +1,97 @@
+#include "session.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace comdlg;
+
+namespace {
+
+// Keys from a pipe: each byte is a key, 0x1b is Esc.
+class PipeKeys : public Keys {
+public:
+    PipeKeys() { EXPECT_EQ(pipe2(ends_, O_NONBLOCK | O_CLOEXEC), 0); }
+    ~PipeKeys() override
+    {
+        for (int end : ends_)
+            if (end >= 0)
+                close(end);
+    }
+    void type(const std::string &keys) { EXPECT_EQ(write(ends_[1], keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+    void hang_up() { close(std::exchange(ends_[1], -1)); }
+
+    int fd() const override { return ends_[0]; }
+    bool comes_within(int) override { return false; }
+    bool keep_waiting() override
+    {
+        bool escape = false;
+        for (char c; read(ends_[0], &c, 1) == 1;) {
+            kept += c;
+            escape |= c == '\x1b';
+        }
+        return escape;
+    }
+    void keep_escape() override { kept += "<hung up>"; }
+
+    std::string kept;
+
+private:
+    int ends_[2] = {-1, -1};
+};
+
+// Work that runs until it is stopped, or for a while; whether it was stopped.
+bool run_until_stopped(PipeKeys &keys, int alone_ms, std::chrono::milliseconds most)
+{
+    StopToken stop;
+    bool stopped = false;
+    KeptKeysWork work(
+        [&] {
+            auto end = std::chrono::steady_clock::now() + most;
+            while (!stop.stop_requested() && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            stopped = stop.stop_requested();
+        },
+        stop);
+    work.finish(keys, alone_ms);
+    return stopped;
+}
+
+TEST(session, an_esc_typed_during_work_stops_it_and_is_kept)
+{
+    PipeKeys keys;
+    keys.type("ab\x1b");
+    EXPECT_TRUE(run_until_stopped(keys, 0, std::chrono::seconds(20)));
+    EXPECT_EQ(keys.kept, "ab\x1b") << "every key is kept for the loop, in order";
+}
+
+TEST(session, other_keys_are_kept_and_stop_nothing)
+{
+    PipeKeys keys;
+    keys.type("ab");
+    EXPECT_FALSE(run_until_stopped(keys, 0, std::chrono::milliseconds(200)));
+    EXPECT_EQ(keys.kept, "ab");
+}
+
+TEST(session, the_terminal_going_away_stops_the_work_with_an_esc)
+{
+    PipeKeys keys;
+    keys.hang_up();
+    EXPECT_TRUE(run_until_stopped(keys, 0, std::chrono::seconds(20)));
+    EXPECT_EQ(keys.kept, "<hung up>");
+}
+
+TEST(session, keys_typed_during_short_work_are_left_to_be_read_after_it)
+{
+    PipeKeys keys;
+    keys.type("a");
+    EXPECT_FALSE(run_until_stopped(keys, 1000, std::chrono::milliseconds(10)));
+    EXPECT_EQ(keys.kept, "") << "read where the work leaves the dialog";
+}
+
+} // namespace
