@@ -259,7 +259,7 @@ TEST(dialog, paging_keeps_the_selection_on_screen)
 }
 
 // The model's screen before the first resize is the one the layout gives
-// 80x24: its page size is written out there, not asked of the layout.
+// 80x24.
 TEST(dialog, the_screen_before_a_resize_is_80x24s)
 {
     Screen before, laid_out = screen_of(80, 24);

@@ -727,3 +727,28 @@ TEST_P(Frames, show_every_row_and_the_cursor)
 INSTANTIATE_TEST_SUITE_P(frame, Frames, testing::ValuesIn(frame_rows), row_name<FrameRow>);
 
 } // namespace
+
+namespace {
+
+// Each row the layout names holds its part, whatever the size; the rows
+// are the screen's height.
+TEST(frame, each_part_is_drawn_on_the_row_the_layout_names)
+{
+    for (auto [width, height] : {std::pair{40, 12}, std::pair{80, 24}, std::pair{132, 50}}) {
+        Frame frame = render(hand_made(width, height, small_tree));
+        const Geometry &g = frame.geometry;
+        ASSERT_EQ(frame.lines.size(), static_cast<size_t>(height)) << width << "x" << height;
+        auto row = [&](int at) { return frame.lines[static_cast<size_t>(at)].text; };
+        EXPECT_NE(row(g.title_row).find(" Open "), std::string::npos) << width << "x" << height;
+        EXPECT_EQ(row(g.folder_row).rfind("Look in: ", 0), 0u);
+        EXPECT_EQ(row(g.rule_row), std::string(static_cast<size_t>(width), '-'));
+        EXPECT_EQ(row(g.list_top).rfind("  ..", 0), 0u);
+        EXPECT_EQ(row(g.foot_row).rfind("-- 4 of 4", 0), 0u);
+        EXPECT_EQ(row(g.name_row).rfind("File name:", 0), 0u);
+        EXPECT_EQ(row(g.types_row).rfind("Files of type:", 0), 0u);
+        EXPECT_NE(row(g.buttons_row).find("[ Open ]"), std::string::npos);
+        EXPECT_EQ(g.hint_row, height - 1);
+    }
+}
+
+} // namespace

@@ -2,6 +2,8 @@
 // carries. The screen side makes events from keys and clicks.
 #pragma once
 
+#include "geometry.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -41,8 +43,8 @@ constexpr int action_count = static_cast<int>(Action::resize) + 1;
 struct Screen {
     int width = 80, height = 24; // in cells
     bool utf8 = true;            // false: only ASCII may be drawn
-    size_t list_rows = 16;       // the rows the list shows: a page (16 on 80x24)
-    bool too_small = false;      // only a notice is drawn, and keys but Esc do nothing
+    size_t list_rows = static_cast<size_t>(layout(width, height).list_rows); // the rows the list shows: a page
+    bool too_small = layout(width, height).too_small; // only a notice is drawn, and keys but Esc do nothing
     bool details = false;        // sizes and dates are shown for the rows on screen
     size_t help_lines = 0;       // the help panel's lines below its title, to scroll through
 };

@@ -415,25 +415,28 @@ Frame render(const DialogState &state)
     size_t width = static_cast<size_t>(screen.width);
     Frame frame;
     frame.geometry = geometry;
-    auto &lines = frame.lines;
-    lines.push_back(title_line(state, width));
-    lines.push_back(line("Look in: " + elide_middle(shown(screen, printable(state.folder.path)), width - 9), width));
-    lines.push_back(line(std::string(width, '-'), width));
+    std::vector<FrameLine> &lines = frame.lines;
+    lines.assign(static_cast<size_t>(screen.height), line("", width));
+    auto at = [&](int row) -> FrameLine & { return lines[static_cast<size_t>(row)]; };
+    at(geometry.title_row) = title_line(state, width);
+    at(geometry.folder_row) = line("Look in: " + elide_middle(shown(screen, printable(state.folder.path)), width - 9), width);
+    at(geometry.rule_row) = line(std::string(width, '-'), width);
     size_t rows = std::min(row_count(state.folder), state.folder.listing.ordered + has_parent_row(state.folder));
-    for (size_t row = state.list.top; row < state.list.top + static_cast<size_t>(geometry.list_rows); ++row) {
+    for (int i = 0; i < geometry.list_rows; ++i) {
+        size_t row = state.list.top + static_cast<size_t>(i);
         if (row < rows)
-            lines.push_back(list_line(state, row, width));
-        else
-            lines.push_back(line(row == 0 && rows == 0 ? "  (nothing here)" : "", width));
+            at(geometry.list_top + i) = list_line(state, row, width);
+        else if (row == 0 && rows == 0)
+            at(geometry.list_top + i) = line("  (nothing here)", width);
     }
-    lines.push_back(foot_line(state, width));
+    at(geometry.foot_row) = foot_line(state, width);
 
     size_t cursor_cell = 0;
     std::string box = name_box(state, static_cast<size_t>(geometry.field_width - 2), cursor_cell, frame.name_offsets);
-    lines.push_back(name_line(state, box, width));
-    lines.push_back(types_line(state, geometry, width));
-    lines.push_back(buttons_line(state, geometry, width));
-    lines.push_back(help_line(state, width));
+    at(geometry.name_row) = name_line(state, box, width);
+    at(geometry.types_row) = types_line(state, geometry, width);
+    at(geometry.buttons_row) = buttons_line(state, geometry, width);
+    at(geometry.hint_row) = help_line(state, width);
     if (state.types.open)
         draw_types_list(state, frame, width);
     if (!state.message.empty())
