@@ -6,22 +6,15 @@
 #include "layout.h"
 #include "session.h"
 #include "signals.h"
+#include "terminal.h"
 #include "terminal_modes.h"
 #include "tunables.h"
 
-#include <clocale>
-#include <cstdio>
-#include <cstring>
-#include <cwchar>
 #include <deque>
 #include <optional>
 #include <string>
 
 #include <curses.h>
-#include <fcntl.h>
-#include <langinfo.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace comdlg {
 
@@ -106,37 +99,6 @@ private:
     std::deque<Input> kept_;
 };
 
-void send(FILE *out, const char *text)
-{
-    std::fputs(text, out);
-    std::fflush(out);
-}
-
-// Curses' modes for the dialog; true when the SGR mouse had to be asked for.
-bool start_screen(FILE *out)
-{
-    set_escdelay(key_gap_ms);
-    cbreak();
-    noecho();
-    nonl();
-    keypad(stdscr, TRUE);
-    mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
-    mouseinterval(0);
-    bool sgr_requested = needs_sgr_mouse_request();
-    if (sgr_requested)
-        send(out, sgr_mouse_on);
-    return sgr_requested;
-}
-
-void end_screen(SCREEN *screen, FILE *out, bool sgr_requested)
-{
-    endwin();
-    send(out, leave_blank_string().c_str());
-    delscreen(screen);
-    if (sgr_requested)
-        send(out, sgr_mouse_off);
-}
-
 // The event an input stands for, if any.
 std::optional<Event> event_of(Input &input, const Frame &frame, bool utf8)
 {
@@ -217,61 +179,24 @@ Answer unavailable(std::string reason)
     return answer;
 }
 
-std::string no_terminal(const char *what)
-{
-    return std::string("no terminal: ") + what + ": " + std::strerror(errno);
-}
-
 } // namespace
 
 Answer terminal_dialog(const Request &request, const Start &start)
 {
-    int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return unavailable(no_terminal("cannot open /dev/tty"));
-    FILE *out = fdopen(fd, "w");
-    FILE *in = fdopen(fcntl(fd, F_DUPFD_CLOEXEC, 0), "r");
-    // Curses needs the user's character set, and nothing else of the locale:
-    // loading one category is quicker than loading all.
-    std::string locale = std::setlocale(LC_CTYPE, nullptr);
-    std::setlocale(LC_CTYPE, "");
-    bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-
+    Terminal terminal;
+    if (!terminal.unavailable().empty())
+        return unavailable(terminal.unavailable());
+    Opening opening(request, start);
+    if (!terminal.start())
+        return unavailable(terminal.unavailable());
+    TerminalKeys keys(terminal.input_fd());
+    DialogState state = opening.finish(keys);
+    state.screen.utf8 = terminal.utf8();
+    Step step = run_loop(state, keys, terminal.sgr_requested());
     Answer answer;
-    termios saved;
-    if (!in || !out)
-        answer.reason = no_terminal("cannot open /dev/tty");
-    else if (tcgetattr(fd, &saved) != 0)
-        answer.reason = no_terminal("/dev/tty");
-    else
-        answer.reason = why_no_cursor(fd);
-    if (answer.reason.empty()) {
-        Opening opening(request, start);
-        catch_terminal_signals(fd, saved);
-        if (SCREEN *screen = newterm(nullptr, out, in)) {
-            send(out, make_room_string(LINES).c_str());
-            bool sgr_requested = start_screen(out);
-            TerminalKeys keys(fileno(in));
-            DialogState state = opening.finish(keys);
-            state.screen.utf8 = utf8;
-            Step step = run_loop(state, keys, sgr_requested);
-            end_screen(screen, out, sgr_requested);
-            tcsetattr(fd, TCSANOW, &saved);
-            answer.kind = step.outcome == Outcome::choose ? Answer::chosen : Answer::cancelled;
-            answer.path = step.path;
-            answer.filter = state.types.filter;
-        } else {
-            answer.reason = "no terminal: curses cannot start on this terminal";
-        }
-        release_terminal_signals();
-    }
-    std::setlocale(LC_CTYPE, locale.c_str());
-    if (in)
-        fclose(in);
-    if (out)
-        fclose(out);
-    else
-        close(fd);
+    answer.kind = step.outcome == Outcome::choose ? Answer::chosen : Answer::cancelled;
+    answer.path = step.path;
+    answer.filter = state.types.filter;
     return answer;
 }
 

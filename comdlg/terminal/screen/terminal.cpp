@@ -1,0 +1,113 @@
+#include "terminal.h"
+
+#include "signals.h"
+#include "terminal_modes.h"
+#include "tunables.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+
+#include <curses.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+namespace comdlg {
+
+namespace {
+
+std::string no_terminal(const char *what)
+{
+    return std::string("no terminal: ") + what + ": " + std::strerror(errno);
+}
+
+void send(FILE *out, const char *text)
+{
+    std::fputs(text, out);
+    std::fflush(out);
+}
+
+// Curses' modes for the dialog; true when the SGR mouse had to be asked for.
+bool start_modes(FILE *out)
+{
+    set_escdelay(key_gap_ms);
+    cbreak();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    mousemask(BUTTON1_PRESSED | BUTTON4_PRESSED | BUTTON5_PRESSED, nullptr);
+    mouseinterval(0);
+    bool sgr_requested = needs_sgr_mouse_request();
+    if (sgr_requested)
+        send(out, sgr_mouse_on);
+    return sgr_requested;
+}
+
+} // namespace
+
+Terminal::Terminal()
+{
+    fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+        unavailable_ = no_terminal("cannot open /dev/tty");
+        return;
+    }
+    out_ = fdopen(fd_, "w");
+    in_ = fdopen(fcntl(fd_, F_DUPFD_CLOEXEC, 0), "r");
+    // Curses needs the user's character set, and nothing else of the locale:
+    // loading one category is quicker than loading all.
+    locale_ = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "");
+    utf8_ = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    if (!in_ || !out_)
+        unavailable_ = no_terminal("cannot open /dev/tty");
+    else if (tcgetattr(fd_, &saved_) != 0)
+        unavailable_ = no_terminal("/dev/tty");
+    else
+        unavailable_ = why_no_cursor(fd_);
+}
+
+bool Terminal::start()
+{
+    catch_terminal_signals(fd_, saved_);
+    signals_caught_ = true;
+    screen_ = newterm(nullptr, out_, in_);
+    if (!screen_) {
+        unavailable_ = "no terminal: curses cannot start on this terminal";
+        return false;
+    }
+    send(out_, make_room_string(LINES).c_str());
+    sgr_requested_ = start_modes(out_);
+    return true;
+}
+
+int Terminal::input_fd() const
+{
+    return fileno(in_);
+}
+
+Terminal::~Terminal()
+{
+    if (screen_) {
+        endwin();
+        send(out_, leave_blank_string().c_str());
+        delscreen(screen_);
+        if (sgr_requested_)
+            send(out_, sgr_mouse_off);
+        tcsetattr(fd_, TCSANOW, &saved_);
+    }
+    if (signals_caught_)
+        release_terminal_signals();
+    if (fd_ < 0)
+        return;
+    std::setlocale(LC_CTYPE, locale_.c_str());
+    if (in_)
+        fclose(in_);
+    if (out_)
+        fclose(out_);
+    else
+        close(fd_);
+}
+
+} // namespace comdlg
