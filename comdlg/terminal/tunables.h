@@ -9,6 +9,7 @@ namespace comdlg {
 constexpr int key_gap_ms = 125;         // the longest gap inside one key sent in pieces; a lone ESC is Esc after it
 constexpr int click_interval_ms = 500;  // the longest time between the presses of a double click: the platform's
 constexpr long jump_pause_ms = 1000;    // characters typed in the list further apart start a new jump
+constexpr long wheel_step = 3;           // rows (or help lines) a step of the mouse wheel scrolls
 constexpr int release_wait_ms = 500;    // how long the release of the click that ended the dialog is waited for
 
 constexpr int work_alone_ms = 50;       // a key's work this short reads no keys meanwhile: they are read where it leaves the dialog

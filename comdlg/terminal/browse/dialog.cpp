@@ -4,6 +4,7 @@
 
 #include "path.h"
 #include "text.h"
+#include "tunables.h"
 
 #include <algorithm>
 #include <iterator>
@@ -171,7 +172,7 @@ size_t rows_reached(const DialogState &state, Action action)
     if (state.focus == Focus::types || state.types.open)
         return 0;
     bool in_list = state.focus == Focus::list;
-    size_t page = list_rows(state), near = state.list.top + 2 * page + 3; // the wheel scrolls by three
+    size_t page = list_rows(state), near = state.list.top + 2 * page + wheel_step;
     switch (action) {
     case Action::up:
     case Action::down:
@@ -294,8 +295,8 @@ Step act(DialogState &state, const Event &event)
     case Action::choose_type:
     case Action::redraw:
     case Action::resize: break;
-    case Action::wheel_up: scroll(state.list, -3, rows_of(state)); break;
-    case Action::wheel_down: scroll(state.list, 3, rows_of(state)); break;
+    case Action::wheel_up: scroll(state.list, -wheel_step, rows_of(state)); break;
+    case Action::wheel_down: scroll(state.list, wheel_step, rows_of(state)); break;
     }
     return {};
 }

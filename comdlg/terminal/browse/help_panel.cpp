@@ -1,5 +1,7 @@
 #include "help_panel.h"
 
+#include "tunables.h"
+
 #include <algorithm>
 
 namespace comdlg {
@@ -27,8 +29,8 @@ void help_key(HelpPanel &help, const Event &event, size_t lines, int height)
     switch (event.action) {
     case Action::up: delta = -1; break;
     case Action::down: delta = 1; break;
-    case Action::wheel_up: delta = -3; break;
-    case Action::wheel_down: delta = 3; break;
+    case Action::wheel_up: delta = -wheel_step; break;
+    case Action::wheel_down: delta = wheel_step; break;
     case Action::page_up: delta = -shown; break;
     case Action::page_down: delta = shown; break;
     case Action::home:

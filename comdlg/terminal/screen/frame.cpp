@@ -4,6 +4,7 @@
 #include "cells.h"
 #include "printable.h"
 #include "text.h"
+#include "tunables.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -287,7 +288,8 @@ Frame too_small(const Screen &screen)
     Frame frame;
     frame.geometry = layout(screen.width, screen.height);
     size_t width = static_cast<size_t>(screen.width);
-    for (const std::string &text : wrapped("Terminal too small for the dialog (needs 40x12). Esc cancels.", width))
+    std::string needs = std::to_string(min_width) + "x" + std::to_string(min_height);
+    for (const std::string &text : wrapped("Terminal too small for the dialog (needs " + needs + "). Esc cancels.", width))
         if (frame.lines.size() < static_cast<size_t>(screen.height))
             frame.lines.push_back(line(text, width));
     return frame;
