@@ -337,6 +337,17 @@ TEST_P(PortalDialog, reports_what_the_dialog_returns)
 INSTANTIATE_TEST_SUITE_P(portal, PortalDialog, testing::ValuesIn(scenarios),
                          [](const testing::TestParamInfo<Scenario> &row) { return row.param.name; });
 
+// Asked for by name, the desktop's dialog comes also over ssh.
+TEST_F(PortalTest, forced_in_an_ssh_session_the_dialog_comes)
+{
+    Env env = program_env();
+    env.emplace_back("SSH_CONNECTION", "192.0.2.1 50022 192.0.2.2 22");
+    Probe probe({openprobe}, env);
+    Driver driver(probe, desktop->root / "files");
+    ASSERT_NO_THROW(driver.perform(cancel)) << probe.err();
+    EXPECT_EQ(probe.status(10s), 0) << probe.err();
+}
+
 // What goes away while the dialog is up fails it, saying why; the
 // program ends as for any failure.
 TEST_F(PortalTest, a_portal_that_goes_away_mid_dialog_fails_it)
@@ -387,16 +398,21 @@ protected:
         return "unix:path=" + path;
     }
 
-    // The program's standard error when it cannot start, forced to the portal.
-    std::string forced_portal_error(const Env &env)
+    // The program's standard error without a terminal, where no dialog can start.
+    std::string error_without_a_terminal(const Env &env)
     {
         int status = -1;
-        Env forced = env;
-        forced.emplace_back("OPENPROBE_DIALOG", "portal");
         std::string err =
-            capture({{"setsid", "-w", "sh", "-c", "exec \"$0\" 2>&1 </dev/null", openprobe}, {}, forced}, 10s, &status);
+            capture({{"setsid", "-w", "sh", "-c", "exec \"$0\" 2>&1 </dev/null", openprobe}, {}, env}, 30s, &status);
         EXPECT_EQ(status, 1);
         return err;
+    }
+
+    std::string forced_portal_error(const Env &env)
+    {
+        Env forced = env;
+        forced.emplace_back("OPENPROBE_DIALOG", "portal");
+        return error_without_a_terminal(forced);
     }
 
     // The program on a terminal of its own (script's), Esc typed once the
@@ -443,6 +459,23 @@ TEST_F(PortalChoice, forced_portal_on_a_bus_without_one)
         GTEST_SKIP() << "no session bus can be started here: missing" << missing;
     PortalDesktop without_portal(false);
     EXPECT_EQ(forced_portal_error(without_portal.env), "openprobe: no desktop portal on the session bus\n" + cannot_start);
+}
+
+// Over ssh the portal's dialog opens on the far machine's own screen.
+TEST_F(PortalChoice, an_ssh_session_gives_the_next_dialog)
+{
+    if (std::string missing = missing_tools(); !missing.empty())
+        GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
+    PortalDesktop far(true);
+    Env env = far.env;
+    env.emplace_back("SSH_CONNECTION", "192.0.2.1 50022 192.0.2.2 22");
+    EXPECT_TRUE(terminal_dialog_comes(env));
+    EXPECT_EQ(error_without_a_terminal(env),
+              "openprobe: an ssh session: the desktop's dialog would open on this machine's own screen\n"
+              "openprobe: no terminal: cannot open /dev/tty: No such device or address\n" + cannot_start);
+    Env tty_only = far.env;
+    tty_only.emplace_back("SSH_TTY", "/dev/pts/7");
+    EXPECT_TRUE(terminal_dialog_comes(tty_only));
 }
 
 TEST_F(PortalChoice, no_display_gives_the_terminal_dialog)
