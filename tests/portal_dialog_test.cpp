@@ -33,15 +33,32 @@ std::string openprobe;
 
 PortalDesktop *desktop = nullptr;
 
-std::string run(const std::vector<std::string> &argv)
+std::string run(const std::vector<std::string> &argv, const Env &env)
 {
     static int null = open("/dev/null", O_WRONLY);
-    return capture({argv, {}, desktop->env, -1, -1, null}, 10s);
+    return capture({argv, {}, env, -1, -1, null}, 10s);
 }
 
-std::vector<std::string> visible(const std::string &title)
+std::string run(const std::vector<std::string> &argv)
 {
-    std::istringstream ids(run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}));
+    return run(argv, desktop->env);
+}
+
+// The process that owns a name on the bus of env; 0 when none does.
+pid_t owner_of(const std::string &name, const Env &env)
+{
+    std::istringstream reply(run({"dbus-send", "--print-reply=literal", "--dest=org.freedesktop.DBus", "/",
+                                  "org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + name},
+                                 env));
+    std::string type;
+    pid_t pid = 0;
+    reply >> type >> pid;
+    return pid;
+}
+
+std::vector<std::string> visible(const std::string &title, const Env &env = desktop->env)
+{
+    std::istringstream ids(run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, env));
     std::vector<std::string> found;
     for (std::string id; ids >> id;)
         found.push_back(id);
@@ -52,6 +69,7 @@ enum class Do {
     choose,                  // type the path into the location entry and press Return
     choose_in_second_filter, // pick the second filter first
     choose_by_keys,          // open the folder typed, then press the keys in its list
+    choose_by_open_button,   // type the path into the location entry and press Open by its mnemonic
     cancel,                  // the Cancel button (Alt-C)
     escape,                  // Escape, which closes the window
     expect_title,            // the next dialog has this title
@@ -89,6 +107,11 @@ public:
             }
             wait_closed("the keys in " + step.text);
             break;
+        case Do::choose_by_open_button:
+            open_dialog();
+            type_location((files / step.text).string());
+            close_with("alt+o");
+            break;
         case Do::cancel: open_dialog(); close_with("alt+c"); break;
         case Do::escape: open_dialog(); close_with("Escape"); break;
         case Do::expect_title: title = step.text; break;
@@ -125,12 +148,17 @@ private:
                    10s, where() + "focusing the dialog");
     }
 
-    // Types into the location entry; its completion settles before Return.
-    void locate(const std::string &path)
+    // Types into the location entry, and lets its completion settle.
+    void type_location(const std::string &path)
     {
         run({"xdotool", "key", "ctrl+l"});
         run({"xdotool", "type", "--delay", "20", path});
         std::this_thread::sleep_for(500ms);
+    }
+
+    void locate(const std::string &path)
+    {
+        type_location(path);
         run({"xdotool", "key", "Return"});
     }
 
@@ -244,6 +272,16 @@ const Scenario scenarios[] = {
     {"second_filter_then_first_again",
      {{Do::choose_in_second_filter, "both"}, enter, choose("both"), enter, cancel},
      "@/both.txt, 1, 6\n@/both.ext, 1, 6\n"},
+    {"the_button_is_open", {{Do::choose_by_open_button, "notes.txt"}, enter, cancel}, "@/notes.txt, 1, 7\n"},
+    {"quotes_around_a_name_are_dropped", {choose("\"notes.txt\""), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    // The chooser completes "both" to the one file its filter in force shows.
+    {"typed_pattern_is_the_filter", {choose("*.txt"), choose("both"), enter, cancel}, "@/both.txt, 1, 6\n"},
+    {"typed_pattern_list_shows_the_dialog_again", {choose("*.txt;*.ext"), cancel}, ""},
+    {"typed_pattern_in_a_folder_is_the_filter", {choose("cases/*.txt"), choose("both"), enter, cancel},
+     "@/both.txt, 1, 6\n"},
+    {"existing_names_with_quotes_or_a_star_are_chosen_as_they_are",
+     {choose("star*.ext"), enter, choose("\"quoted\".ext"), enter, cancel},
+     "@/star*.ext, 1, 7\n@/\"quoted\".ext, 1, 10\n"},
 };
 
 // The expected report, with @ and the offsets made absolute.
@@ -276,7 +314,7 @@ protected:
         }
         fs::path files = desktop->root / "files";
         for (const char *name : {"notes.txt", "with space.ext", "odd #%?.ext", "both.ext", "both.txt", "cases/UPPER.EXT",
-                                 "cases/lower.txt", "bytes/caf\xe9/inside.ext"}) {
+                                 "cases/lower.txt", "bytes/caf\xe9/inside.ext", "star*.ext", "\"quoted\".ext"}) {
             fs::create_directories((files / name).parent_path());
             std::ofstream(files / name) << "openprobe\n";
         }
@@ -307,6 +345,21 @@ protected:
         }
     }
 
+    // What goes away while the dialog is up fails it, saying why; the
+    // program ends as for any failure.
+    static void fails_when_killed_mid_dialog(const std::string &name, const std::string &sentence)
+    {
+        Probe probe({openprobe}, program_env());
+        ASSERT_TRUE(dialog_up(probe));
+        pid_t owner = owner_of(name, desktop->env);
+        ASSERT_GT(owner, 0) << "the process of " << name;
+        kill(owner, SIGKILL);
+        EXPECT_EQ(probe.status(10s), 1);
+        EXPECT_EQ(probe.err(),
+                  "openprobe: " + sentence + "\nopenprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n");
+        EXPECT_EQ(probe.out(), "");
+    }
+
     static Env program_env()
     {
         Env env = desktop->env;
@@ -327,7 +380,8 @@ TEST_P(PortalDialog, reports_what_the_dialog_returns)
         for (const Step &step : s.steps)
             driver.perform(step);
     } catch (const StepFailed &failed) {
-        ADD_FAILURE() << "step failed: " << failed.what() << "\nstandard error: " << probe.err();
+        ADD_FAILURE() << "step failed: " << failed.what() << "\nstandard error: " << probe.err()
+                      << "\nreports: " << probe.out();
         return;
     }
     EXPECT_EQ(probe.status(), 0) << probe.err();
@@ -348,24 +402,46 @@ TEST_F(PortalTest, forced_in_an_ssh_session_the_dialog_comes)
     EXPECT_EQ(probe.status(10s), 0) << probe.err();
 }
 
-// What goes away while the dialog is up fails it, saying why; the
-// program ends as for any failure.
 TEST_F(PortalTest, a_portal_that_goes_away_mid_dialog_fails_it)
 {
-    Probe probe({openprobe}, program_env());
-    ASSERT_TRUE(dialog_up(probe));
-    std::istringstream reply(run({"dbus-send", "--print-reply=literal", "--dest=org.freedesktop.DBus", "/",
-                                  "org.freedesktop.DBus.GetConnectionUnixProcessID",
-                                  "string:org.freedesktop.portal.Desktop"}));
-    std::string type;
-    pid_t portal = 0;
-    reply >> type >> portal;
-    ASSERT_GT(portal, 0) << "the portal's process";
-    kill(portal, SIGKILL);
-    EXPECT_EQ(probe.status(10s), 1);
-    EXPECT_EQ(probe.err(), "openprobe: the desktop's portal went away while its dialog was open\n"
-                           "openprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n");
-    EXPECT_EQ(probe.out(), "");
+    fails_when_killed_mid_dialog("org.freedesktop.portal.Desktop",
+                                 "the desktop's portal went away while its dialog was open");
+}
+
+// The portal answers a backend's end as it answers Escape: only the bus
+// tells that the chooser went.
+TEST_F(PortalTest, a_chooser_killed_mid_dialog_fails_it)
+{
+    fails_when_killed_mid_dialog("org.freedesktop.impl.portal.desktop.gtk",
+                                 "the desktop's file chooser (org.freedesktop.impl.portal.desktop.gtk) ended while "
+                                 "its dialog was open");
+}
+
+// A stand-in for the terminal's window, its id in WINDOWID as X terminals
+// export it (decimal); the dialog is made transient for it.
+TEST_F(PortalTest, the_dialog_sits_on_the_window_in_windowid)
+{
+    Probe terminal({"xmessage", "-title", "stand-in terminal", "a terminal"}, desktop->env);
+    std::string terminal_id;
+    ASSERT_NO_THROW(poll_until(
+        [&] {
+            std::vector<std::string> ids = visible("stand-in terminal");
+            return !ids.empty() && !(terminal_id = ids[0]).empty();
+        },
+        10s, "the stand-in window"));
+    Env env = program_env();
+    env.emplace_back("WINDOWID", terminal_id);
+    Probe probe({openprobe}, env);
+    Driver driver(probe, desktop->root / "files");
+    ASSERT_NO_THROW(driver.perform({Do::expect_dialog, ""}));
+    std::vector<std::string> dialogs = visible("Open");
+    ASSERT_EQ(dialogs.size(), 1u);
+    std::string transient = run({"xprop", "-id", dialogs[0], "WM_TRANSIENT_FOR"});
+    size_t hex = transient.find("# 0x");
+    ASSERT_NE(hex, std::string::npos) << transient;
+    EXPECT_EQ(std::stoul(transient.substr(hex + 2), nullptr, 16), std::stoul(terminal_id)) << transient;
+    ASSERT_NO_THROW(driver.perform(cancel));
+    EXPECT_EQ(probe.status(10s), 0) << probe.err();
 }
 
 TEST_F(PortalTest, a_bus_that_goes_away_mid_dialog_fails_it)
@@ -459,6 +535,64 @@ TEST_F(PortalChoice, forced_portal_on_a_bus_without_one)
         GTEST_SKIP() << "no session bus can be started here: missing" << missing;
     PortalDesktop without_portal(false);
     EXPECT_EQ(forced_portal_error(without_portal.env), "openprobe: no desktop portal on the session bus\n" + cannot_start);
+}
+
+// A desktop whose portal or chooser cannot start has no dialog: the next
+// one comes, and the portal forced says why.
+TEST_F(PortalChoice, a_portal_that_cannot_start_is_no_dialog)
+{
+    if (std::string missing = missing_tools(); !missing.empty())
+        GTEST_SKIP() << "no session bus can be started here: missing" << missing;
+    PortalDesktop broken(false);
+    std::ofstream(broken.root / "services" / "org.freedesktop.portal.Desktop.service")
+        << "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/false\n";
+    broken.restart_bus();
+    EXPECT_EQ(forced_portal_error(broken.env),
+              "openprobe: the desktop's portal cannot start: Process org.freedesktop.portal.Desktop exited with "
+              "status 1\n" + cannot_start);
+    EXPECT_TRUE(terminal_dialog_comes(broken.env));
+}
+
+// The bus hands its own environment to what it starts: one started without
+// a display starts a backend that cannot open one.
+TEST_F(PortalChoice, a_portal_whose_chooser_cannot_start_is_no_dialog)
+{
+    if (std::string missing = missing_tools(); !missing.empty())
+        GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
+    PortalDesktop headless(true);
+    auto display = std::find_if(headless.env.begin(), headless.env.end(),
+                                [](const auto &setting) { return setting.first == "DISPLAY"; });
+    std::pair<std::string, std::string> program_display = *display;
+    headless.env.erase(display);
+    headless.restart_bus();
+    Env env = headless.env;
+    env.push_back(program_display);
+    EXPECT_EQ(forced_portal_error(env),
+              "openprobe: the desktop's portal has no file chooser: its backend cannot start\n" + cannot_start);
+    EXPECT_TRUE(terminal_dialog_comes(env));
+}
+
+// A portal that owns its name and answers nothing (stopped): the call is
+// given up, and its request closed, so that when the portal wakes no dialog
+// comes up for a program that has moved on.
+TEST_F(PortalChoice, a_portal_that_never_answers_is_no_dialog)
+{
+    if (std::string missing = missing_tools(); !missing.empty())
+        GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
+    PortalDesktop hung(true);
+    run({"dbus-send", "--print-reply", "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+         "org.freedesktop.DBus.Peer.Ping"},
+        hung.env);
+    pid_t portal = owner_of("org.freedesktop.portal.Desktop", hung.env);
+    ASSERT_GT(portal, 0) << "the portal's process";
+    kill(portal, SIGSTOP);
+    EXPECT_EQ(forced_portal_error(hung.env),
+              "openprobe: the desktop's portal did not answer within 10 s\n" + cannot_start);
+    kill(portal, SIGCONT);
+    auto end = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < end && visible("Open", hung.env).empty())
+        std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(visible("Open", hung.env).empty()) << "the request's dialog came up late";
 }
 
 // Over ssh the portal's dialog opens on the far machine's own screen.
