@@ -1,17 +1,23 @@
 // The desktop's dialog: the time from starting a program to its dialog's
-// window mapped on the display, cold (the portal and its backend started by
-// the call) and warm, for openprobe, for floor_portal (the same one call with
-// the least code) and for zenity (a GTK dialog in its own process); then what
-// looking for the portal adds to a start on the terminal path. On a private
-// desktop (tests/support/portal_desktop.h). Prints its figures, never gates.
+// window shown, cold (the portal and its backend started by the call) and
+// warm, for openprobe, for floor_portal (the same one call with the least
+// code) and for zenity (a GTK dialog in its own process), on each desktop of
+// tests/support/portal_desktop.h: GTK's chooser under X11 and under Wayland,
+// KDE's under X11. A window is shown when the desktop's window manager would
+// see it: mapped on the X display, or new in sway's tree. Then what looking
+// for the portal adds to a start on the terminal path. Prints its figures,
+// never gates.
 // Usage: portal_bench openprobe
 #include "stats.h"
+#include "support/files.h"
 #include "support/portal_desktop.h"
 #include "support/process.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -37,8 +43,19 @@ double ms_since(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Sees top-level windows mapped on the display, as a window manager would.
-class MapWatch {
+// Sees new top-level windows, as the desktop's window manager would.
+class WindowWatch {
+public:
+    virtual ~WindowWatch() = default;
+    virtual bool up() const = 0;
+    // Whether a new window titled title came within the deadline; when it
+    // was shown, in shown_at.
+    virtual bool next_shown(const std::string &title, std::chrono::milliseconds deadline) = 0;
+    Clock::time_point shown_at;
+};
+
+// Windows mapped on an X display, with their names.
+class MapWatch : public WindowWatch {
 public:
     explicit MapWatch(const std::string &display) : x(XOpenDisplay(display.c_str()))
     {
@@ -47,33 +64,121 @@ public:
             XSync(x, False);
         }
     }
-    ~MapWatch()
+    ~MapWatch() override
     {
         if (x)
             XCloseDisplay(x);
     }
-    bool up() const { return x != nullptr; }
+    bool up() const override { return x != nullptr; }
 
-    // The next window mapped within the deadline, or 0.
-    Window next_mapped(std::chrono::milliseconds deadline)
+    bool next_shown(const std::string &title, std::chrono::milliseconds deadline) override
     {
         auto end = Clock::now() + deadline;
         while (Clock::now() < end) {
             while (XPending(x)) {
                 XEvent event;
                 XNextEvent(x, &event);
-                if (event.type == MapNotify && !event.xmap.override_redirect)
-                    return event.xmap.window;
+                auto at = Clock::now();
+                if (event.type == MapNotify && !event.xmap.override_redirect && named(event.xmap.window, title))
+                    return shown_at = at, true;
             }
             pollfd ready{ConnectionNumber(x), POLLIN, 0};
             poll(&ready, 1, 5);
         }
-        return 0;
+        return false;
     }
 
 private:
+    bool named(::Window window, const std::string &title)
+    {
+        char *name = nullptr;
+        bool same = XFetchName(x, window, &name) && name && title == name;
+        if (name)
+            XFree(name);
+        return same;
+    }
+
     Display *x;
 };
+
+// sway's window events, one JSON object a line: "new" comes as a window is
+// mapped, its title ("Open") in a "title" event after it.
+class SwayWatch : public WindowWatch {
+public:
+    explicit SwayWatch(const PortalDesktop &desktop)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        int null = open("/dev/null", O_RDWR);
+        pid = spawn({desktop.command({"swaymsg", "-r", "-m", "-t", "subscribe", "[\"window\"]"}), {}, desktop.env, null,
+                     fds[1], null});
+        close(null);
+        close(fds[1]);
+        events = fds[0];
+        // It says nothing once subscribed: give it the time.
+        std::this_thread::sleep_for(500ms);
+    }
+    ~SwayWatch() override
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            wait_exit(pid, 5s);
+        }
+        if (events >= 0)
+            close(events);
+    }
+    bool up() const override { return pid > 0 && kill(pid, 0) == 0; }
+
+    bool next_shown(const std::string &title, std::chrono::milliseconds deadline) override
+    {
+        auto end = Clock::now() + deadline;
+        bool mapped = false;
+        for (auto now = Clock::now(); now < end; now = Clock::now()) {
+            std::string event = next_line(std::chrono::duration_cast<std::chrono::milliseconds>(end - now));
+            if (event.find("\"change\": \"new\"") != std::string::npos) {
+                mapped = true;
+                shown_at = Clock::now();
+            }
+            if (mapped && event.find("\"name\": \"" + title + "\"") != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::string next_line(std::chrono::milliseconds deadline)
+    {
+        auto end = Clock::now() + deadline;
+        for (size_t newline; (newline = pending.find('\n')) == std::string::npos;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            pollfd ready{events, POLLIN, 0};
+            if (left <= 0 || poll(&ready, 1, static_cast<int>(left)) != 1)
+                return "";
+            char chunk[4096];
+            ssize_t got = read(events, chunk, sizeof chunk);
+            if (got <= 0)
+                return "";
+            pending.append(chunk, static_cast<size_t>(got));
+        }
+        size_t newline = pending.find('\n');
+        std::string line = pending.substr(0, newline);
+        pending.erase(0, newline + 1);
+        return line;
+    }
+
+    pid_t pid = -1;
+    int events = -1;
+    bool subscribed = false;
+    std::string pending;
+};
+
+std::unique_ptr<WindowWatch> watch_windows(const PortalDesktop &desktop)
+{
+    if (desktop.desktop == Desktop::gtk_wayland)
+        return std::make_unique<SwayWatch>(desktop);
+    return std::make_unique<MapWatch>(desktop.env.front().second);
+}
 
 struct Program {
     const char *name;
@@ -81,25 +186,25 @@ struct Program {
 };
 
 // One start: the program's time to its window, then Escape closes it.
-std::optional<double> time_to_window(const Program &program, PortalDesktop &desktop, MapWatch &watch)
+std::optional<double> time_to_window(const Program &program, PortalDesktop &desktop, WindowWatch &watch)
 {
     int null = open("/dev/null", O_RDWR);
     Env env = desktop.env;
     env.emplace_back("OPENPROBE_DIALOG", "portal");
     auto start = Clock::now();
-    pid_t pid = spawn({program.argv, (desktop.root / "files").string(), env, null, null, null});
-    Window window = watch.next_mapped(20s);
-    double ms = ms_since(start);
+    pid_t pid = spawn({desktop.command(program.argv), (desktop.root / "files").string(), env, null, null, null});
+    bool shown = watch.next_shown("Open", 20s);
+    double ms = std::chrono::duration<double, std::milli>(watch.shown_at - start).count();
     close(null);
-    if (window) {
+    if (shown) {
         std::this_thread::sleep_for(300ms); // drawn and ready for keys
-        std::string id = std::to_string(window);
-        capture({{"xdotool", "windowfocus", "--sync", id}, {}, desktop.env}, 10s);
-        capture({{"xdotool", "key", "Escape"}, {}, desktop.env}, 10s);
+        for (const std::string &window : desktop.windows("Open"))
+            if (desktop.focus(window))
+                desktop.press("Escape");
     }
     wait_exit(pid, 10s);
     std::this_thread::sleep_for(200ms); // the backend lets the window go
-    if (!window)
+    if (!shown)
         return std::nullopt;
     return ms;
 }
@@ -153,6 +258,58 @@ const char *verdict(bool ok)
     return ok ? "ok" : "MISS";
 }
 
+constexpr int program_count = 3;
+
+// Cold and warm, for each program, in turns.
+struct Figures {
+    Stats cold[program_count], warm[program_count];
+};
+
+double ratio(const Stats &a, const Stats &b)
+{
+    return a.empty() || b.empty() ? 0.0 : a.median() / b.median();
+}
+
+// The figures on one desktop, or nothing where it cannot start here.
+std::optional<Figures> measure(Desktop which, const std::string &openprobe, const std::string &floor)
+{
+    if (std::string missing = missing_tools(which); !missing.empty()) {
+        std::printf("portal_bench: the desktop %s cannot be started here, missing:%s\n", desktop_name(which),
+                    missing.c_str());
+        return std::nullopt;
+    }
+    PortalDesktop desktop(which);
+    std::unique_ptr<WindowWatch> watch = watch_windows(desktop);
+    if (!watch->up()) {
+        std::printf("portal_bench: cannot watch the windows of %s\n", desktop_name(which));
+        return std::nullopt;
+    }
+    const Program programs[program_count] = {
+        {"openprobe", {openprobe}},
+        {"floor_portal", {floor, (desktop.root / "files").string()}},
+        {"zenity --file-selection", {"zenity", "--file-selection", "--title=Open"}}};
+    Figures figures;
+    for (int run = 0; run < runs; ++run) {
+        for (int p = 0; p < program_count; ++p) {
+            desktop.restart_bus();
+            if (auto ms = time_to_window(programs[p], desktop, *watch))
+                figures.cold[p].add(*ms);
+            if (auto ms = time_to_window(programs[p], desktop, *watch))
+                figures.warm[p].add(*ms);
+        }
+    }
+    std::printf("\n%s: ms from the program's start to its window shown, median (min-max) of %d runs;\n"
+                "cold: the portal and its backend started by the call; warm: already running.\n\n",
+                desktop_name(which), runs);
+    std::printf("| program | cold | warm | x floor, cold | x floor, warm |\n|---|---|---|---|---|\n");
+    for (int p = 0; p < program_count; ++p)
+        std::printf("| %s | %s | %s | %.2f | %.2f |\n", programs[p].name, figure(figures.cold[p]).c_str(),
+                    figure(figures.warm[p]).c_str(), ratio(figures.cold[p], figures.cold[1]),
+                    ratio(figures.warm[p], figures.warm[1]));
+    std::fflush(stdout);
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -161,45 +318,22 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: portal_bench openprobe\n");
         return 2;
     }
-    if (std::string missing = missing_tools(); !missing.empty()) {
-        std::printf("portal_bench: the desktop cannot be started here, missing:%s\n", missing.c_str());
-        return 0;
-    }
     std::string openprobe = fs::absolute(argv[1]).string();
     std::string floor = (fs::absolute(argv[0]).parent_path() / "floor_portal").string();
+    // The desktops are the bench's own, whatever this one has.
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
+        unsetenv(name);
+    std::printf("load average at the start: %s", read_file("/proc/loadavg").c_str());
+    std::optional<Figures> figures[std::size(all_desktops)];
+    for (Desktop which : all_desktops)
+        figures[static_cast<size_t>(which)] = measure(which, openprobe, floor);
+    std::printf("\nload average at the end: %s", read_file("/proc/loadavg").c_str());
+
+    if (std::string missing = missing_tools(); !missing.empty())
+        return 0;
     PortalDesktop desktop;
-    MapWatch watch(desktop.env.front().second);
-    if (!watch.up()) {
-        std::printf("portal_bench: cannot watch the display\n");
-        return 1;
-    }
-    const Program programs[] = {{"openprobe", {openprobe}},
-                                {"floor_portal", {floor, (desktop.root / "files").string()}},
-                                {"zenity --file-selection", {"zenity", "--file-selection"}}};
-    Stats cold[3], warm[3];
-    for (int run = 0; run < runs; ++run) {
-        for (int p = 0; p < 3; ++p) {
-            desktop.restart_bus();
-            if (auto ms = time_to_window(programs[p], desktop, watch))
-                cold[p].add(*ms);
-            if (auto ms = time_to_window(programs[p], desktop, watch))
-                warm[p].add(*ms);
-        }
-    }
-
-    std::printf("\nThe desktop's dialog: ms from the program's start to its window mapped, median (min-max) of %d\n"
-                "runs; cold: the portal and its backend started by the call; warm: already running.\n\n",
-                runs);
-    std::printf("| program | cold | warm | x floor, cold | x floor, warm |\n|---|---|---|---|---|\n");
-    auto ratio = [](const Stats &a, const Stats &b) { return a.empty() || b.empty() ? 0.0 : a.median() / b.median(); };
-    for (int p = 0; p < 3; ++p)
-        std::printf("| %s | %s | %s | %.2f | %.2f |\n", programs[p].name, figure(cold[p]).c_str(),
-                    figure(warm[p]).c_str(), ratio(cold[p], cold[1]), ratio(warm[p], warm[1]));
-
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
     double without_display = check_cost(openprobe, {});
-    PortalDesktop without_portal(false);
+    PortalDesktop without_portal(Desktop::gtk_x11, false);
     double without_a_portal = check_cost(openprobe, without_portal.env);
     fs::path socket_path = desktop.root / "silent.sock";
     int silent = silent_bus(socket_path);
@@ -212,10 +346,16 @@ int main(int argc, char **argv)
                 check_runs, without_display, without_a_portal, silent_cost);
 
     std::printf("goals:\n");
-    std::printf("  %s  openprobe at most 1.1x the floor, warm (%.2fx)\n", verdict(ratio(warm[0], warm[1]) <= 1.1),
-                ratio(warm[0], warm[1]));
-    std::printf("  %s  openprobe at most 1.1x the floor, cold (%.2fx)\n", verdict(ratio(cold[0], cold[1]) <= 1.1),
-                ratio(cold[0], cold[1]));
+    for (Desktop which : all_desktops) {
+        const std::optional<Figures> &on = figures[static_cast<size_t>(which)];
+        if (!on)
+            continue;
+        for (bool cold : {false, true}) {
+            double times = cold ? ratio(on->cold[0], on->cold[1]) : ratio(on->warm[0], on->warm[1]);
+            std::printf("  %s  %s: openprobe at most 1.1x the floor, %s (%.2fx)\n", verdict(times <= 1.1),
+                        desktop_name(which), cold ? "cold" : "warm", times);
+        }
+    }
     std::printf("  %s  no display: the check costs at most 2 ms (%.2f)\n", verdict(without_display <= 2),
                 without_display);
     std::printf("  %s  a display without a portal: the check costs at most 2 ms (%.2f)\n",

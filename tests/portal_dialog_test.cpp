@@ -1,8 +1,10 @@
 // openprobe against the desktop's own file-open dialog, reached through the
-// portal, driven as a person drives it: on a display of its own (Xvfb), with
-// a session bus of its own whose only services are the portal and its GTK
-// backend, in a scratch home; xdotool types into the dialog and the test
-// writes to the program's standard input, then reads the report lines.
+// portal, driven as a person drives it, on each desktop of
+// tests/support/portal_desktop.h: a display of its own, a session bus of its
+// own whose only services are the portal and one chooser's backend, a
+// scratch home. The test types into the dialog, writes to the program's
+// standard input, then reads the report lines. Each case is named after its
+// desktop: gtk_x11.<case>, gtk_wayland.<case>, kde.<case>.
 // Usage: portal_dialog_test [gtest flags] openprobe
 #include "support/desktop.h"
 #include "support/files.h"
@@ -31,51 +33,18 @@ namespace {
 
 std::string openprobe;
 
-PortalDesktop *desktop = nullptr;
-
-std::string run(const std::vector<std::string> &argv, const Env &env)
-{
-    static int null = open("/dev/null", O_WRONLY);
-    return capture({argv, {}, env, -1, -1, null}, 10s);
-}
-
-std::string run(const std::vector<std::string> &argv)
-{
-    return run(argv, desktop->env);
-}
-
-// The process that owns a name on the bus of env; 0 when none does.
-pid_t owner_of(const std::string &name, const Env &env)
-{
-    std::istringstream reply(run({"dbus-send", "--print-reply=literal", "--dest=org.freedesktop.DBus", "/",
-                                  "org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + name},
-                                 env));
-    std::string type;
-    pid_t pid = 0;
-    reply >> type >> pid;
-    return pid;
-}
-
-std::vector<std::string> visible(const std::string &title, const Env &env = desktop->env)
-{
-    std::istringstream ids(run({"xdotool", "search", "--onlyvisible", "--name", "^" + title + "$"}, env));
-    std::vector<std::string> found;
-    for (std::string id; ids >> id;)
-        found.push_back(id);
-    return found;
-}
-
 enum class Do {
-    choose,                  // type the path into the location entry and press Return
-    choose_in_second_filter, // pick the second filter first
-    choose_by_keys,          // open the folder typed, then press the keys in its list
-    choose_by_open_button,   // type the path into the location entry and press Open by its mnemonic
-    cancel,                  // the Cancel button (Alt-C)
-    escape,                  // Escape, which closes the window
-    expect_title,            // the next dialog has this title
-    feed,                    // write the text to the program's standard input
-    expect_waiting,          // no dialog comes: the program waits for input
-    expect_dialog,           // a dialog comes, and stays
+    choose,             // type the path into the name box and press Return
+    choose_by_keys,     // open the folder typed, then press the keys in its list
+    choose_by_open,     // type the path into the name box and press Open by its mnemonic
+    pick_second_filter, // in the dialog, which stays open
+    refused,            // the name typed in the files' folder: the chooser's own box says it cannot be found
+    cancel,             // the Cancel button (Alt-C)
+    escape,             // Escape, which closes the window
+    expect_title,       // the next dialog has this title
+    feed,               // write the text to the program's standard input
+    expect_waiting,     // no dialog comes: the program waits for input
+    expect_dialog,      // a dialog comes, and stays
 };
 
 struct Step {
@@ -84,44 +53,48 @@ struct Step {
     std::vector<std::string> keys = {};
 };
 
-// Drives one run of the program through its dialogs.
+// Drives one run of the program through its dialogs, as a person does on
+// each chooser: GTK's takes a typed path in the location entry (Ctrl-L),
+// KDE's in its name box, which has the focus.
 class Driver {
 public:
-    Driver(Probe &run, fs::path folder) : probe(run), files(std::move(folder)) {}
+    Driver(const PortalDesktop &on, Probe &run, fs::path folder)
+        : desktop(on), gtk(gtk_chooser(on.desktop)), probe(run), files(std::move(folder))
+    {
+    }
 
     void perform(const Step &step)
     {
+        dialog_for(step);
         switch (step.what) {
-        case Do::choose: open_dialog(); choose((files / step.text).string()); break;
-        case Do::choose_in_second_filter:
-            open_dialog();
-            pick_second_filter();
-            choose((files / step.text).string());
-            break;
+        case Do::choose: choose((files / step.text).string()); break;
         case Do::choose_by_keys:
-            open_dialog();
-            locate((files / step.text).string() + "/"); // its list has the focus
+            locate((files / step.text).string() + "/");
+            focus_list();
             for (const std::string &key : step.keys) {
                 std::this_thread::sleep_for(500ms); // the list is read and drawn
-                run({"xdotool", "key", key});
+                desktop.press(key);
             }
             wait_closed("the keys in " + step.text);
             break;
-        case Do::choose_by_open_button:
-            open_dialog();
+        case Do::choose_by_open:
             type_location((files / step.text).string());
             close_with("alt+o");
             break;
-        case Do::cancel: open_dialog(); close_with("alt+c"); break;
-        case Do::escape: open_dialog(); close_with("Escape"); break;
+        case Do::pick_second_filter: pick_second_filter(); break;
+        case Do::refused: refused(step.text); break;
+        case Do::cancel: close_with("alt+c"); break;
+        case Do::escape: close_with("Escape"); break;
         case Do::expect_title: title = step.text; break;
         case Do::feed: probe.feed(step.text); break;
         case Do::expect_waiting: expect_no_dialog(); break;
-        case Do::expect_dialog: open_dialog(); break;
+        case Do::expect_dialog: break;
         }
     }
 
 private:
+    const PortalDesktop &desktop;
+    const bool gtk;
     Probe &probe;
     fs::path files;
     std::string title = "Open", dialog, closed;
@@ -129,37 +102,64 @@ private:
 
     std::string where() const { return "pass " + std::to_string(pass) + ": "; }
 
+    // The dialog a step acts on: the one up, or the next; the steps that
+    // need none do not wait for one.
+    void dialog_for(const Step &step)
+    {
+        if (step.what == Do::feed || step.what == Do::expect_title || step.what == Do::expect_waiting)
+            return;
+        if (dialog.empty() || dialog == closed)
+            open_dialog();
+    }
+
     // A new dialog of the title expected, with the focus.
     void open_dialog()
     {
         ++pass;
         poll_until(
             [&] {
-                for (const std::string &id : visible(title))
+                for (const std::string &id : desktop.windows(title))
                     if (id != closed)
                         return dialog = id, true;
                 return false;
             },
             30s, where() + "waiting for the dialog \"" + title + "\"");
         title = "Open";
-        // A window just mapped may refuse the focus for a moment.
-        poll_until([&] { return capture({{"xdotool", "windowfocus", "--sync", dialog}, {}, desktop->env}, 10s),
-                                run({"xdotool", "getwindowfocus"}) == dialog + "\n"; },
-                   10s, where() + "focusing the dialog");
+        focus(dialog);
     }
 
-    // Types into the location entry, and lets its completion settle.
+    // A window just mapped may refuse the focus for a moment.
+    void focus(const std::string &window)
+    {
+        poll_until([&] { return desktop.focus(window); }, 10s, where() + "focusing the window " + window);
+    }
+
+    // Types into the location entry or the name box, and lets its
+    // completion settle.
     void type_location(const std::string &path)
     {
-        run({"xdotool", "key", "ctrl+l"});
-        run({"xdotool", "type", "--delay", "20", path});
+        desktop.press(gtk ? "ctrl+l" : "ctrl+a");
+        desktop.type(path);
         std::this_thread::sleep_for(500ms);
     }
 
     void locate(const std::string &path)
     {
         type_location(path);
-        run({"xdotool", "key", "Return"});
+        desktop.press("Return");
+    }
+
+    // After a folder is typed GTK's list has the focus. KDE's name box
+    // keeps it, and the parts between it and the list change with the
+    // dialog's history: a click on the list's empty middle gives it the
+    // focus and marks no entry.
+    void focus_list()
+    {
+        if (gtk)
+            return;
+        std::this_thread::sleep_for(500ms);
+        WindowSize size = desktop.size(dialog);
+        desktop.click(dialog, size.width / 2, size.height / 2);
     }
 
     // On a loaded machine the entry's completion may still take the first
@@ -168,8 +168,31 @@ private:
     {
         locate(path);
         for (int tries = 0; tries < 4 && !closes_within(3s); ++tries)
-            run({"xdotool", "key", "Return"});
+            desktop.press("Return");
         wait_closed("choosing " + path);
+    }
+
+    // KDE's chooser answers a name that does not exist in a box of its own,
+    // and its dialog stays.
+    void refused(const std::string &name)
+    {
+        locate(files.string() + "/");
+        std::this_thread::sleep_for(500ms);
+        desktop.type(name);
+        desktop.press("Return");
+        std::string box;
+        poll_until(
+            [&] {
+                std::vector<std::string> found = desktop.windows("Cannot open file");
+                return !found.empty() && (box = found.front(), true);
+            },
+            10s, where() + "the chooser's box for " + name);
+        focus(box);
+        desktop.press("Return");
+        poll_until([&] { return desktop.windows("Cannot open file").empty(); }, 10s, where() + "the box closes");
+        if (!shown())
+            throw StepFailed(where() + "the dialog closed after the box for " + name);
+        focus(dialog);
     }
 
     bool closes_within(std::chrono::milliseconds deadline)
@@ -184,29 +207,31 @@ private:
 
     bool shown()
     {
-        std::vector<std::string> ids = visible(".*");
+        std::vector<std::string> ids = desktop.windows();
         return std::find(ids.begin(), ids.end(), dialog) != ids.end();
     }
 
     void close_with(const std::string &key)
     {
-        run({"xdotool", "key", key});
+        desktop.press(key);
         wait_closed(key);
     }
 
-    // The filter box sits at the window's bottom right, above the buttons.
+    // GTK's filter box sits at the window's bottom right, above the buttons;
+    // KDE's comes after its name box, and Down takes the next filter.
     void pick_second_filter()
     {
-        std::istringstream geometry(run({"xdotool", "getwindowgeometry", "--shell", dialog}));
-        int width = 0, height = 0;
-        for (std::string line; std::getline(geometry, line);) {
-            if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
-            if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
+        if (gtk) {
+            WindowSize size = desktop.size(dialog);
+            desktop.click(dialog, size.width - 80, size.height - 70);
+            std::this_thread::sleep_for(500ms);
+            desktop.press("Down");
+            desktop.press("Return");
+        } else {
+            desktop.press("Tab");
+            desktop.press("Down");
+            desktop.press("shift+Tab");
         }
-        run({"xdotool", "mousemove", "--window", dialog, std::to_string(width - 80), std::to_string(height - 70),
-             "click", "1"});
-        std::this_thread::sleep_for(500ms);
-        run({"xdotool", "key", "Down", "Return"});
         std::this_thread::sleep_for(300ms);
     }
 
@@ -221,7 +246,7 @@ private:
     {
         auto end = std::chrono::steady_clock::now() + 2s;
         while (std::chrono::steady_clock::now() < end) {
-            for (const std::string &id : visible("Open"))
+            for (const std::string &id : desktop.windows("Open"))
                 if (id != closed)
                     throw StepFailed(where() + "a dialog came without input");
             std::this_thread::sleep_for(100ms);
@@ -229,57 +254,86 @@ private:
     }
 };
 
+// Which desktops a case runs on: the table's desktop column.
+using Desktops = std::vector<Desktop>;
+const Desktops every(std::begin(all_desktops), std::end(all_desktops));
+const Desktops gtk = {Desktop::gtk_x11, Desktop::gtk_wayland};
+const Desktops gtk_x11 = {Desktop::gtk_x11};
+const Desktops kde = {Desktop::kde};
+
 struct Scenario {
     const char *name;
+    Desktops on;
     std::vector<Step> steps;
     std::string out; // @ stands for the files' folder; the offsets count from it
 };
 
-void PrintTo(const Scenario &s, std::ostream *out)
-{
-    *out << s.name;
-}
-
 const Step cancel{Do::cancel, ""};
 const Step enter{Do::feed, "\n"};
+const Step second_filter{Do::pick_second_filter, ""};
 Step choose(const std::string &path) { return {Do::choose, path}; }
+// The last file the filter shows in the files' folder (its folders come first).
+const Step last_listed{Do::choose_by_keys, "", {"Home", "End", "Return"}};
 
 const std::string non_utf8_folder = "caf\xe9"; // Latin-1 for "cafe" with an acute e
 
 const Scenario scenarios[] = {
-    {"cancel_at_once", {cancel}, ""},
-    {"escape_at_once", {{Do::escape, ""}}, ""},
-    {"typed_path", {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
-    {"name_with_a_space", {choose("with space.ext"), enter, cancel}, "@/with space.ext, 1, 12\n"},
-    {"name_with_hash_percent_question", {choose("odd #%?.ext"), enter, cancel}, "@/odd #%?.ext, 1, 9\n"},
-    {"name_that_is_not_utf8", // no glob shows such a name: it is reached through the list
+    {"cancel_at_once", every, {cancel}, ""},
+    {"escape_at_once", every, {{Do::escape, ""}}, ""}, // KDE's answers it as its Cancel
+    {"typed_path", every, {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    {"name_with_a_space", every, {choose("with space.ext"), enter, cancel}, "@/with space.ext, 1, 12\n"},
+    {"name_with_hash_percent_question", every, {choose("odd #%?.ext"), enter, cancel}, "@/odd #%?.ext, 1, 9\n"},
+    // No glob shows such a name in GTK's chooser: it is reached through the
+    // list. KDE's shows the folder as "caf\uFFFD" and cannot open it.
+    {"name_that_is_not_utf8",
+     gtk,
      {{Do::choose_by_keys, "bytes", {"Home", "Return", "Home", "Return"}}, enter, cancel},
      "@/bytes/" + non_utf8_folder + "/inside.ext, 12, 19\n"},
-    {"default_extension", {choose("notes"), enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"upper_case_shown_by_the_first_filter",
+     every,
      {{Do::choose_by_keys, "cases", {"Home", "Return"}}, enter, cancel},
      "@/cases/UPPER.EXT, 7, 13\n"},
+    // GTK's chooser hands back what was typed, and openprobe's rules decide.
+    {"default_extension", gtk, {choose("notes"), enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"missing_name_brings_the_dialog_back",
+     gtk,
      {choose("missing.ext"), {Do::expect_title, "File does not exist - Open"}, cancel},
      ""},
+    // KDE's refuses a name that does not exist itself, and never hands it back.
+    {"name_without_its_extension_is_refused_by_the_chooser", kde, {{Do::refused, "notes"}, cancel}, ""},
+    {"missing_name_is_refused_by_the_chooser", kde, {{Do::refused, "missing.ext"}, cancel}, ""},
     {"two_files_then_cancel",
+     every,
      {choose("notes.txt"), enter, choose("with space.ext"), enter, cancel},
      "@/notes.txt, 1, 7\n@/with space.ext, 1, 12\n"},
     {"one_character_per_pass",
+     gtk,
      {choose("notes.txt"), {Do::feed, "ab\n"}, choose("both.ext"), choose("both.txt"), choose("notes"),
       {Do::expect_waiting, ""}, {Do::feed, "x"}, cancel},
      "@/notes.txt, 1, 7\n@/both.ext, 1, 6\n@/both.txt, 1, 6\n@/notes.txt, 1, 7\n"},
+    // A name typed without its extension takes the filter in force.
     {"second_filter_then_first_again",
-     {{Do::choose_in_second_filter, "both"}, enter, choose("both"), enter, cancel},
+     gtk_x11,
+     {second_filter, choose("both"), enter, choose("both"), enter, cancel},
      "@/both.txt, 1, 6\n@/both.ext, 1, 6\n"},
-    {"the_button_is_open", {{Do::choose_by_open_button, "notes.txt"}, enter, cancel}, "@/notes.txt, 1, 7\n"},
-    {"quotes_around_a_name_are_dropped", {choose("\"notes.txt\""), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    // KDE's takes no such name: the file it lists last tells the filter in force.
+    {"second_filter_then_first_again",
+     kde,
+     {second_filter, last_listed, enter, last_listed, enter, cancel},
+     "@/notes.txt, 1, 7\n@/with space.ext, 1, 12\n"},
+    {"the_button_is_open", gtk, {{Do::choose_by_open, "notes.txt"}, enter, cancel}, "@/notes.txt, 1, 7\n"},
+    // GTK's chooser hands back a name as it was typed: openprobe reads it as
+    // the terminal dialog reads the name box.
+    {"quotes_around_a_name_are_dropped", gtk, {choose("\"notes.txt\""), enter, cancel}, "@/notes.txt, 1, 7\n"},
     // The chooser completes "both" to the one file its filter in force shows.
-    {"typed_pattern_is_the_filter", {choose("*.txt"), choose("both"), enter, cancel}, "@/both.txt, 1, 6\n"},
-    {"typed_pattern_list_shows_the_dialog_again", {choose("*.txt;*.ext"), cancel}, ""},
-    {"typed_pattern_in_a_folder_is_the_filter", {choose("cases/*.txt"), choose("both"), enter, cancel},
+    {"typed_pattern_is_the_filter", gtk, {choose("*.txt"), choose("both"), enter, cancel}, "@/both.txt, 1, 6\n"},
+    {"typed_pattern_list_shows_the_dialog_again", gtk, {choose("*.txt;*.ext"), cancel}, ""},
+    {"typed_pattern_in_a_folder_is_the_filter",
+     gtk,
+     {choose("cases/*.txt"), choose("both"), enter, cancel},
      "@/both.txt, 1, 6\n"},
     {"existing_names_with_quotes_or_a_star_are_chosen_as_they_are",
+     gtk,
      {choose("star*.ext"), enter, choose("\"quoted\".ext"), enter, cancel},
      "@/star*.ext, 1, 7\n@/\"quoted\".ext, 1, 10\n"},
 };
@@ -300,159 +354,213 @@ std::string expected_report(const std::string &out, const std::string &folder)
     return report;
 }
 
-class PortalTest : public testing::Test {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (std::string missing = missing_tools(); !missing.empty())
-            return; // each test says so
-        try {
-            desktop = new PortalDesktop;
-        } catch (const StepFailed &failed) {
-            fprintf(stderr, "%s\n", failed.what());
-            return;
-        }
-        fs::path files = desktop->root / "files";
-        for (const char *name : {"notes.txt", "with space.ext", "odd #%?.ext", "both.ext", "both.txt", "cases/UPPER.EXT",
-                                 "cases/lower.txt", "bytes/caf\xe9/inside.ext", "star*.ext", "\"quoted\".ext"}) {
-            fs::create_directories((files / name).parent_path());
-            std::ofstream(files / name) << "openprobe\n";
-        }
-    }
+// One desktop of each kind for the whole run, with the files the cases choose.
+std::unique_ptr<PortalDesktop> started[std::size(all_desktops)];
 
-    static void TearDownTestSuite()
-    {
-        delete desktop;
-        desktop = nullptr;
+PortalDesktop &shared_desktop(Desktop which)
+{
+    std::unique_ptr<PortalDesktop> &desktop = started[static_cast<size_t>(which)];
+    if (desktop)
+        return *desktop;
+    desktop = std::make_unique<PortalDesktop>(which);
+    fs::path files = desktop->root / "files";
+    for (const char *name : {"notes.txt", "with space.ext", "odd #%?.ext", "both.ext", "both.txt", "cases/UPPER.EXT",
+                             "cases/lower.txt", "bytes/caf\xe9/inside.ext", "star*.ext", "\"quoted\".ext"}) {
+        fs::create_directories((files / name).parent_path());
+        std::ofstream(files / name) << "openprobe\n";
     }
+    return *desktop;
+}
 
-    void SetUp() override
+// Ends the desktops once every case has run.
+struct EndDesktops : testing::Environment {
+    void TearDown() override
     {
-        if (std::string missing = missing_tools(); !missing.empty())
-            GTEST_SKIP() << "the desktop's dialog cannot be tried here: missing" << missing;
-        ASSERT_NE(desktop, nullptr) << "the private desktop did not start";
-    }
-
-    // Waits for the program's first dialog.
-    static bool dialog_up(Probe &probe)
-    {
-        try {
-            Driver(probe, desktop->root / "files").perform({Do::expect_dialog, ""});
-            return true;
-        } catch (const StepFailed &failed) {
-            ADD_FAILURE() << failed.what();
-            return false;
-        }
-    }
-
-    // What goes away while the dialog is up fails it, saying why; the
-    // program ends as for any failure.
-    static void fails_when_killed_mid_dialog(const std::string &name, const std::string &sentence)
-    {
-        Probe probe({openprobe}, program_env());
-        ASSERT_TRUE(dialog_up(probe));
-        pid_t owner = owner_of(name, desktop->env);
-        ASSERT_GT(owner, 0) << "the process of " << name;
-        kill(owner, SIGKILL);
-        EXPECT_EQ(probe.status(10s), 1);
-        EXPECT_EQ(probe.err(),
-                  "openprobe: " + sentence + "\nopenprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n");
-        EXPECT_EQ(probe.out(), "");
-    }
-
-    static Env program_env()
-    {
-        Env env = desktop->env;
-        env.emplace_back("OPENPROBE_DIALOG", "portal");
-        return env;
+        for (std::unique_ptr<PortalDesktop> &desktop : started)
+            desktop.reset();
     }
 };
 
-class PortalDialog : public PortalTest, public testing::WithParamInterface<Scenario> {};
-
-TEST_P(PortalDialog, reports_what_the_dialog_returns)
+Env program_env(const PortalDesktop &desktop)
 {
-    const Scenario &s = GetParam();
-    fs::path files = desktop->root / "files";
-    Probe probe({openprobe}, program_env());
-    Driver driver(probe, files);
+    Env env = desktop.env;
+    env.emplace_back("OPENPROBE_DIALOG", "portal");
+    return env;
+}
+
+// Waits for the program's first dialog.
+bool dialog_up(const PortalDesktop &desktop, Probe &probe)
+{
     try {
-        for (const Step &step : s.steps)
-            driver.perform(step);
+        Driver(desktop, probe, desktop.root / "files").perform({Do::expect_dialog, ""});
+        return true;
     } catch (const StepFailed &failed) {
-        ADD_FAILURE() << "step failed: " << failed.what() << "\nstandard error: " << probe.err()
-                      << "\nreports: " << probe.out();
-        return;
+        ADD_FAILURE() << failed.what();
+        return false;
     }
-    EXPECT_EQ(probe.status(), 0) << probe.err();
-    EXPECT_EQ(probe.out(), expected_report(s.out, files.string()));
 }
 
-INSTANTIATE_TEST_SUITE_P(portal, PortalDialog, testing::ValuesIn(scenarios),
-                         [](const testing::TestParamInfo<Scenario> &row) { return row.param.name; });
+// A case on one desktop, started once for every case of the run.
+class OnDesktop : public testing::Test {
+public:
+    explicit OnDesktop(Desktop kind) : which(kind) {}
 
-// Asked for by name, the desktop's dialog comes also over ssh.
-TEST_F(PortalTest, forced_in_an_ssh_session_the_dialog_comes)
+protected:
+    void SetUp() override
+    {
+        if (std::string missing = missing_tools(which); !missing.empty())
+            GTEST_SKIP() << "the desktop " << desktop_name(which) << " cannot be tried here: missing" << missing;
+        try {
+            desktop = &shared_desktop(which);
+        } catch (const StepFailed &failed) {
+            FAIL() << "the private desktop " << desktop_name(which) << " did not start: " << failed.what();
+        }
+    }
+
+    const Desktop which;
+    PortalDesktop *desktop = nullptr;
+};
+
+class ScenarioCase : public OnDesktop {
+public:
+    ScenarioCase(Desktop kind, const Scenario &scenario) : OnDesktop(kind), s(scenario) {}
+
+    void TestBody() override
+    {
+        fs::path files = desktop->root / "files";
+        Probe probe(desktop->command({openprobe}), program_env(*desktop));
+        Driver driver(*desktop, probe, files);
+        try {
+            for (const Step &step : s.steps)
+                driver.perform(step);
+        } catch (const StepFailed &failed) {
+            ADD_FAILURE() << "step failed: " << failed.what() << "\nstandard error: " << probe.err()
+                          << "\nreports: " << probe.out();
+            return;
+        }
+        EXPECT_EQ(probe.status(), 0) << probe.err();
+        EXPECT_EQ(probe.out(), expected_report(s.out, files.string()));
+    }
+
+private:
+    const Scenario &s;
+};
+
+// What goes away while the dialog is up fails it, saying why; the
+// program ends as for any failure.
+void fails_when_killed_mid_dialog(PortalDesktop &desktop, const std::string &name, const std::string &sentence)
 {
-    Env env = program_env();
-    env.emplace_back("SSH_CONNECTION", "192.0.2.1 50022 192.0.2.2 22");
-    Probe probe({openprobe}, env);
-    Driver driver(probe, desktop->root / "files");
-    ASSERT_NO_THROW(driver.perform(cancel)) << probe.err();
-    EXPECT_EQ(probe.status(10s), 0) << probe.err();
+    Probe probe(desktop.command({openprobe}), program_env(desktop));
+    ASSERT_TRUE(dialog_up(desktop, probe));
+    pid_t owner = desktop.owner(name);
+    ASSERT_GT(owner, 0) << "the process of " << name;
+    kill(owner, SIGKILL);
+    EXPECT_EQ(probe.status(10s), 1);
+    EXPECT_EQ(probe.err(),
+              "openprobe: " + sentence + "\nopenprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n");
+    EXPECT_EQ(probe.out(), "");
 }
 
-TEST_F(PortalTest, a_portal_that_goes_away_mid_dialog_fails_it)
+void a_portal_that_goes_away_mid_dialog_fails_it(PortalDesktop &desktop)
 {
-    fails_when_killed_mid_dialog("org.freedesktop.portal.Desktop",
+    fails_when_killed_mid_dialog(desktop, "org.freedesktop.portal.Desktop",
                                  "the desktop's portal went away while its dialog was open");
 }
 
 // The portal answers a backend's end as it answers Escape: only the bus
 // tells that the chooser went.
-TEST_F(PortalTest, a_chooser_killed_mid_dialog_fails_it)
+void a_chooser_killed_mid_dialog_fails_it(PortalDesktop &desktop)
 {
-    fails_when_killed_mid_dialog("org.freedesktop.impl.portal.desktop.gtk",
-                                 "the desktop's file chooser (org.freedesktop.impl.portal.desktop.gtk) ended while "
-                                 "its dialog was open");
+    std::string chooser =
+        std::string("org.freedesktop.impl.portal.desktop.") + (gtk_chooser(desktop.desktop) ? "gtk" : "kde");
+    fails_when_killed_mid_dialog(desktop, chooser, "the desktop's file chooser (" + chooser +
+                                                       ") ended while its dialog was open");
 }
 
 // A stand-in for the terminal's window, its id in WINDOWID as X terminals
 // export it (decimal); the dialog is made transient for it.
-TEST_F(PortalTest, the_dialog_sits_on_the_window_in_windowid)
+void the_dialog_sits_on_the_window_in_windowid(PortalDesktop &desktop)
 {
-    Probe terminal({"xmessage", "-title", "stand-in terminal", "a terminal"}, desktop->env);
+    Probe terminal(desktop.command({"xmessage", "-title", "stand-in terminal", "a terminal"}), desktop.env);
     std::string terminal_id;
     ASSERT_NO_THROW(poll_until(
         [&] {
-            std::vector<std::string> ids = visible("stand-in terminal");
+            std::vector<std::string> ids = desktop.windows("stand-in terminal");
             return !ids.empty() && !(terminal_id = ids[0]).empty();
         },
         10s, "the stand-in window"));
-    Env env = program_env();
+    Env env = program_env(desktop);
     env.emplace_back("WINDOWID", terminal_id);
-    Probe probe({openprobe}, env);
-    Driver driver(probe, desktop->root / "files");
-    ASSERT_NO_THROW(driver.perform({Do::expect_dialog, ""}));
-    std::vector<std::string> dialogs = visible("Open");
+    Probe probe(desktop.command({openprobe}), env);
+    ASSERT_TRUE(dialog_up(desktop, probe));
+    std::vector<std::string> dialogs = desktop.windows("Open");
     ASSERT_EQ(dialogs.size(), 1u);
-    std::string transient = run({"xprop", "-id", dialogs[0], "WM_TRANSIENT_FOR"});
+    std::string transient = desktop.run({"xprop", "-id", dialogs[0], "WM_TRANSIENT_FOR"});
     size_t hex = transient.find("# 0x");
     ASSERT_NE(hex, std::string::npos) << transient;
     EXPECT_EQ(std::stoul(transient.substr(hex + 2), nullptr, 16), std::stoul(terminal_id)) << transient;
-    ASSERT_NO_THROW(driver.perform(cancel));
+    ASSERT_NO_THROW(Driver(desktop, probe, desktop.root / "files").perform(cancel));
     EXPECT_EQ(probe.status(10s), 0) << probe.err();
 }
 
-TEST_F(PortalTest, a_bus_that_goes_away_mid_dialog_fails_it)
+// Asked for by name, the desktop's dialog comes also over ssh.
+void forced_in_an_ssh_session_the_dialog_comes(PortalDesktop &desktop)
 {
-    Probe probe({openprobe}, program_env());
-    ASSERT_TRUE(dialog_up(probe));
-    desktop->restart_bus();
+    Env env = program_env(desktop);
+    env.emplace_back("SSH_CONNECTION", "192.0.2.1 50022 192.0.2.2 22");
+    Probe probe(desktop.command({openprobe}), env);
+    ASSERT_NO_THROW(Driver(desktop, probe, desktop.root / "files").perform(cancel)) << probe.err();
+    EXPECT_EQ(probe.status(10s), 0) << probe.err();
+}
+
+void a_bus_that_goes_away_mid_dialog_fails_it(PortalDesktop &desktop)
+{
+    Probe probe(desktop.command({openprobe}), program_env(desktop));
+    ASSERT_TRUE(dialog_up(desktop, probe));
+    desktop.restart_bus();
     EXPECT_EQ(probe.status(10s), 1);
     std::string err = probe.err();
     EXPECT_EQ(err.substr(0, err.find(':', 11) + 1), "openprobe: the session bus failed:") << err;
     EXPECT_EQ(err.substr(err.find('\n') + 1), "openprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n");
+}
+
+// A case of its own, run on each desktop it names.
+struct DesktopCase {
+    const char *name;
+    Desktops on;
+    void (*body)(PortalDesktop &desktop);
+};
+
+const DesktopCase desktop_cases[] = {
+    {"a_portal_that_goes_away_mid_dialog_fails_it", every, a_portal_that_goes_away_mid_dialog_fails_it},
+    {"a_bus_that_goes_away_mid_dialog_fails_it", every, a_bus_that_goes_away_mid_dialog_fails_it},
+    {"a_chooser_killed_mid_dialog_fails_it", every, a_chooser_killed_mid_dialog_fails_it},
+    {"the_dialog_sits_on_the_window_in_windowid", {Desktop::gtk_x11, Desktop::kde},
+     the_dialog_sits_on_the_window_in_windowid},
+    {"forced_in_an_ssh_session_the_dialog_comes", gtk_x11, forced_in_an_ssh_session_the_dialog_comes},
+};
+
+class FunctionCase : public OnDesktop {
+public:
+    FunctionCase(Desktop kind, void (*run)(PortalDesktop &)) : OnDesktop(kind), body(run) {}
+    void TestBody() override { body(*desktop); }
+
+private:
+    void (*body)(PortalDesktop &desktop);
+};
+
+// Each scenario and each case once on every desktop it names, as
+// <desktop>.<name>.
+void register_desktop_cases()
+{
+    for (const Scenario &scenario : scenarios)
+        for (Desktop which : scenario.on)
+            testing::RegisterTest(desktop_name(which), scenario.name, nullptr, nullptr, __FILE__, __LINE__,
+                                  [which, &scenario]() -> OnDesktop * { return new ScenarioCase(which, scenario); });
+    for (const DesktopCase &each : desktop_cases)
+        for (Desktop which : each.on)
+            testing::RegisterTest(desktop_name(which), each.name, nullptr, nullptr, __FILE__, __LINE__,
+                                  [which, &each]() -> OnDesktop * { return new FunctionCase(which, each.body); });
 }
 
 // Which dialog comes, and what is said when the one asked for cannot.
@@ -533,7 +641,7 @@ TEST_F(PortalChoice, forced_portal_on_a_bus_without_one)
 {
     if (std::string missing = missing_tools(); !missing.empty())
         GTEST_SKIP() << "no session bus can be started here: missing" << missing;
-    PortalDesktop without_portal(false);
+    PortalDesktop without_portal(Desktop::gtk_x11, false);
     EXPECT_EQ(forced_portal_error(without_portal.env), "openprobe: no desktop portal on the session bus\n" + cannot_start);
 }
 
@@ -543,7 +651,7 @@ TEST_F(PortalChoice, a_portal_that_cannot_start_is_no_dialog)
 {
     if (std::string missing = missing_tools(); !missing.empty())
         GTEST_SKIP() << "no session bus can be started here: missing" << missing;
-    PortalDesktop broken(false);
+    PortalDesktop broken(Desktop::gtk_x11, false);
     std::ofstream(broken.root / "services" / "org.freedesktop.portal.Desktop.service")
         << "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/false\n";
     broken.restart_bus();
@@ -559,7 +667,7 @@ TEST_F(PortalChoice, a_portal_whose_chooser_cannot_start_is_no_dialog)
 {
     if (std::string missing = missing_tools(); !missing.empty())
         GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
-    PortalDesktop headless(true);
+    PortalDesktop headless;
     auto display = std::find_if(headless.env.begin(), headless.env.end(),
                                 [](const auto &setting) { return setting.first == "DISPLAY"; });
     std::pair<std::string, std::string> program_display = *display;
@@ -579,20 +687,19 @@ TEST_F(PortalChoice, a_portal_that_never_answers_is_no_dialog)
 {
     if (std::string missing = missing_tools(); !missing.empty())
         GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
-    PortalDesktop hung(true);
-    run({"dbus-send", "--print-reply", "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
-         "org.freedesktop.DBus.Peer.Ping"},
-        hung.env);
-    pid_t portal = owner_of("org.freedesktop.portal.Desktop", hung.env);
+    PortalDesktop hung;
+    hung.run({"dbus-send", "--print-reply", "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+              "org.freedesktop.DBus.Peer.Ping"});
+    pid_t portal = hung.owner("org.freedesktop.portal.Desktop");
     ASSERT_GT(portal, 0) << "the portal's process";
     kill(portal, SIGSTOP);
     EXPECT_EQ(forced_portal_error(hung.env),
               "openprobe: the desktop's portal did not answer within 10 s\n" + cannot_start);
     kill(portal, SIGCONT);
     auto end = std::chrono::steady_clock::now() + 3s;
-    while (std::chrono::steady_clock::now() < end && visible("Open", hung.env).empty())
+    while (std::chrono::steady_clock::now() < end && hung.windows("Open").empty())
         std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(visible("Open", hung.env).empty()) << "the request's dialog came up late";
+    EXPECT_TRUE(hung.windows("Open").empty()) << "the request's dialog came up late";
 }
 
 // Over ssh the portal's dialog opens on the far machine's own screen.
@@ -600,7 +707,7 @@ TEST_F(PortalChoice, an_ssh_session_gives_the_next_dialog)
 {
     if (std::string missing = missing_tools(); !missing.empty())
         GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
-    PortalDesktop far(true);
+    PortalDesktop far;
     Env env = far.env;
     env.emplace_back("SSH_CONNECTION", "192.0.2.1 50022 192.0.2.2 22");
     EXPECT_TRUE(terminal_dialog_comes(env));
@@ -626,7 +733,7 @@ TEST_F(PortalChoice, forced_terminal_is_the_terminal_dialog_on_a_desktop)
 {
     if (std::string missing = missing_tools(); !missing.empty())
         GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
-    PortalDesktop with_portal(true);
+    PortalDesktop with_portal;
     Env env = with_portal.env;
     env.emplace_back("OPENPROBE_DIALOG", "terminal");
     EXPECT_TRUE(terminal_dialog_comes(env));
@@ -637,6 +744,7 @@ TEST_F(PortalChoice, forced_terminal_is_the_terminal_dialog_on_a_desktop)
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    register_desktop_cases();
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();
     if (argc != 2) {
@@ -645,7 +753,8 @@ int main(int argc, char **argv)
     }
     openprobe = fs::absolute(argv[1]).string();
     // The desktop is the test's own, whatever this one has.
-    unsetenv("WAYLAND_DISPLAY");
-    unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
+        unsetenv(name);
+    testing::AddGlobalTestEnvironment(new EndDesktops);
     return RUN_ALL_TESTS();
 }

@@ -4,71 +4,350 @@
 
 #include <algorithm>
 #include <csignal>
-#include <thread>
 #include <fstream>
 #include <sstream>
+#include <thread>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 namespace {
 
-const char *const portal_services[] = {"org.freedesktop.portal.Desktop.service",
-                                       "org.freedesktop.impl.portal.desktop.gtk.service"};
 const fs::path system_services = "/usr/share/dbus-1/services";
+const char *const portal_service = "org.freedesktop.portal.Desktop.service";
+
+const char *backend_service(Desktop desktop)
+{
+    return gtk_chooser(desktop) ? "org.freedesktop.impl.portal.desktop.gtk.service"
+                                : "org.freedesktop.impl.portal.desktop.kde.service";
+}
+
+std::vector<const char *> tools(Desktop desktop)
+{
+    if (desktop == Desktop::gtk_wayland)
+        return {"sway", "swaymsg", "wtype", "jq", "setpriv", "dbus-daemon"};
+    return {"Xvfb", "xdotool", "dbus-daemon"};
+}
+
+// sway refuses to run as root, so on Wayland the desktop is this user's.
+const char *const wayland_user = "nobody";
+
+// Which settings each desktop gives its programs; the bus hands its own to
+// the services it starts, so all are set before it.
+Env settings(Desktop desktop)
+{
+    Env common = {{"NO_AT_BRIDGE", "1"}, {"GTK_A11Y", "none"}, {"GSETTINGS_BACKEND", "memory"}};
+    switch (desktop) {
+    case Desktop::gtk_x11: common.insert(common.end(), {{"GDK_BACKEND", "x11"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}); break;
+    case Desktop::gtk_wayland:
+        common.insert(common.end(), {{"GDK_BACKEND", "wayland"}, {"XDG_CURRENT_DESKTOP", "GNOME"}});
+        break;
+    case Desktop::kde: common.insert(common.end(), {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CURRENT_DESKTOP", "KDE"}}); break;
+    }
+    return common;
+}
+
+void hand_to(const fs::path &path, const char *user)
+{
+    const passwd *entry = getpwnam(user);
+    if (!entry || chown(path.c_str(), entry->pw_uid, entry->pw_gid) != 0)
+        throw StepFailed("cannot give " + path.string() + " to " + user);
+}
+
+// The first socket in folder whose name starts with prefix, or "".
+std::string find_socket(const fs::path &folder, const std::string &prefix)
+{
+    std::error_code error;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder, error))
+        if (entry.is_socket(error) && entry.path().filename().string().rfind(prefix, 0) == 0)
+            return entry.path().filename().string();
+    return "";
+}
+
+// What xdotool's "ctrl+l" is to wtype: each modifier held around the key.
+std::vector<std::string> wtype_chord(const std::string &chord)
+{
+    std::vector<std::string> parts;
+    std::istringstream split(chord);
+    for (std::string part; std::getline(split, part, '+');)
+        parts.push_back(part);
+    std::vector<std::string> args;
+    for (size_t i = 0; i + 1 < parts.size(); ++i)
+        args.insert(args.end(), {"-M", parts[i]});
+    args.insert(args.end(), {"-k", parts.back()});
+    for (size_t i = parts.size() - 1; i-- > 0;)
+        args.insert(args.end(), {"-m", parts[i]});
+    return args;
+}
+
+// A title as a regular expression that matches it alone.
+std::string exactly(const std::string &title)
+{
+    std::string pattern = "^";
+    for (char c : title) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "$";
+}
+
+struct SwayWindow {
+    std::string id, name;
+    int x = 0, y = 0; // the content's top left on the screen
+    WindowSize size;
+};
+
+// sway's visible windows, from its tree.
+std::vector<SwayWindow> sway_windows(const PortalDesktop &desktop)
+{
+    const char *const each_window =
+        ".. | objects | select((.type == \"con\" or .type == \"floating_con\") and .visible == true and .name != null)"
+        " | \"\\(.id) \\(.rect.x + .window_rect.x) \\(.rect.y + .window_rect.y) \\(.window_rect.width)"
+        " \\(.window_rect.height) \\(.name)\"";
+    std::istringstream lines(desktop.run({"sh", "-c", "swaymsg -r -t get_tree | jq -r \"$0\"", each_window}));
+    std::vector<SwayWindow> found;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream fields(line);
+        SwayWindow window;
+        fields >> window.id >> window.x >> window.y >> window.size.width >> window.size.height;
+        std::getline(fields >> std::ws, window.name);
+        found.push_back(window);
+    }
+    return found;
+}
 
 } // namespace
 
-std::string missing_tools()
+const char *desktop_name(Desktop desktop)
+{
+    switch (desktop) {
+    case Desktop::gtk_x11: return "gtk_x11";
+    case Desktop::gtk_wayland: return "gtk_wayland";
+    case Desktop::kde: return "kde";
+    }
+    return "";
+}
+
+std::string missing_tools(Desktop desktop)
 {
     std::string missing;
-    for (const char *tool : {"Xvfb", "xdotool", "dbus-daemon"})
+    for (const char *tool : tools(desktop))
         if (capture({{"sh", "-c", "command -v \"$0\"", tool}, {}, {}}, 10s).empty())
             missing += std::string(" ") + tool;
-    for (const char *service : portal_services)
+    for (const char *service : {portal_service, backend_service(desktop)})
         if (!fs::exists(system_services / service))
             missing += std::string(" ") + service;
     return missing;
 }
 
-// Activated services inherit the bus daemon's environment, so it is set
-// before the daemon starts.
-PortalDesktop::PortalDesktop(bool with_portal)
+PortalDesktop::PortalDesktop(Desktop kind, bool with_portal) : desktop(kind)
 {
     root = make_temp_folder("portal_desktop");
-    x_server = std::make_unique<XServer>("1280x1024x24");
-    if (x_server->display().empty())
-        throw StepFailed("Xvfb did not start");
-    env = {{"DISPLAY", x_server->display()}};
-    for (const char *folder : {"home", "runtime", "config", "data", "cache", "services", "files"})
-        fs::create_directories(root / folder);
-    fs::permissions(root / "runtime", fs::perms::owner_all);
-    for (const char *service : portal_services)
-        if (with_portal)
-            fs::copy_file(system_services / service, root / "services" / service);
+    // The desktop's user reads the caller's files below it.
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
     const std::pair<const char *, const char *> folders[] = {{"HOME", "home"},
                                                              {"XDG_RUNTIME_DIR", "runtime"},
                                                              {"XDG_CONFIG_HOME", "config"},
                                                              {"XDG_DATA_HOME", "data"},
                                                              {"XDG_CACHE_HOME", "cache"}};
-    for (const auto &[name, folder] : folders)
+    for (const auto &[name, folder] : folders) {
+        fs::create_directories(root / folder);
+        if (desktop == Desktop::gtk_wayland)
+            hand_to(root / folder, wayland_user);
         env.emplace_back(name, (root / folder).string());
-    for (const std::string setting : {"GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "GTK_A11Y=none", "GSETTINGS_BACKEND=memory",
-                                      "XDG_CURRENT_DESKTOP=GNOME"})
-        env.emplace_back(setting.substr(0, setting.find('=')), setting.substr(setting.find('=') + 1));
+    }
+    fs::permissions(root / "runtime", fs::perms::owner_all);
+    for (const char *folder : {"services", "files"})
+        fs::create_directories(root / folder);
+    if (with_portal)
+        for (const char *service : {portal_service, backend_service(desktop)})
+            fs::copy_file(system_services / service, root / "services" / service);
+    for (const auto &setting : settings(desktop))
+        env.push_back(setting);
     std::ofstream(root / "bus.conf") << "<busconfig><type>session</type><listen>unix:dir=" << (root / "runtime").string()
                                      << "</listen><auth>EXTERNAL</auth><servicedir>" << (root / "services").string()
                                      << "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
                                         "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
                                         "</busconfig>\n";
-    start_bus();
+    try {
+        if (desktop == Desktop::gtk_wayland)
+            start_sway();
+        else
+            start_x11();
+        start_bus();
+    } catch (const StepFailed &) {
+        stop();
+        throw;
+    }
 }
 
 PortalDesktop::~PortalDesktop()
 {
+    stop();
+}
+
+void PortalDesktop::stop()
+{
     stop_bus();
+    if (sway_pid > 0) {
+        kill(sway_pid, SIGTERM);
+        wait_exit(sway_pid, 10s);
+        sway_pid = -1;
+    }
     x_server.reset();
     fs::remove_all(root);
+}
+
+void PortalDesktop::start_x11()
+{
+    x_server = std::make_unique<XServer>("1280x1024x24");
+    if (x_server->display().empty())
+        throw StepFailed("Xvfb did not start");
+    env.insert(env.begin(), {"DISPLAY", x_server->display()});
+}
+
+// Headless, with no X server; up once its Wayland and IPC sockets are.
+void PortalDesktop::start_sway()
+{
+    std::ofstream(root / "sway.conf") << "xwayland disable\noutput HEADLESS-1 resolution 1280x1024\n";
+    Env sway_env = env;
+    sway_env.insert(sway_env.end(), {{"WLR_BACKENDS", "headless"}, {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                                     {"WLR_RENDERER", "pixman"}});
+    int log = open((root / "sway.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int null = open("/dev/null", O_RDONLY);
+    sway_pid = spawn({command({"sway", "-c", (root / "sway.conf").string()}), {}, sway_env, null, log, log});
+    close(log);
+    close(null);
+    std::string display, ipc;
+    try {
+        poll_until(
+            [&] {
+                display = find_socket(root / "runtime", "wayland-");
+                ipc = find_socket(root / "runtime", "sway-ipc.");
+                return !display.empty() && !ipc.empty();
+            },
+            20s, "");
+    } catch (const StepFailed &) {
+        throw StepFailed("sway did not start: " + read_file(root / "sway.log"));
+    }
+    env.insert(env.begin(), {{"WAYLAND_DISPLAY", display}, {"SWAYSOCK", (root / "runtime" / ipc).string()}});
+}
+
+std::vector<std::string> PortalDesktop::command(std::vector<std::string> argv) const
+{
+    if (desktop != Desktop::gtk_wayland)
+        return argv;
+    std::vector<std::string> as_user = {"setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--"};
+    as_user.insert(as_user.end(), argv.begin(), argv.end());
+    return as_user;
+}
+
+std::string PortalDesktop::run(const std::vector<std::string> &argv) const
+{
+    static int null = open("/dev/null", O_WRONLY);
+    return capture({command(argv), {}, env, -1, -1, null}, 10s);
+}
+
+std::vector<std::string> PortalDesktop::windows(const std::string &title) const
+{
+    std::vector<std::string> found;
+    if (desktop != Desktop::gtk_wayland) {
+        std::istringstream ids(run({"xdotool", "search", "--onlyvisible", "--name", title.empty() ? "" : exactly(title)}));
+        for (std::string id; ids >> id;)
+            found.push_back(id);
+        return found;
+    }
+    for (const SwayWindow &window : sway_windows(*this))
+        if (title.empty() || window.name == title)
+            found.push_back(window.id);
+    return found;
+}
+
+WindowSize PortalDesktop::size(const std::string &window) const
+{
+    WindowSize size;
+    if (desktop != Desktop::gtk_wayland) {
+        std::istringstream geometry(run({"xdotool", "getwindowgeometry", "--shell", window}));
+        for (std::string line; std::getline(geometry, line);) {
+            if (line.rfind("WIDTH=", 0) == 0)
+                size.width = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0)
+                size.height = std::stoi(line.substr(7));
+        }
+        return size;
+    }
+    for (const SwayWindow &shown : sway_windows(*this))
+        if (shown.id == window)
+            return shown.size;
+    return size;
+}
+
+bool PortalDesktop::focus(const std::string &window) const
+{
+    if (desktop != Desktop::gtk_wayland) {
+        run({"xdotool", "windowfocus", "--sync", window});
+        return run({"xdotool", "getwindowfocus"}) == window + "\n";
+    }
+    run({"swaymsg", "[con_id=" + window + "]", "focus"});
+    return run({"sh", "-c", "swaymsg -r -t get_tree | jq -r '.. | objects | select(.focused == true) | .id'"}) ==
+           window + "\n";
+}
+
+// Each wtype call sends a keymap of its own. Keys sent at once after it
+// were lost: wait a moment first. And GTK 3's Wayland keymap skips the last
+// key of that keymap: end on a key of no meaning.
+static void wtype(const PortalDesktop &desktop, std::vector<std::string> keys)
+{
+    keys.insert(keys.begin(), {"wtype", "-s", "300"});
+    keys.insert(keys.end(), {"-p", "F13"});
+    desktop.run(keys);
+}
+
+void PortalDesktop::press(const std::string &key) const
+{
+    if (desktop != Desktop::gtk_wayland)
+        run({"xdotool", "key", key});
+    else
+        wtype(*this, wtype_chord(key));
+}
+
+// On Wayland text that starts with "-" would be read as an option.
+void PortalDesktop::type(const std::string &text) const
+{
+    if (desktop != Desktop::gtk_wayland)
+        run({"xdotool", "type", "--delay", "20", text});
+    else
+        wtype(*this, {"-d", "20", text});
+}
+
+void PortalDesktop::click(const std::string &window, int x, int y) const
+{
+    if (desktop != Desktop::gtk_wayland) {
+        run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
+        return;
+    }
+    for (const SwayWindow &shown : sway_windows(*this)) {
+        if (shown.id != window)
+            continue;
+        run({"swaymsg", "seat", "seat0", "cursor", "set", std::to_string(shown.x + x), std::to_string(shown.y + y)});
+        run({"swaymsg", "seat", "seat0", "cursor", "press", "button1"});
+        run({"swaymsg", "seat", "seat0", "cursor", "release", "button1"});
+    }
+}
+
+pid_t PortalDesktop::owner(const std::string &bus_name) const
+{
+    std::istringstream reply(run({"dbus-send", "--print-reply=literal", "--dest=org.freedesktop.DBus", "/",
+                                  "org.freedesktop.DBus.GetConnectionUnixProcessID", "string:" + bus_name}));
+    std::string type;
+    pid_t pid = 0;
+    reply >> type >> pid;
+    return pid;
 }
 
 void PortalDesktop::restart_bus()
@@ -79,8 +358,8 @@ void PortalDesktop::restart_bus()
 
 void PortalDesktop::start_bus()
 {
-    std::istringstream printed(capture({{"dbus-daemon", "--config-file=" + (root / "bus.conf").string(), "--fork",
-                                         "--print-address=1", "--print-pid=1"},
+    std::istringstream printed(capture({command({"dbus-daemon", "--config-file=" + (root / "bus.conf").string(),
+                                                 "--fork", "--print-address=1", "--print-pid=1"}),
                                         {}, env},
                                        20s));
     std::string address;

@@ -1,7 +1,10 @@
 // A desktop of a test's own for the desktop's file-open dialog: a display,
-// a session bus whose only services are the portal and its GTK backend, and
-// a scratch home, so that nothing of this machine's desktop is used or
-// changed.
+// a session bus whose only services are the portal and one chooser's
+// backend, and a scratch home, so that nothing of this machine's desktop is
+// used or changed. Three desktops: GTK's chooser under X11 (Xvfb), GTK's
+// chooser under Wayland (headless sway, no X server) and KDE's chooser under
+// X11. The test drives each the same way: find a window by its title, focus
+// it, press keys, type text, click.
 #pragma once
 
 #include "desktop.h"
@@ -14,14 +17,32 @@
 
 using Env = std::vector<std::pair<std::string, std::string>>;
 
+enum class Desktop { gtk_x11, gtk_wayland, kde };
+
+constexpr Desktop all_desktops[] = {Desktop::gtk_x11, Desktop::gtk_wayland, Desktop::kde};
+
+// "gtk_x11", "gtk_wayland", "kde": the tests' names say which desktop.
+const char *desktop_name(Desktop desktop);
+
+// Whether the desktop's chooser is GTK's (else KDE's).
+inline bool gtk_chooser(Desktop desktop)
+{
+    return desktop != Desktop::kde;
+}
+
 // What the desktop needs that this machine lacks, each name after a space;
 // empty when nothing is missing.
-std::string missing_tools();
+std::string missing_tools(Desktop desktop = Desktop::gtk_x11);
+
+// A window's size, from its top left.
+struct WindowSize {
+    int width = 0, height = 0;
+};
 
 class PortalDesktop {
 public:
     // Without the portal: a bus that has no portal to start.
-    explicit PortalDesktop(bool with_portal = true);
+    explicit PortalDesktop(Desktop desktop = Desktop::gtk_x11, bool with_portal = true);
     ~PortalDesktop();
     PortalDesktop(const PortalDesktop &) = delete;
     PortalDesktop &operator=(const PortalDesktop &) = delete;
@@ -29,12 +50,38 @@ public:
     // A new bus: the portal and its backend are started again by the next call.
     void restart_bus();
 
+    // argv as this desktop's programs run: on Wayland as the unprivileged
+    // user that owns the compositor and the bus (sway refuses root).
+    std::vector<std::string> command(std::vector<std::string> argv) const;
+    // Runs argv on this desktop to its end; its standard output.
+    std::string run(const std::vector<std::string> &argv) const;
+
+    // The ids of the visible top-level windows titled exactly title, all
+    // with "": X windows, or sway's containers.
+    std::vector<std::string> windows(const std::string &title = "") const;
+    WindowSize size(const std::string &window) const;
+    // Gives the window the keyboard; true once it has it.
+    bool focus(const std::string &window) const;
+    // One key with its modifiers, as xdotool names it: "ctrl+l", "Return", "alt+c".
+    void press(const std::string &key) const;
+    // Text typed key by key into the window that has the keyboard.
+    void type(const std::string &text) const;
+    // A click of the first button at x, y from the window's top left.
+    void click(const std::string &window, int x, int y) const;
+    // The process that owns a name on the bus (the portal, a backend), or 0.
+    pid_t owner(const std::string &bus_name) const;
+
+    const Desktop desktop;
     Env env;                    // what programs on this desktop run with
-    std::filesystem::path root; // files/ is free for the caller's files
+    std::filesystem::path root; // files/ is free for the caller's files, readable by the desktop's user
 
 private:
+    void start_x11();
+    void start_sway();
     void start_bus();
     void stop_bus();
+    void stop();
     std::unique_ptr<XServer> x_server;
+    pid_t sway_pid = -1;
     pid_t bus_pid = -1;
 };
