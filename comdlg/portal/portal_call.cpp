@@ -1,6 +1,5 @@
 #include "portal_call.h"
 
-#include "printable.h"
 
 #include <cerrno>
 #include <cstdlib>
