@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
-#include <strings.h>
 #include <sys/stat.h>
 
 namespace comdlg {
@@ -332,24 +331,12 @@ void open_types(DialogState &state)
     state.types_mark = type_in_force(state);
 }
 
-bool same_patterns(const std::vector<std::string> &a, const std::vector<std::string> &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const std::string &x, const std::string &y) { return strcasecmp(x.c_str(), y.c_str()) == 0; });
-}
-
 // A typed pattern rules the list; one that is a pair's own shows that pair.
 void set_typed_filter(DialogState &state, const std::string &pattern)
 {
-    std::vector<std::string> patterns = split_patterns(pattern);
-    auto pair = std::find_if(state.filters.begin(), state.filters.end(),
-                             [&](const Filter &filter) { return same_patterns(filter.patterns, patterns); });
-    if (pair != state.filters.end()) {
-        state.filter = static_cast<size_t>(pair - state.filters.begin());
-        state.typed_filter.reset();
-    } else {
-        state.typed_filter = Filter{pattern, std::move(patterns)};
-    }
+    PatternFilter in_force = filter_for_pattern(state.filters, state.filter, pattern);
+    state.filter = in_force.pair;
+    state.typed_filter = std::move(in_force.typed);
 }
 
 Step handle_resolution(DialogState &state, const Resolution &resolution)
@@ -786,7 +773,7 @@ DialogState open_dialog(const Request &request, const std::string &folder, const
     state.filters = request.filters;
     state.filter = request.filter;
     state.folder = folder;
-    state.context = {home, request.default_extension, request.flags};
+    state.context = typed_context(request, home);
     state.interrupted = std::move(interrupted);
     std::shared_ptr<const Folder> read = read_folder(folder, state.interrupted);
     if (read->error)

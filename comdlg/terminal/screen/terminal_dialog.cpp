@@ -206,7 +206,7 @@ std::string no_terminal(const char *what)
 
 } // namespace
 
-Answer terminal_dialog(const Request &request, const Start &start)
+Answer terminal_dialog(const Request &request, const Start &start, bool)
 {
     int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
