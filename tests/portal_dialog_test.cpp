@@ -538,7 +538,7 @@ const DesktopCase desktop_cases[] = {
     {"a_chooser_killed_mid_dialog_fails_it", every, a_chooser_killed_mid_dialog_fails_it},
     {"the_dialog_sits_on_the_window_in_windowid", {Desktop::gtk_x11, Desktop::kde},
      the_dialog_sits_on_the_window_in_windowid},
-    {"forced_in_an_ssh_session_the_dialog_comes", gtk_x11, forced_in_an_ssh_session_the_dialog_comes},
+    {"forced_in_an_ssh_session_the_dialog_comes", {Desktop::gtk_x11}, forced_in_an_ssh_session_the_dialog_comes},
 };
 
 class FunctionCase : public OnDesktop {
