@@ -30,7 +30,7 @@ public:
     const char *message() const { return error_.message; }
 
 private:
-    sd_bus_error error_ = SD_BUS_ERROR_NULL;
+    sd_bus_error error_{}; // no error yet, as SD_BUS_ERROR_NULL
 };
 
 } // namespace comdlg
