@@ -48,6 +48,7 @@ Dialogs dialogs_to_try(const char *choice)
     for (const Named &dialog : every_dialog)
         if (all || std::strcmp(choice, dialog.name) == 0)
             dialogs.list.push_back(dialog.show);
+    dialogs.forced = !all;
     if (dialogs.list.empty() && !all)
         dialogs.reason = "OPENPROBE_DIALOG '" + printable(choice) + "' names no dialog of this build (it takes: " +
                          accepted_values() + ")";

@@ -23,10 +23,13 @@ struct Answer {
 };
 
 // Shows a dialog for a checked request and returns once the user is done.
-using Dialog = Answer (*)(const Request &request, const Start &start);
+// Forced: the user asked for this dialog alone, so it shows where it can
+// even where it would rather leave the place to the next one.
+using Dialog = Answer (*)(const Request &request, const Start &start, bool forced);
 
 struct Dialogs {
     std::vector<Dialog> list; // in the order they are tried
+    bool forced = false;      // the list is the one dialog the user named
     std::string reason;       // when empty: why, for standard error
 };
 

@@ -34,7 +34,7 @@ DWORD run_dialogs(OPENFILENAMEA &ofn, BOOL &chosen)
     if (dialogs.list.empty())
         reasons.push_back(dialogs.reason);
     for (comdlg::Dialog dialog : dialogs.list) {
-        comdlg::Answer answer = dialog(checked.request, start);
+        comdlg::Answer answer = dialog(checked.request, start, dialogs.forced);
         switch (answer.kind) {
         case comdlg::Answer::unavailable: reasons.push_back(answer.reason); continue; // each one tried says why
         case comdlg::Answer::cancelled: return 0;

@@ -36,6 +36,7 @@ std::string openprobe;
 enum class Do {
     choose,             // type the path into the name box and press Return
     choose_by_keys,     // open the folder typed, then press the keys in its list
+    choose_by_open,     // type the path into the name box and press Open by its mnemonic
     pick_second_filter, // in the dialog, which stays open
     refused,            // the name typed in the files' folder: the chooser's own box says it cannot be found
     cancel,             // the Cancel button (Alt-C)
@@ -75,6 +76,10 @@ public:
                 desktop.press(key);
             }
             wait_closed("the keys in " + step.text);
+            break;
+        case Do::choose_by_open:
+            type_location((files / step.text).string());
+            close_with("alt+o");
             break;
         case Do::pick_second_filter: pick_second_filter(); break;
         case Do::refused: refused(step.text); break;
@@ -129,13 +134,18 @@ private:
         poll_until([&] { return desktop.focus(window); }, 10s, where() + "focusing the window " + window);
     }
 
-    // Types into the location entry or the name box; its completion
-    // settles before Return.
-    void locate(const std::string &path)
+    // Types into the location entry or the name box, and lets its
+    // completion settle.
+    void type_location(const std::string &path)
     {
         desktop.press(gtk ? "ctrl+l" : "ctrl+a");
         desktop.type(path);
         std::this_thread::sleep_for(500ms);
+    }
+
+    void locate(const std::string &path)
+    {
+        type_location(path);
         desktop.press("Return");
     }
 
@@ -312,6 +322,21 @@ const Scenario scenarios[] = {
      kde,
      {second_filter, last_listed, enter, last_listed, enter, cancel},
      "@/notes.txt, 1, 7\n@/with space.ext, 1, 12\n"},
+    {"the_button_is_open", gtk, {{Do::choose_by_open, "notes.txt"}, enter, cancel}, "@/notes.txt, 1, 7\n"},
+    // GTK's chooser hands back a name as it was typed: openprobe reads it as
+    // the terminal dialog reads the name box.
+    {"quotes_around_a_name_are_dropped", gtk, {choose("\"notes.txt\""), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    // The chooser completes "both" to the one file its filter in force shows.
+    {"typed_pattern_is_the_filter", gtk, {choose("*.txt"), choose("both"), enter, cancel}, "@/both.txt, 1, 6\n"},
+    {"typed_pattern_list_shows_the_dialog_again", gtk, {choose("*.txt;*.ext"), cancel}, ""},
+    {"typed_pattern_in_a_folder_is_the_filter",
+     gtk,
+     {choose("cases/*.txt"), choose("both"), enter, cancel},
+     "@/both.txt, 1, 6\n"},
+    {"existing_names_with_quotes_or_a_star_are_chosen_as_they_are",
+     gtk,
+     {choose("star*.ext"), enter, choose("\"quoted\".ext"), enter, cancel},
+     "@/star*.ext, 1, 7\n@/\"quoted\".ext, 1, 10\n"},
 };
 
 // The expected report, with @ and the offsets made absolute.
@@ -341,7 +366,7 @@ PortalDesktop &shared_desktop(Desktop which)
     desktop = std::make_unique<PortalDesktop>(which);
     fs::path files = desktop->root / "files";
     for (const char *name : {"notes.txt", "with space.ext", "odd #%?.ext", "both.ext", "both.txt", "cases/UPPER.EXT",
-                             "cases/lower.txt", "bytes/caf\xe9/inside.ext"}) {
+                             "cases/lower.txt", "bytes/caf\xe9/inside.ext", "star*.ext", "\"quoted\".ext"}) {
         fs::create_directories((files / name).parent_path());
         std::ofstream(files / name) << "openprobe\n";
     }
@@ -410,7 +435,8 @@ public:
             for (const Step &step : s.steps)
                 driver.perform(step);
         } catch (const StepFailed &failed) {
-            ADD_FAILURE() << "step failed: " << failed.what() << "\nstandard error: " << probe.err();
+            ADD_FAILURE() << "step failed: " << failed.what() << "\nstandard error: " << probe.err()
+                          << "\nreports: " << probe.out();
             return;
         }
         EXPECT_EQ(probe.status(), 0) << probe.err();
@@ -423,17 +449,69 @@ private:
 
 // What goes away while the dialog is up fails it, saying why; the
 // program ends as for any failure.
-void a_portal_that_goes_away_mid_dialog_fails_it(PortalDesktop &desktop)
+void fails_when_killed_mid_dialog(PortalDesktop &desktop, const std::string &name, const std::string &sentence)
 {
     Probe probe(desktop.command({openprobe}), program_env(desktop));
     ASSERT_TRUE(dialog_up(desktop, probe));
-    pid_t portal = desktop.owner("org.freedesktop.portal.Desktop");
-    ASSERT_GT(portal, 0) << "the portal's process";
-    kill(portal, SIGKILL);
+    pid_t owner = desktop.owner(name);
+    ASSERT_GT(owner, 0) << "the process of " << name;
+    kill(owner, SIGKILL);
     EXPECT_EQ(probe.status(10s), 1);
-    EXPECT_EQ(probe.err(), "openprobe: the desktop's portal went away while its dialog was open\n"
-                           "openprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n");
+    EXPECT_EQ(probe.err(),
+              "openprobe: " + sentence + "\nopenprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n");
     EXPECT_EQ(probe.out(), "");
+}
+
+void a_portal_that_goes_away_mid_dialog_fails_it(PortalDesktop &desktop)
+{
+    fails_when_killed_mid_dialog(desktop, "org.freedesktop.portal.Desktop",
+                                 "the desktop's portal went away while its dialog was open");
+}
+
+// The portal answers a backend's end as it answers Escape: only the bus
+// tells that the chooser went.
+void a_chooser_killed_mid_dialog_fails_it(PortalDesktop &desktop)
+{
+    std::string chooser =
+        std::string("org.freedesktop.impl.portal.desktop.") + (gtk_chooser(desktop.desktop) ? "gtk" : "kde");
+    fails_when_killed_mid_dialog(desktop, chooser, "the desktop's file chooser (" + chooser +
+                                                       ") ended while its dialog was open");
+}
+
+// A stand-in for the terminal's window, its id in WINDOWID as X terminals
+// export it (decimal); the dialog is made transient for it.
+void the_dialog_sits_on_the_window_in_windowid(PortalDesktop &desktop)
+{
+    Probe terminal(desktop.command({"xmessage", "-title", "stand-in terminal", "a terminal"}), desktop.env);
+    std::string terminal_id;
+    ASSERT_NO_THROW(poll_until(
+        [&] {
+            std::vector<std::string> ids = desktop.windows("stand-in terminal");
+            return !ids.empty() && !(terminal_id = ids[0]).empty();
+        },
+        10s, "the stand-in window"));
+    Env env = program_env(desktop);
+    env.emplace_back("WINDOWID", terminal_id);
+    Probe probe(desktop.command({openprobe}), env);
+    ASSERT_TRUE(dialog_up(desktop, probe));
+    std::vector<std::string> dialogs = desktop.windows("Open");
+    ASSERT_EQ(dialogs.size(), 1u);
+    std::string transient = desktop.run({"xprop", "-id", dialogs[0], "WM_TRANSIENT_FOR"});
+    size_t hex = transient.find("# 0x");
+    ASSERT_NE(hex, std::string::npos) << transient;
+    EXPECT_EQ(std::stoul(transient.substr(hex + 2), nullptr, 16), std::stoul(terminal_id)) << transient;
+    ASSERT_NO_THROW(Driver(desktop, probe, desktop.root / "files").perform(cancel));
+    EXPECT_EQ(probe.status(10s), 0) << probe.err();
+}
+
+// Asked for by name, the desktop's dialog comes also over ssh.
+void forced_in_an_ssh_session_the_dialog_comes(PortalDesktop &desktop)
+{
+    Env env = program_env(desktop);
+    env.emplace_back("SSH_CONNECTION", "192.0.2.1 50022 192.0.2.2 22");
+    Probe probe(desktop.command({openprobe}), env);
+    ASSERT_NO_THROW(Driver(desktop, probe, desktop.root / "files").perform(cancel)) << probe.err();
+    EXPECT_EQ(probe.status(10s), 0) << probe.err();
 }
 
 void a_bus_that_goes_away_mid_dialog_fails_it(PortalDesktop &desktop)
@@ -457,6 +535,10 @@ struct DesktopCase {
 const DesktopCase desktop_cases[] = {
     {"a_portal_that_goes_away_mid_dialog_fails_it", every, a_portal_that_goes_away_mid_dialog_fails_it},
     {"a_bus_that_goes_away_mid_dialog_fails_it", every, a_bus_that_goes_away_mid_dialog_fails_it},
+    {"a_chooser_killed_mid_dialog_fails_it", every, a_chooser_killed_mid_dialog_fails_it},
+    {"the_dialog_sits_on_the_window_in_windowid", {Desktop::gtk_x11, Desktop::kde},
+     the_dialog_sits_on_the_window_in_windowid},
+    {"forced_in_an_ssh_session_the_dialog_comes", {Desktop::gtk_x11}, forced_in_an_ssh_session_the_dialog_comes},
 };
 
 class FunctionCase : public OnDesktop {
@@ -501,16 +583,21 @@ protected:
         return "unix:path=" + path;
     }
 
-    // The program's standard error when it cannot start, forced to the portal.
-    std::string forced_portal_error(const Env &env)
+    // The program's standard error without a terminal, where no dialog can start.
+    std::string error_without_a_terminal(const Env &env)
     {
         int status = -1;
-        Env forced = env;
-        forced.emplace_back("OPENPROBE_DIALOG", "portal");
         std::string err =
-            capture({{"setsid", "-w", "sh", "-c", "exec \"$0\" 2>&1 </dev/null", openprobe}, {}, forced}, 10s, &status);
+            capture({{"setsid", "-w", "sh", "-c", "exec \"$0\" 2>&1 </dev/null", openprobe}, {}, env}, 30s, &status);
         EXPECT_EQ(status, 1);
         return err;
+    }
+
+    std::string forced_portal_error(const Env &env)
+    {
+        Env forced = env;
+        forced.emplace_back("OPENPROBE_DIALOG", "portal");
+        return error_without_a_terminal(forced);
     }
 
     // The program on a terminal of its own (script's), Esc typed once the
@@ -557,6 +644,80 @@ TEST_F(PortalChoice, forced_portal_on_a_bus_without_one)
         GTEST_SKIP() << "no session bus can be started here: missing" << missing;
     PortalDesktop without_portal(Desktop::gtk_x11, false);
     EXPECT_EQ(forced_portal_error(without_portal.env), "openprobe: no desktop portal on the session bus\n" + cannot_start);
+}
+
+// A desktop whose portal or chooser cannot start has no dialog: the next
+// one comes, and the portal forced says why.
+TEST_F(PortalChoice, a_portal_that_cannot_start_is_no_dialog)
+{
+    if (std::string missing = missing_tools(); !missing.empty())
+        GTEST_SKIP() << "no session bus can be started here: missing" << missing;
+    PortalDesktop broken(Desktop::gtk_x11, false);
+    std::ofstream(broken.root / "services" / "org.freedesktop.portal.Desktop.service")
+        << "[D-BUS Service]\nName=org.freedesktop.portal.Desktop\nExec=/bin/false\n";
+    broken.restart_bus();
+    EXPECT_EQ(forced_portal_error(broken.env),
+              "openprobe: the desktop's portal cannot start: Process org.freedesktop.portal.Desktop exited with "
+              "status 1\n" + cannot_start);
+    EXPECT_TRUE(terminal_dialog_comes(broken.env));
+}
+
+// The bus hands its own environment to what it starts: one started without
+// a display starts a backend that cannot open one.
+TEST_F(PortalChoice, a_portal_whose_chooser_cannot_start_is_no_dialog)
+{
+    if (std::string missing = missing_tools(); !missing.empty())
+        GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
+    PortalDesktop headless;
+    auto display = std::find_if(headless.env.begin(), headless.env.end(),
+                                [](const auto &setting) { return setting.first == "DISPLAY"; });
+    std::pair<std::string, std::string> program_display = *display;
+    headless.env.erase(display);
+    headless.restart_bus();
+    Env env = headless.env;
+    env.push_back(program_display);
+    EXPECT_EQ(forced_portal_error(env),
+              "openprobe: the desktop's portal has no file chooser: its backend cannot start\n" + cannot_start);
+    EXPECT_TRUE(terminal_dialog_comes(env));
+}
+
+// A portal that owns its name and answers nothing (stopped): the call is
+// given up, and its request closed, so that when the portal wakes no dialog
+// comes up for a program that has moved on.
+TEST_F(PortalChoice, a_portal_that_never_answers_is_no_dialog)
+{
+    if (std::string missing = missing_tools(); !missing.empty())
+        GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
+    PortalDesktop hung;
+    hung.run({"dbus-send", "--print-reply", "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+              "org.freedesktop.DBus.Peer.Ping"});
+    pid_t portal = hung.owner("org.freedesktop.portal.Desktop");
+    ASSERT_GT(portal, 0) << "the portal's process";
+    kill(portal, SIGSTOP);
+    EXPECT_EQ(forced_portal_error(hung.env),
+              "openprobe: the desktop's portal did not answer within 10 s\n" + cannot_start);
+    kill(portal, SIGCONT);
+    auto end = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < end && hung.windows("Open").empty())
+        std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(hung.windows("Open").empty()) << "the request's dialog came up late";
+}
+
+// Over ssh the portal's dialog opens on the far machine's own screen.
+TEST_F(PortalChoice, an_ssh_session_gives_the_next_dialog)
+{
+    if (std::string missing = missing_tools(); !missing.empty())
+        GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
+    PortalDesktop far;
+    Env env = far.env;
+    env.emplace_back("SSH_CONNECTION", "192.0.2.1 50022 192.0.2.2 22");
+    EXPECT_TRUE(terminal_dialog_comes(env));
+    EXPECT_EQ(error_without_a_terminal(env),
+              "openprobe: an ssh session: the desktop's dialog would open on this machine's own screen\n"
+              "openprobe: no terminal: cannot open /dev/tty: No such device or address\n" + cannot_start);
+    Env tty_only = far.env;
+    tty_only.emplace_back("SSH_TTY", "/dev/pts/7");
+    EXPECT_TRUE(terminal_dialog_comes(tty_only));
 }
 
 TEST_F(PortalChoice, no_display_gives_the_terminal_dialog)

@@ -26,13 +26,24 @@ std::string module_path()
     return bin.substr(0, bin.rfind('/')) + "/lib/openprobe/portal.so";
 }
 
+// The portal shows its dialog on its own session's screen, not on the
+// caller's display: over ssh, that is the far machine's, where the user is not.
+bool in_ssh_session()
+{
+    return std::getenv("SSH_CONNECTION") || std::getenv("SSH_TTY");
+}
+
 } // namespace
 
-Answer portal_dialog(const Request &request, const Start &start)
+Answer portal_dialog(const Request &request, const Start &start, bool forced)
 {
     Answer answer;
     if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("DISPLAY")) {
         answer.reason = "no desktop: neither WAYLAND_DISPLAY nor DISPLAY is set";
+        return answer;
+    }
+    if (in_ssh_session() && !forced) {
+        answer.reason = "an ssh session: the desktop's dialog would open on this machine's own screen";
         return answer;
     }
     std::string path = module_path();

@@ -1,5 +1,7 @@
 #include "portal_filters.h"
 
+#include "portal_rules.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -28,16 +30,12 @@ std::string portal_glob(std::string_view pattern)
     return glob;
 }
 
-std::vector<PortalFilter> portal_filters(const std::vector<Filter> &filters)
+PortalFilter portal_filter(const Filter &filter)
 {
-    std::vector<PortalFilter> mapped;
-    for (const Filter &filter : filters) {
-        PortalFilter portal{filter.description, {}};
-        for (const std::string &pattern : filter.patterns)
-            portal.globs.push_back(portal_glob(pattern));
-        mapped.push_back(std::move(portal));
-    }
-    return mapped;
+    PortalFilter portal{bus_text(filter.description), {}};
+    for (const std::string &pattern : filter.patterns)
+        portal.globs.push_back(bus_text(portal_glob(pattern)));
+    return portal;
 }
 
 std::optional<size_t> pair_of(const std::vector<PortalFilter> &sent, const PortalFilter &back)

@@ -23,8 +23,9 @@ struct PortalFilter {
 // "*.[eE][xX][tT]", and "*.*", which the platform takes for every name, "*".
 std::string portal_glob(std::string_view pattern);
 
-// Every pair of the request, in order, each pattern its own glob.
-std::vector<PortalFilter> portal_filters(const std::vector<Filter> &filters);
+// A filter as the bus takes it: each pattern its own glob, the name and the
+// globs made valid text where they are not.
+PortalFilter portal_filter(const Filter &filter);
 
 // The 0-based pair a filter that came back stands for.
 std::optional<size_t> pair_of(const std::vector<PortalFilter> &sent, const PortalFilter &back);

@@ -87,7 +87,7 @@ bool SessionBus::connect(const std::string &address, std::string &reason)
             continue;
         auto left = deadline - std::chrono::steady_clock::now();
         if (left <= left.zero()) {
-            reason = "the session bus did not answer within 250 ms";
+            reason = "the session bus did not answer within " + std::to_string(check_time.count()) + " ms";
             return false;
         }
         r = sd_bus_wait(bus_, microseconds(left));

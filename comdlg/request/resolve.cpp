@@ -14,6 +14,11 @@ const char path_does_not_exist[] = "Path does not exist";
 const char file_does_not_exist[] = "File does not exist";
 const char access_denied[] = "Access denied";
 
+TypedContext typed_context(const Request &request, const std::string &home)
+{
+    return {home, request.default_extension, request.flags};
+}
+
 namespace {
 
 enum class Kind { missing, folder, file, denied };
@@ -169,7 +174,14 @@ Resolution resolve_chosen(const std::string &path, const Filter *filter, const T
 {
     if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
         return refuse(file_does_not_exist);
-    return resolve_path(normalize(path), false, filter, context);
+    std::string literal = normalize(path);
+    Kind kind = kind_of(literal);
+    if (kind == Kind::file)
+        return found(Resolution::choose, literal);
+    if (kind == Kind::folder)
+        return found(Resolution::open_folder, literal);
+    std::string folder = parent_of(literal);
+    return resolve_typed(literal.substr(folder.size() == 1 ? 1 : folder.size() + 1), folder, filter, context);
 }
 
 Resolution resolve_entry(const std::string &path)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "filter.h"
+#include "record.h"
 
 #include <windows.h>
 #include <commdlg.h>
@@ -17,6 +18,8 @@ struct TypedContext {
     std::string default_extension; // lpstrDefExt; may be empty
     DWORD flags = 0;               // OFN_FILEMUSTEXIST, OFN_PATHMUSTEXIST
 };
+
+TypedContext typed_context(const Request &request, const std::string &home);
 
 struct Resolution {
     enum Kind { nothing, open_folder, set_filter, choose, refuse };
@@ -39,9 +42,10 @@ extern const char access_denied[];
 Resolution resolve_typed(std::string_view typed, const std::string &folder, const Filter *filter,
                          const TypedContext &context);
 
-// An absolute path that another dialog chose, taken as a name: nothing in
-// it is parsed (no quotes, patterns or "~"), but a name that is not there is
-// tried with the extensions and in other case as a typed one is.
+// An absolute path that another dialog chose: a file or folder that is there
+// is taken as it is, whatever its name holds; otherwise its last part is
+// taken as a name typed in its folder (quotes, patterns, the extensions and
+// the case fallback as resolve_typed has them).
 Resolution resolve_chosen(const std::string &path, const Filter *filter, const TypedContext &context);
 
 // A listed entry, taken as the entry it is: a folder opens, a file is chosen.

@@ -125,14 +125,15 @@ TEST(resolve, listed_entries_are_taken_as_they_are)
     EXPECT_STREQ(gone.message, file_does_not_exist);
 }
 
-// What another dialog chose is a name, whatever it holds; only a name that
-// is not there goes through the extensions and the case fallback.
+// What another dialog chose and is there is taken as it is, whatever its
+// name holds; a name that is not there is read as the same name typed.
 struct ChosenRow {
     const char *name;
     std::string chosen; // below the tree's root
     Kind kind;
     std::string path; // below the tree's root
     const char *message;
+    const char *pattern = "";
 };
 
 const ChosenRow chosen_rows[] = {
@@ -149,11 +150,19 @@ const ChosenRow chosen_rows[] = {
     {"dot_dot_is_the_parent", "sub/../notes.txt", Kind::choose, "notes.txt", nullptr},
     {"missing_file", "nothing.txt", Kind::refuse, "", file_does_not_exist},
     {"missing_folder_part", "nowhere/notes.txt", Kind::refuse, "", path_does_not_exist},
+    {"quotes_around_a_missing_name_dropped", "\"notes.txt\"", Kind::choose, "notes.txt", nullptr},
+    {"quotes_dropped_then_filter_extension", "\"both\"", Kind::choose, "both.ext", nullptr},
+    {"spaces_after_a_missing_name_dropped", "notes.txt  ", Kind::choose, "notes.txt", nullptr},
+    {"pattern_sets_the_filter", "*.txt", Kind::set_filter, "", nullptr, "*.txt"},
+    {"pattern_list_sets_the_filter", "*.txt;*.ext", Kind::set_filter, "", nullptr, "*.txt;*.ext"},
+    {"pattern_in_a_subfolder", "sub/*.t?t", Kind::set_filter, "sub", nullptr, "*.t?t"},
+    {"pattern_in_a_missing_folder", "nowhere/*.c", Kind::refuse, "", path_does_not_exist},
+    {"quoted_name_in_a_missing_folder", "nowhere/\"notes.txt\"", Kind::refuse, "", path_does_not_exist},
 };
 
 class ResolveChosen : public testing::TestWithParam<ChosenRow> {};
 
-TEST_P(ResolveChosen, takes_the_path_as_a_name)
+TEST_P(ResolveChosen, takes_what_is_there_then_the_typed_name)
 {
     const ChosenRow &row = GetParam();
     TypedContext context{tree::at("sub"), "txt", must_exist};
@@ -163,7 +172,8 @@ TEST_P(ResolveChosen, takes_the_path_as_a_name)
     if (row.kind == Kind::refuse)
         EXPECT_STREQ(resolution.message, row.message);
     else
-        EXPECT_EQ(resolution.path, tree::at(row.path));
+        EXPECT_EQ(resolution.path, in_tree(row.path));
+    EXPECT_EQ(resolution.pattern, row.pattern);
 }
 
 INSTANTIATE_TEST_SUITE_P(resolve, ResolveChosen, testing::ValuesIn(chosen_rows), row_name<ChosenRow>);

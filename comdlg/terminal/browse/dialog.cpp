@@ -311,7 +311,7 @@ DialogState open_dialog(const Request &request, const std::string &folder, const
     state.types.filters = request.filters;
     state.types.filter = request.filter;
     state.folder.path = folder;
-    state.context = {home, request.default_extension, request.flags};
+    state.context = typed_context(request, home);
     state.folder.stop = std::move(stop);
     std::shared_ptr<const Folder> read = read_folder(folder, state.folder.stop.interrupt());
     if (read->error)

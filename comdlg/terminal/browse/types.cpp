@@ -1,19 +1,9 @@
 #include "types.h"
 
 #include <algorithm>
-#include <strings.h>
+#include <utility>
 
 namespace comdlg {
-
-namespace {
-
-bool same_patterns(const std::vector<std::string> &a, const std::vector<std::string> &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const std::string &x, const std::string &y) { return strcasecmp(x.c_str(), y.c_str()) == 0; });
-}
-
-} // namespace
 
 const Filter *current_filter(const TypesList &types)
 {
@@ -59,15 +49,9 @@ bool use_pair(TypesList &types, size_t pair)
 
 void use_typed_pattern(TypesList &types, const std::string &pattern)
 {
-    std::vector<std::string> patterns = split_patterns(pattern);
-    auto pair = std::find_if(types.filters.begin(), types.filters.end(),
-                             [&](const Filter &filter) { return same_patterns(filter.patterns, patterns); });
-    if (pair != types.filters.end()) {
-        types.filter = static_cast<size_t>(pair - types.filters.begin());
-        types.typed.reset();
-    } else {
-        types.typed = Filter{pattern, std::move(patterns)};
-    }
+    PatternFilter in_force = filter_for_pattern(types.filters, types.filter, pattern);
+    types.filter = in_force.pair;
+    types.typed = std::move(in_force.typed);
 }
 
 void open_types(TypesList &types)

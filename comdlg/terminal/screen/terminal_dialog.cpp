@@ -181,7 +181,7 @@ Answer unavailable(std::string reason)
 
 } // namespace
 
-Answer terminal_dialog(const Request &request, const Start &start)
+Answer terminal_dialog(const Request &request, const Start &start, bool)
 {
     Terminal terminal;
     if (!terminal.unavailable().empty())

@@ -8,6 +8,6 @@
 
 namespace comdlg {
 
-Answer terminal_dialog(const Request &request, const Start &start);
+Answer terminal_dialog(const Request &request, const Start &start, bool forced);
 
 } // namespace comdlg

@@ -1,0 +1,117 @@
+#include "portal_rules.h"
+
+#include "printable.h"
+#include "text.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace comdlg {
+
+namespace {
+
+// Code points that sd-bus refuses in a string although they are UTF-8.
+bool is_noncharacter(char32_t code)
+{
+    return (code >= 0xFDD0 && code <= 0xFDEF) || (code & 0xFFFE) == 0xFFFE;
+}
+
+bool bus_takes(std::string_view text)
+{
+    while (!text.empty()) {
+        char32_t code = 0;
+        size_t length = decode_utf8(text, code);
+        if (length == 0 || code == 0 || is_noncharacter(code))
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+bool starts_with(std::string_view text, std::string_view start)
+{
+    return text.substr(0, start.size()) == start;
+}
+
+} // namespace
+
+std::string parent_window(const char *windowid, bool on_x11)
+{
+    if (!on_x11 || !windowid || *windowid < '0' || *windowid > '9')
+        return "";
+    char *end = nullptr;
+    errno = 0;
+    unsigned long id = std::strtoul(windowid, &end, 10);
+    if (*end || errno || id == 0 || id > 0xFFFFFFFFul) // X ids are 32 bits; 0 is no window
+        return "";
+    char handle[24];
+    std::snprintf(handle, sizeof handle, "x11:%lx", id);
+    return handle;
+}
+
+bool shows_on_x11(const char *wayland_display, const char *display)
+{
+    return (!wayland_display || !*wayland_display) && display && *display;
+}
+
+std::string bus_text(std::string_view text)
+{
+    return bus_takes(text) ? std::string(text) : printable(text);
+}
+
+CallFault call_fault(std::string_view name)
+{
+    if (name == "org.freedesktop.DBus.Error.ServiceUnknown" || name == "org.freedesktop.DBus.Error.NameHasNoOwner")
+        return CallFault::no_portal;
+    if (starts_with(name, "org.freedesktop.DBus.Error.Spawn."))
+        return CallFault::cannot_start;
+    if (name == "org.freedesktop.DBus.Error.UnknownMethod" || name == "org.freedesktop.DBus.Error.UnknownInterface" ||
+        name == "org.freedesktop.DBus.Error.UnknownObject")
+        return CallFault::no_chooser;
+    if (name == "org.freedesktop.DBus.Error.Timeout" || name == "org.freedesktop.DBus.Error.NoReply" ||
+        name == "org.freedesktop.DBus.Error.TimedOut")
+        return CallFault::timed_out;
+    return CallFault::refused;
+}
+
+std::string fault_reason(CallFault fault, std::string_view message)
+{
+    switch (fault) {
+    case CallFault::no_portal: return "no desktop portal on the session bus";
+    case CallFault::cannot_start: return "the desktop's portal cannot start: " + printable(message);
+    case CallFault::no_chooser: return "the desktop's portal has no file chooser: its backend cannot start";
+    case CallFault::timed_out:
+        return "the desktop's portal did not answer within " + std::to_string(call_seconds) + " s";
+    case CallFault::refused: break;
+    }
+    return "the desktop's portal refused the dialog: " + printable(message);
+}
+
+bool means_unavailable(CallFault fault)
+{
+    return fault != CallFault::refused;
+}
+
+Outcome response_outcome(uint32_t code, size_t uris, const std::string &lost_chooser)
+{
+    if (code == 0 && uris == 1)
+        return {Outcome::chosen, {}};
+    if (code == 0 && uris == 0) // Return with nothing named: the platform's dialog stays
+        return {Outcome::shown_again, {}};
+    if (code == 0)
+        return {Outcome::failed, "the desktop's dialog chose " + std::to_string(uris) + " files, not one"};
+    if (!lost_chooser.empty()) // the portal answers a backend's end as it answers Escape
+        return {Outcome::failed, "the desktop's file chooser (" + printable(lost_chooser) +
+                                     ") ended while its dialog was open"};
+    if (code == 1 || code == 2)
+        return {Outcome::cancelled, {}};
+    return {Outcome::failed, "the desktop's dialog ended with the unknown response " + std::to_string(code)};
+}
+
+bool is_portal_backend(std::string_view name)
+{
+    return starts_with(name, "org.freedesktop.impl.portal.desktop.");
+}
+
+} // namespace comdlg

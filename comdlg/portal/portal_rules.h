@@ -1,0 +1,58 @@
+// What the portal is sent and what its answers mean, decided without a bus.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace comdlg {
+
+// The call returns as soon as the portal has taken it, the dialog still to
+// come: measured 10 ms warm, half a second cold. A portal that takes this
+// long is hung, and the next dialog is tried.
+constexpr unsigned call_seconds = 10;
+
+// The parent_window handle: "x11:" and the window's id in hex when WINDOWID
+// holds a decimal id and the dialog shows on X11; "" otherwise, as on
+// Wayland, where no handle can be made for another program's window.
+std::string parent_window(const char *windowid, bool on_x11);
+
+// Whether the desktop's dialog shows on X11: a display, and no Wayland one.
+bool shows_on_x11(const char *wayland_display, const char *display);
+
+// Text as the bus takes it: valid UTF-8 without the noncharacters sd-bus
+// refuses goes as it is; any other text as the terminal dialog shows it.
+std::string bus_text(std::string_view text);
+
+// What a failed call to the portal says of the desktop.
+enum class CallFault {
+    no_portal,    // nothing on the bus answers for the portal
+    cannot_start, // the bus could not start the portal
+    no_chooser,   // the portal is there without a file chooser: its backend did not start
+    timed_out,    // the portal took the call and never answered it
+    refused,      // anything else: the portal said no
+};
+
+CallFault call_fault(std::string_view error_name);
+
+// One sentence for standard error; message is the bus's own words.
+std::string fault_reason(CallFault fault, std::string_view message);
+
+// Whether a fault means that this desktop has no dialog to show.
+bool means_unavailable(CallFault fault);
+
+// What the portal's Response means for the dialog.
+struct Outcome {
+    enum Kind { chosen, shown_again, cancelled, failed };
+    Kind kind;
+    std::string reason; // failed: why, for standard error
+};
+
+// code and the count of URIs come from the Response; lost_chooser is the
+// backend's bus name when it lost its owner before the Response came.
+Outcome response_outcome(uint32_t code, size_t uris, const std::string &lost_chooser);
+
+// Whether a bus name is one of the portal's backends, which draw its dialogs.
+bool is_portal_backend(std::string_view name);
+
+} // namespace comdlg
