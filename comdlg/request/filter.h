@@ -25,6 +25,10 @@ std::vector<std::string> split_patterns(std::string_view text);
 // The 0-based pair that nFilterIndex names; 0 or out of range is the first.
 size_t initial_filter(DWORD filter_index, size_t count);
 
+// A byte as names are compared with case ignored: ASCII letters in lower
+// case, every other byte as it is.
+char fold(char c);
+
 // Case-insensitive match of one pattern with '*' and '?'; "*.*" takes every name.
 bool match_pattern(std::string_view pattern, std::string_view name);
 

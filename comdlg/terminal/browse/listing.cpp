@@ -29,9 +29,10 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-unsigned char fold(char c)
+// Bytes in order as unsigned, so that UTF-8 comes after ASCII.
+unsigned char folded_byte(char c)
 {
-    return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return static_cast<unsigned char>(fold(c));
 }
 
 // <0, 0 or >0 as a comes before, with or after b, ignoring case and zeros.
@@ -53,8 +54,8 @@ int natural_compare(std::string_view a, std::string_view b)
             j = end_b;
             continue;
         }
-        if (fold(a[i]) != fold(b[j]))
-            return fold(a[i]) < fold(b[j]) ? -1 : 1;
+        if (folded_byte(a[i]) != folded_byte(b[j]))
+            return folded_byte(a[i]) < folded_byte(b[j]) ? -1 : 1;
         ++i;
         ++j;
     }
