@@ -15,7 +15,7 @@
 
 namespace {
 
-DWORD last_error;
+DWORD last_error; // what CommDlgExtendedError() gives: the last call's code, 0 after a choice or a cancel
 
 // Under openprobe's own name, as its own lines are, whatever a copy is called.
 void say_why(const std::string &reason)

@@ -2,7 +2,7 @@
 // typed text, clicks and resizes, applied in a small real tree; after each
 // step the frame is drawn and what must always hold is checked.
 #include "checks.h"
-#include "dialog.h"
+#include "model.h"
 #include "frame.h"
 #include "layout.h"
 #include "path.h"
@@ -100,7 +100,7 @@ bool on_a_character_start(const std::string &name, size_t cursor)
     return at == cursor;
 }
 
-void check_frame(const DialogState &state)
+void check_frame(const TerminalDialogState &state)
 {
     Frame frame = render(state);
     for (const FrameLine &line : frame.lines) {
@@ -113,7 +113,7 @@ void check_frame(const DialogState &state)
         check(frame.cursor_row < state.screen.height && frame.cursor_column < state.screen.width, "cursor on screen");
 }
 
-void check_state(const DialogState &state)
+void check_state(const TerminalDialogState &state)
 {
     check(!state.list.marked || state.list.mark < row_count(state.folder), "the mark is in the list");
     check(state.name.cursor <= state.name.text.size() && on_a_character_start(state.name.text, state.name.cursor),
@@ -131,11 +131,11 @@ void check_choice(const std::string &path)
     fuzz::check_answer<MAX_PATH>(path);
 }
 
-DialogState fresh()
+TerminalDialogState fresh()
 {
     Request request{{{"EXT Files (*.ext)", {"*.ext"}}, {"Text Files (*.txt)", {"*.txt"}}},
                     0, "Open", "", "txt", OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    return open_dialog(request, tree(), tree() + "/sub");
+    return start_terminal_dialog(request, tree(), tree() + "/sub");
 }
 
 } // namespace
@@ -144,14 +144,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Input in{data, size};
     bool utf8 = in.byte() & 1;
-    DialogState state = fresh();
+    TerminalDialogState state = fresh();
     state.screen.utf8 = utf8;
     long clock = 0;
     for (int steps = 0; !in.done() && steps < 200; ++steps) {
-        Step step = apply(state, next_event(in, clock, utf8));
-        if (step.outcome == Outcome::choose)
+        TerminalStep step = apply(state, next_event(in, clock, utf8));
+        if (step.outcome == TerminalOutcome::choose)
             check_choice(step.path);
-        if (step.outcome != Outcome::stay) {
+        if (step.outcome != TerminalOutcome::stay) {
             int width = state.screen.width, height = state.screen.height;
             state = fresh();
             state.screen = screen_of(width, height, utf8);

@@ -1,6 +1,6 @@
 // What people reach for while browsing: jumping by typing, completing a
 // name, reading the folder again, the list of types, help and clicks.
-#include "dialog.h"
+#include "model.h"
 #include "frame.h"
 #include "path.h"
 
@@ -21,15 +21,15 @@ using namespace comdlg;
 namespace {
 
 
-DialogState start(const std::string &folder, size_t filter = 0)
+TerminalDialogState start(const std::string &folder, size_t filter = 0)
 {
     Request request{two_pairs, filter, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    DialogState state = open_dialog(request, folder, tree::at("sub"));
+    TerminalDialogState state = start_terminal_dialog(request, folder, tree::at("sub"));
     apply(state, sized(80, 24));
     return state;
 }
 
-std::string marked(const DialogState &state)
+std::string marked(const TerminalDialogState &state)
 {
     if (!state.list.marked)
         return "(none)";
@@ -72,7 +72,7 @@ class Jump : public testing::TestWithParam<JumpRow> {};
 
 TEST_P(Jump, moves_the_mark_to_the_name_typed)
 {
-    DialogState state = start(jump_folder(), 1);
+    TerminalDialogState state = start(jump_folder(), 1);
     apply(state, key(Action::previous_part)); // the list
     for (const Event &event : GetParam().keys)
         apply(state, event);
@@ -90,7 +90,7 @@ TEST(browsing, a_new_jump_searches_from_the_top)
     std::filesystem::create_directory(folder + "/-dir");
     for (const char *name : {" lead.ext", "-x.ext"})
         std::ofstream(folder + "/" + name) << "x\n";
-    DialogState state = start(folder, 0);
+    TerminalDialogState state = start(folder, 0);
     apply(state, key(Action::previous_part));
     apply(state, typed(" ", 0));
     ASSERT_EQ(marked(state), " lead.ext");
@@ -134,7 +134,7 @@ TEST_P(Complete, completes_as_far_as_the_names_agree)
 {
     const CompleteRow &row = GetParam();
     auto rooted = [](const std::string &text) { return text[0] == '@' ? tree::root() + "/" + text.substr(1) : text; };
-    DialogState state = start(jump_folder(), 1);
+    TerminalDialogState state = start(jump_folder(), 1);
     apply(state, typed(rooted(row.typed)));
     apply(state, key(Action::complete));
     EXPECT_EQ(state.name.text, rooted(row.completed));
@@ -157,7 +157,7 @@ TEST(browsing, refresh_keeps_the_mark_and_the_typed_text)
     std::string folder = tree::scratch("refresh");
     for (const char *name : {"a.txt", "c.txt", "d.txt"})
         std::ofstream(folder + "/" + name) << "x\n";
-    DialogState state = start(folder, 1);
+    TerminalDialogState state = start(folder, 1);
     apply(state, key(Action::down));
     apply(state, key(Action::down));
     apply(state, key(Action::down)); // c.txt
@@ -178,7 +178,7 @@ TEST(browsing, when_the_marked_file_goes_nothing_is_marked_and_the_box_keeps_its
         std::string folder = tree::scratch("losing");
         for (const char *name : {"a.txt", "b.txt"})
             std::ofstream(folder + "/" + name) << "x\n";
-        DialogState state = start(folder, 1);
+        TerminalDialogState state = start(folder, 1);
         state.focus = Focus::list;
         apply(state, key(Action::last)); // b.txt
         std::rename((folder + "/b.txt").c_str(), (folder + "/0.txt").c_str());
@@ -196,7 +196,7 @@ TEST(browsing, a_change_on_disk_is_read_and_nothing_else_is)
 {
     std::string folder = tree::scratch("watched");
     std::ofstream(folder + "/a.txt") << "x\n";
-    DialogState state = start(folder, 1);
+    TerminalDialogState state = start(folder, 1);
     apply(state, sized(120, 24));
     std::shared_ptr<const Folder> read = state.folder.listing.folder;
     state.folder.details[state.folder.listing.shown[0]].size = 999; // a size that is no longer so
@@ -215,7 +215,7 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
     std::string folder = tree::scratch("told");
     for (const char *name : {"a.txt", "c.txt", "d.txt"})
         std::ofstream(folder + "/" + name) << "x\n";
-    DialogState state = start(folder, 1);
+    TerminalDialogState state = start(folder, 1);
     apply(state, sized(120, 24)); // details: each row on screen is looked at once
     apply(state, key(Action::last)); // d.txt
     apply(state, typed("x")); // replaces the marked name
@@ -240,7 +240,7 @@ TEST(browsing, refresh_reads_the_folder_even_when_nothing_told_a_change)
     for (bool watched : {true, false}) {
         std::string folder = tree::scratch(watched ? "watched_refresh" : "unwatched_refresh");
         std::ofstream(folder + "/a.txt") << "x\n";
-        DialogState state = start(folder, 1);
+        TerminalDialogState state = start(folder, 1);
         apply(state, sized(120, 24));
         std::shared_ptr<const Folder> read = state.folder.listing.folder;
         state.folder.details[state.folder.listing.shown[0]].size = 999; // a size that is no longer so
@@ -267,7 +267,7 @@ TEST(browsing, a_folder_gone_while_shown_shows_no_rows_and_up_lands_on_a_usable_
         std::filesystem::create_directories(folder);
         std::ofstream(folder + "/a.txt") << "x\n";
         std::ofstream(parent + "/other.txt") << "x\n";
-        DialogState state = start(folder, 1);
+        TerminalDialogState state = start(folder, 1);
         state.focus = Focus::list;
         apply(state, key(Action::first)); // the box holds "../"
         std::filesystem::remove_all(folder);
@@ -294,7 +294,7 @@ TEST(browsing, a_folder_made_unreadable_while_shown_leaves_a_message_and_the_lis
         ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0) << "nobody's, so that nobody may change its mode";
     }
     EXPECT_TRUE(tree::as_nobody([&] {
-        DialogState state = start(folder, 1);
+        TerminalDialogState state = start(folder, 1);
         std::filesystem::permissions(folder, std::filesystem::perms::none);
         apply(state, key(Action::refresh));
         return state.message == "Cannot read " + folder + ": Permission denied" && state.folder.listing.size() == 1;
@@ -304,7 +304,7 @@ TEST(browsing, a_folder_made_unreadable_while_shown_leaves_a_message_and_the_lis
 
 TEST(browsing, the_types_box_opens_a_list_to_choose_from)
 {
-    DialogState state = start(tree::root());
+    TerminalDialogState state = start(tree::root());
     apply(state, pressed(Focus::types));
     EXPECT_TRUE(state.types.open);
     apply(state, key(Action::down));
@@ -316,7 +316,7 @@ TEST(browsing, the_types_box_opens_a_list_to_choose_from)
     apply(state, on_row(Action::choose_type, 0));
     EXPECT_EQ(state.types.filter, 0u);
     apply(state, key(Action::open_types));
-    EXPECT_EQ(apply(state, key(Action::escape)).outcome, Outcome::stay) << "Esc closes the list first";
+    EXPECT_EQ(apply(state, key(Action::escape)).outcome, TerminalOutcome::stay) << "Esc closes the list first";
     EXPECT_FALSE(state.types.open);
     apply(state, key(Action::down)); // closed: Down changes the type in place
     EXPECT_EQ(state.types.filter, 1u);
@@ -326,7 +326,7 @@ TEST(browsing, the_types_box_opens_a_list_to_choose_from)
 // keys move from there.
 TEST(browsing, the_list_of_types_starts_on_a_typed_pattern)
 {
-    DialogState state = start(tree::root());
+    TerminalDialogState state = start(tree::root());
     apply(state, typed("*.c"));
     apply(state, key(Action::enter));
     apply(state, pressed(Focus::types));
@@ -347,10 +347,10 @@ TEST(browsing, the_list_of_types_starts_on_a_typed_pattern)
 
 TEST(browsing, help_closes_on_any_key_but_those_that_scroll_it)
 {
-    DialogState state = start(tree::root());
+    TerminalDialogState state = start(tree::root());
     apply(state, key(Action::help));
     EXPECT_TRUE(render(state).help);
-    EXPECT_EQ(apply(state, key(Action::escape)).outcome, Outcome::stay);
+    EXPECT_EQ(apply(state, key(Action::escape)).outcome, TerminalOutcome::stay);
     EXPECT_FALSE(state.help.shown);
     apply(state, key(Action::help));
     apply(state, typed("x"));
@@ -368,7 +368,7 @@ TEST(browsing, help_closes_on_any_key_but_those_that_scroll_it)
 // At 40x12 the panel shows 11 of its lines: the keys scroll it, never past its ends.
 TEST(browsing, the_help_panel_scrolls)
 {
-    DialogState state = start(tree::root());
+    TerminalDialogState state = start(tree::root());
     apply(state, sized(40, 12));
     apply(state, key(Action::help));
     size_t lines = state.screen.help_lines, last = lines - 11;
@@ -406,7 +406,7 @@ class Clicks : public testing::TestWithParam<ClickRow> {};
 
 TEST_P(Clicks, land_on_the_part_drawn_there)
 {
-    DialogState state = start(tree::root());
+    TerminalDialogState state = start(tree::root());
     Frame frame = render(state);
     std::optional<Event> event = click_at(frame, GetParam().row, GetParam().column, false);
     ASSERT_TRUE(event);
@@ -442,7 +442,7 @@ class BoxClicks : public testing::TestWithParam<BoxClickRow> {};
 TEST_P(BoxClicks, put_the_cursor_at_the_click)
 {
     const BoxClickRow &row = GetParam();
-    DialogState state = start(tree::root());
+    TerminalDialogState state = start(tree::root());
     apply(state, typed(row.text));
     apply(state, key(Action::previous_part)); // the list: the click brings the focus back
     Frame frame = render(state);
@@ -457,7 +457,7 @@ INSTANTIATE_TEST_SUITE_P(browsing, BoxClicks, testing::ValuesIn(box_click_rows),
 
 TEST(browsing, a_click_in_the_marked_name_edits_it)
 {
-    DialogState state = start(tree::root());
+    TerminalDialogState state = start(tree::root());
     apply(state, key(Action::down));
     apply(state, key(Action::down)); // link_to_sub/
     Frame frame = render(state);
@@ -468,17 +468,17 @@ TEST(browsing, a_click_in_the_marked_name_edits_it)
 
 TEST(browsing, clicking_the_buttons_does_what_they_say)
 {
-    DialogState state = start(tree::root());
-    EXPECT_EQ(apply(state, pressed(Focus::cancel)).outcome, Outcome::cancel);
+    TerminalDialogState state = start(tree::root());
+    EXPECT_EQ(apply(state, pressed(Focus::cancel)).outcome, TerminalOutcome::cancel);
     apply(state, typed("notes.txt"));
-    Step step = apply(state, pressed(Focus::open));
-    EXPECT_EQ(step.outcome, Outcome::choose);
+    TerminalStep step = apply(state, pressed(Focus::open));
+    EXPECT_EQ(step.outcome, TerminalOutcome::choose);
     EXPECT_EQ(step.path, tree::at("notes.txt"));
 }
 
 TEST(browsing, a_click_on_an_open_list_of_types_chooses)
 {
-    DialogState state = start(tree::root());
+    TerminalDialogState state = start(tree::root());
     apply(state, pressed(Focus::types));
     Frame frame = render(state);
     std::optional<Event> event = click_at(frame, frame.types_list_top + 1, 20, false);

@@ -2,7 +2,7 @@
 // size, and the names the list shows.
 #pragma once
 
-#include "dialog.h"
+#include "model.h"
 #include "layout.h"
 
 #include <string>
@@ -17,7 +17,7 @@ inline comdlg::Event sized(int width, int height)
 }
 
 // The list's names in its order, ".." left out.
-inline std::vector<std::string> names(const comdlg::DialogState &state)
+inline std::vector<std::string> names(const comdlg::TerminalDialogState &state)
 {
     std::vector<std::string> shown;
     for (size_t i = 0; i < state.folder.listing.size(); ++i)

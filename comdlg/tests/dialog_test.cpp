@@ -1,4 +1,4 @@
-#include "dialog.h"
+#include "model.h"
 #include "frame.h"
 
 #include "dialog_steps.h"
@@ -13,10 +13,10 @@ using namespace comdlg;
 namespace {
 
 
-DialogState start(const std::string &folder, size_t filter = 0)
+TerminalDialogState start(const std::string &folder, size_t filter = 0)
 {
     Request request{two_pairs, filter, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    return open_dialog(request, folder.empty() ? tree::root() : tree::at(folder), tree::at("sub"));
+    return start_terminal_dialog(request, folder.empty() ? tree::root() : tree::at(folder), tree::at("sub"));
 }
 
 const Event down = key(Action::down), up = key(Action::up), enter = key(Action::enter);
@@ -26,7 +26,7 @@ struct DialogRow {
     std::string folder; // where the dialog starts, below the tree's root
     size_t filter;
     std::vector<Event> events;
-    Outcome outcome;
+    TerminalOutcome outcome;
     std::string path;    // chosen, below the tree's root
     std::string shown;   // the folder shown at the end
     std::string text;    // in the name box at the end
@@ -34,90 +34,90 @@ struct DialogRow {
 };
 
 const DialogRow dialog_rows[] = {
-    {"typed_name_gets_the_default_extension", "", 0, {typed("notes"), key(Action::enter)}, Outcome::choose,
+    {"typed_name_gets_the_default_extension", "", 0, {typed("notes"), key(Action::enter)}, TerminalOutcome::choose,
      "notes.txt", "", "notes", ""},
-    {"typed_folder_opens", "", 0, {typed("sub"), key(Action::enter)}, Outcome::stay, "", "sub", "", ""},
+    {"typed_folder_opens", "", 0, {typed("sub"), key(Action::enter)}, TerminalOutcome::stay, "", "sub", "", ""},
     {"arrows_into_a_folder_then_a_file", "", 1,
      {down, down, down, down, enter, down, down, down, enter},
-     Outcome::choose, "sub/inner.txt", "sub", "inner.txt", ""},
-    {"missing_file_gives_a_message", "", 0, {typed("nothing.txt"), key(Action::enter)}, Outcome::stay, "", "",
+     TerminalOutcome::choose, "sub/inner.txt", "sub", "inner.txt", ""},
+    {"missing_file_gives_a_message", "", 0, {typed("nothing.txt"), key(Action::enter)}, TerminalOutcome::stay, "", "",
      "nothing.txt", "File does not exist"},
     {"message_dismissed_keeps_the_text", "", 0,
-     {typed("nowhere/x.txt"), key(Action::enter), key(Action::escape)}, Outcome::stay, "", "", "nowhere/x.txt",
+     {typed("nowhere/x.txt"), key(Action::enter), key(Action::escape)}, TerminalOutcome::stay, "", "", "nowhere/x.txt",
      ""},
     {"escape_after_a_message_cancels", "", 0,
-     {typed("nothing.txt"), key(Action::enter), key(Action::enter), key(Action::escape)}, Outcome::cancel, "", "",
+     {typed("nothing.txt"), key(Action::enter), key(Action::enter), key(Action::escape)}, TerminalOutcome::cancel, "", "",
      "nothing.txt", ""},
-    {"escape_cancels", "", 0, {key(Action::escape)}, Outcome::cancel, "", "", "", ""},
+    {"escape_cancels", "", 0, {key(Action::escape)}, TerminalOutcome::cancel, "", "", "", ""},
     {"cancel_button", "", 0, {key(Action::next_part), key(Action::next_part), key(Action::next_part),
-                              key(Action::enter)}, Outcome::cancel, "", "", "", ""},
+                              key(Action::enter)}, TerminalOutcome::cancel, "", "", "", ""},
     {"open_button_opens_the_typed_name", "", 0,
-     {typed("README"), key(Action::next_part), key(Action::next_part), key(Action::enter)}, Outcome::choose,
+     {typed("README"), key(Action::next_part), key(Action::next_part), key(Action::enter)}, TerminalOutcome::choose,
      "README", "", "README", ""},
     // Going up marks the folder just left.
     {"backspace_in_the_list_goes_up", "sub", 0, {key(Action::previous_part), key(Action::backspace)},
-     Outcome::stay, "", "", "sub/", ""},
-    {"parent_key_goes_up", "sub/deeper", 0, {key(Action::parent)}, Outcome::stay, "", "sub", "deeper/", ""},
-    {"backspace_in_the_empty_box_goes_up", "sub", 0, {key(Action::backspace)}, Outcome::stay, "", "", "sub/", ""},
-    {"enter_on_dot_dot_goes_up", "sub", 0, {down, enter}, Outcome::stay, "", "", "sub/", ""},
-    {"double_click_on_dot_dot_goes_up", "sub/deeper", 0, {on_row(Action::double_click, 0)}, Outcome::stay, "",
+     TerminalOutcome::stay, "", "", "sub/", ""},
+    {"parent_key_goes_up", "sub/deeper", 0, {key(Action::parent)}, TerminalOutcome::stay, "", "sub", "deeper/", ""},
+    {"backspace_in_the_empty_box_goes_up", "sub", 0, {key(Action::backspace)}, TerminalOutcome::stay, "", "", "sub/", ""},
+    {"enter_on_dot_dot_goes_up", "sub", 0, {down, enter}, TerminalOutcome::stay, "", "", "sub/", ""},
+    {"double_click_on_dot_dot_goes_up", "sub/deeper", 0, {on_row(Action::double_click, 0)}, TerminalOutcome::stay, "",
      "sub", "deeper/", ""},
-    {"dot_dot_marked_names_the_parent", "sub", 0, {down}, Outcome::stay, "", "sub", "../", ""},
-    {"double_click_opens_a_folder", "", 0, {on_row(Action::double_click, 3)}, Outcome::stay, "", "sub", "", ""},
-    {"click_on_a_file_names_it", "sub", 1, {on_row(Action::click, 2)}, Outcome::stay, "", "sub", "inner.txt", ""},
-    {"click_below_the_entries_does_nothing", "sub", 1, {on_row(Action::click, 7)}, Outcome::stay, "", "sub", "",
+    {"dot_dot_marked_names_the_parent", "sub", 0, {down}, TerminalOutcome::stay, "", "sub", "../", ""},
+    {"double_click_opens_a_folder", "", 0, {on_row(Action::double_click, 3)}, TerminalOutcome::stay, "", "sub", "", ""},
+    {"click_on_a_file_names_it", "sub", 1, {on_row(Action::click, 2)}, TerminalOutcome::stay, "", "sub", "inner.txt", ""},
+    {"click_below_the_entries_does_nothing", "sub", 1, {on_row(Action::click, 7)}, TerminalOutcome::stay, "", "sub", "",
      ""},
     {"line_editor", "", 0,
      {typed("abc"), key(Action::left), key(Action::left), key(Action::backspace), key(Action::end), typed("d"),
       key(Action::home), key(Action::erase)},
-     Outcome::stay, "", "", "cd", ""},
+     TerminalOutcome::stay, "", "", "cd", ""},
     {"line_editor_steps_over_utf8", "", 0,
      {typed("a\xc3\xa9"), key(Action::left), key(Action::backspace), key(Action::right), typed("b")},
-     Outcome::stay, "", "", "\xc3\xa9" "b", ""},
-    {"clear_the_name", "", 0, {typed("abc"), key(Action::clear_name)}, Outcome::stay, "", "", "", ""},
-    {"link_loop_is_refused", "", 0, {typed("loop_a"), key(Action::enter)}, Outcome::stay, "", "", "loop_a",
+     TerminalOutcome::stay, "", "", "\xc3\xa9" "b", ""},
+    {"clear_the_name", "", 0, {typed("abc"), key(Action::clear_name)}, TerminalOutcome::stay, "", "", "", ""},
+    {"link_loop_is_refused", "", 0, {typed("loop_a"), key(Action::enter)}, TerminalOutcome::stay, "", "", "loop_a",
      "File does not exist"},
     {"chosen_from_the_second_filter", "", 0,
      {key(Action::next_part), key(Action::down), key(Action::previous_part), typed("both"), key(Action::enter)},
-     Outcome::choose, "both.txt", "", "both", ""},
+     TerminalOutcome::choose, "both.txt", "", "both", ""},
     // The box shows what Enter takes: the marked entry until the box is edited.
     {"marking_a_folder_names_it_and_enter_opens_it", "", 0, {down, down, down, down, down, down, up, enter},
-     Outcome::stay, "", "wild", "", ""},
-    {"the_mark_names_the_folder", "", 0, {down, down, down, down, down, down, up}, Outcome::stay, "", "", "wild/", ""},
+     TerminalOutcome::stay, "", "wild", "", ""},
+    {"the_mark_names_the_folder", "", 0, {down, down, down, down, down, down, up}, TerminalOutcome::stay, "", "", "wild/", ""},
     {"marking_a_file_names_it_and_enter_chooses_it", "", 0, {down, down, down, down, down, down, enter},
-     Outcome::choose, "both.ext", "", "both.ext", ""},
+     TerminalOutcome::choose, "both.ext", "", "both.ext", ""},
     {"open_button_takes_the_mark", "", 0,
      {down, down, down, down, down, down, up, key(Action::next_part), key(Action::next_part), enter},
-     Outcome::stay, "",
+     TerminalOutcome::stay, "",
      "wild", "", ""},
     {"an_edited_box_takes_its_text", "", 0,
-     {down, down, down, down, down, down, key(Action::clear_name), typed("README"), enter}, Outcome::choose,
+     {down, down, down, down, down, down, key(Action::clear_name), typed("README"), enter}, TerminalOutcome::choose,
      "README",
      "", "README", ""},
     {"editing_the_marked_name_parses_it", "", 0, {down, down, down, down, down, key(Action::backspace), enter},
-     Outcome::stay, "", "wild", "", ""},
+     TerminalOutcome::stay, "", "wild", "", ""},
     // The name the mark put in the box is replaced by the first character typed; moving the cursor keeps it.
     {"typing_replaces_the_marked_name", "", 0, {down, down, down, down, down, down, typed("R"), typed("EADME"), enter},
-     Outcome::choose, "README", "", "README", ""},
+     TerminalOutcome::choose, "README", "", "README", ""},
     {"typing_after_going_up_replaces_the_marked_name", "sub/deeper", 0, {key(Action::parent), typed("inner.txt"),
-     enter}, Outcome::choose, "sub/inner.txt", "sub", "inner.txt", ""},
+     enter}, TerminalOutcome::choose, "sub/inner.txt", "sub", "inner.txt", ""},
     {"left_keeps_the_marked_name", "", 0, {down, down, down, down, down, down, key(Action::left), typed("x")},
-     Outcome::stay, "", "", "both.exxt", ""},
+     TerminalOutcome::stay, "", "", "both.exxt", ""},
     {"home_keeps_the_marked_name", "", 0, {down, down, down, down, down, down, key(Action::home), typed("x")},
-     Outcome::stay, "", "", "xboth.ext", ""},
+     TerminalOutcome::stay, "", "", "xboth.ext", ""},
     {"end_keeps_the_marked_name", "", 0, {down, down, down, down, down, down, key(Action::end), typed("x")},
-     Outcome::stay, "", "", "both.extx", ""},
+     TerminalOutcome::stay, "", "", "both.extx", ""},
     {"right_keeps_the_marked_name", "", 0, {down, down, down, down, down, down, key(Action::home),
-     key(Action::right), typed("x")}, Outcome::stay, "", "", "bxoth.ext", ""},
-    {"quoted_name", "", 0, {typed("\"notes.txt\""), enter}, Outcome::choose, "notes.txt", "", "\"notes.txt\"",
+     key(Action::right), typed("x")}, TerminalOutcome::stay, "", "", "bxoth.ext", ""},
+    {"quoted_name", "", 0, {typed("\"notes.txt\""), enter}, TerminalOutcome::choose, "notes.txt", "", "\"notes.txt\"",
      ""},
-    {"name_in_other_case", "", 0, {typed("NOTES.TXT"), enter}, Outcome::choose, "notes.txt", "", "NOTES.TXT", ""},
-    {"pattern_with_a_folder_part", "", 0, {typed("sub/*.txt"), enter}, Outcome::stay, "", "sub", "*.txt", ""},
-    {"pattern_with_a_folder_part_twice", "", 0, {typed("sub/*.txt"), enter, enter}, Outcome::stay, "", "sub",
+    {"name_in_other_case", "", 0, {typed("NOTES.TXT"), enter}, TerminalOutcome::choose, "notes.txt", "", "NOTES.TXT", ""},
+    {"pattern_with_a_folder_part", "", 0, {typed("sub/*.txt"), enter}, TerminalOutcome::stay, "", "sub", "*.txt", ""},
+    {"pattern_with_a_folder_part_twice", "", 0, {typed("sub/*.txt"), enter, enter}, TerminalOutcome::stay, "", "sub",
      "*.txt", ""},
-    {"too_small_a_screen_takes_no_keys", "", 0, {sized(30, 10), typed("notes.txt"), enter}, Outcome::stay, "",
+    {"too_small_a_screen_takes_no_keys", "", 0, {sized(30, 10), typed("notes.txt"), enter}, TerminalOutcome::stay, "",
      "", "", ""},
-    {"too_small_a_screen_still_cancels", "", 0, {sized(30, 10), key(Action::escape)}, Outcome::cancel, "", "",
+    {"too_small_a_screen_still_cancels", "", 0, {sized(30, 10), key(Action::escape)}, TerminalOutcome::cancel, "", "",
      "", ""},
 };
 
@@ -126,16 +126,16 @@ class DialogSteps : public testing::TestWithParam<DialogRow> {};
 TEST_P(DialogSteps, end_where_the_keys_lead)
 {
     const DialogRow &row = GetParam();
-    DialogState state = start(row.folder, row.filter);
-    Step step;
+    TerminalDialogState state = start(row.folder, row.filter);
+    TerminalStep step;
     for (const Event &event : row.events) {
-        ASSERT_EQ(step.outcome, Outcome::stay) << "the dialog ended before its last key";
+        ASSERT_EQ(step.outcome, TerminalOutcome::stay) << "the dialog ended before its last key";
         step = apply(state, event);
     }
-    while (do_some_work(state))
+    while (order_more_rows(state))
         continue;
     EXPECT_EQ(step.outcome, row.outcome);
-    if (row.outcome == Outcome::choose) {
+    if (row.outcome == TerminalOutcome::choose) {
         EXPECT_EQ(step.path, tree::at(row.path));
     }
     EXPECT_EQ(state.folder.path, row.shown.empty() ? tree::root() : tree::at(row.shown));
@@ -159,11 +159,11 @@ TEST(dialog, an_event_made_by_default_does_nothing)
         {"the_list_of_types", {key(Action::next_part), enter}},
     };
     for (const auto &c : cases) {
-        DialogState state = start("");
+        TerminalDialogState state = start("");
         for (const Event &event : c.before)
             apply(state, event);
-        DialogState was = state;
-        EXPECT_EQ(apply(state, Event{}).outcome, Outcome::stay) << c.name;
+        TerminalDialogState was = state;
+        EXPECT_EQ(apply(state, Event{}).outcome, TerminalOutcome::stay) << c.name;
         EXPECT_EQ(state.focus, was.focus) << c.name;
         EXPECT_EQ(state.name.text, was.name.text) << c.name;
         EXPECT_EQ(state.list.mark, was.list.mark) << c.name;
@@ -176,7 +176,7 @@ TEST(dialog, an_event_made_by_default_does_nothing)
 
 TEST(dialog, typed_pattern_becomes_the_filter)
 {
-    DialogState state = start("");
+    TerminalDialogState state = start("");
     apply(state, typed("*.c"));
     apply(state, key(Action::enter));
     EXPECT_EQ(names(state), (std::vector<std::string>{"link_to_sub", "locked", "sub", "wild", "a.b.c"}));
@@ -187,7 +187,7 @@ TEST(dialog, typed_pattern_becomes_the_filter)
 
 TEST(dialog, toggling_dot_files)
 {
-    DialogState state = start("");
+    TerminalDialogState state = start("");
     apply(state, key(Action::toggle_hidden));
     EXPECT_EQ(names(state).front(), ".hidden_dir");
     apply(state, key(Action::toggle_hidden));
@@ -196,7 +196,7 @@ TEST(dialog, toggling_dot_files)
 
 TEST(dialog, a_folder_that_cannot_be_read_leaves_the_dialog_where_it_was)
 {
-    DialogState state = start("");
+    TerminalDialogState state = start("");
     apply(state, typed("loop_a/"));
     apply(state, key(Action::enter));
     EXPECT_EQ(state.folder.path, tree::root());
@@ -205,7 +205,7 @@ TEST(dialog, a_folder_that_cannot_be_read_leaves_the_dialog_where_it_was)
 
 TEST(dialog, typed_pattern_list_splits_at_semicolons)
 {
-    DialogState state = start("sub");
+    TerminalDialogState state = start("sub");
     apply(state, typed("*.none; *.TXT"));
     apply(state, enter);
     EXPECT_EQ(names(state), (std::vector<std::string>{"deeper", "inner.txt"}));
@@ -215,7 +215,7 @@ TEST(dialog, typed_pattern_list_splits_at_semicolons)
 
 TEST(dialog, typed_pattern_of_a_pair_shows_that_pair)
 {
-    DialogState state = start("");
+    TerminalDialogState state = start("");
     apply(state, typed("*.TXT"));
     apply(state, enter);
     EXPECT_FALSE(state.types.typed);
@@ -229,15 +229,15 @@ TEST(dialog, every_listed_name_can_be_chosen)
     for (bool double_click : {false, true}) {
         for (const std::string &name : tree::wild_names) {
             Request all_files{{{"All files", {"*"}}}, 0, "Open", "", "txt", OFN_FILEMUSTEXIST};
-            DialogState state = open_dialog(all_files, tree::at("wild"), tree::at("sub"));
+            TerminalDialogState state = start_terminal_dialog(all_files, tree::at("wild"), tree::at("sub"));
             std::vector<std::string> shown = names(state);
             size_t index = static_cast<size_t>(std::find(shown.begin(), shown.end(), name) - shown.begin());
             ASSERT_LT(index, shown.size()) << name;
             size_t row = index + 1; // below ".."
-            Step step = apply(state, on_row(double_click ? Action::double_click : Action::click, row));
+            TerminalStep step = apply(state, on_row(double_click ? Action::double_click : Action::click, row));
             if (!double_click)
                 step = apply(state, enter);
-            EXPECT_EQ(step.outcome, Outcome::choose) << name;
+            EXPECT_EQ(step.outcome, TerminalOutcome::choose) << name;
             EXPECT_EQ(step.path, tree::at("wild/" + name));
         }
     }
@@ -245,7 +245,7 @@ TEST(dialog, every_listed_name_can_be_chosen)
 
 TEST(dialog, paging_keeps_the_selection_on_screen)
 {
-    DialogState state = start("", 1);
+    TerminalDialogState state = start("", 1);
     apply(state, sized(80, 12)); // four list rows
     apply(state, key(Action::page_down));
     apply(state, key(Action::page_down));
@@ -274,7 +274,7 @@ TEST(dialog, the_first_screenful_is_ordered_first_and_the_rest_when_needed)
     for (int i = 0; i < 40; ++i)
         std::ofstream(folder + "/f" + std::to_string(i) + ".ext") << "x\n";
     Request request{two_pairs, 0, "Open", "", "txt", 0};
-    DialogState state = open_dialog(request, folder, tree::at("sub"));
+    TerminalDialogState state = start_terminal_dialog(request, folder, tree::at("sub"));
     EXPECT_EQ(state.folder.listing.ordered, 16u) << "80x24 shows 16 rows";
     apply(state, sized(80, 20));
     EXPECT_EQ(state.folder.listing.ordered, 16u) << "fewer rows need no more order";
@@ -284,7 +284,7 @@ TEST(dialog, the_first_screenful_is_ordered_first_and_the_rest_when_needed)
 
 TEST(dialog, shrinking_keeps_the_mark_in_view)
 {
-    DialogState state = start("", 1);
+    TerminalDialogState state = start("", 1);
     apply(state, key(Action::last));
     ASSERT_EQ(state.list.top, 0u); // 24 rows show the whole list
     apply(state, sized(80, 12));
@@ -295,7 +295,7 @@ TEST(dialog, shrinking_keeps_the_mark_in_view)
 
 TEST(dialog, filters_and_dot_files_are_applied_to_the_folder_read)
 {
-    DialogState state = start("");
+    TerminalDialogState state = start("");
     std::shared_ptr<const Folder> read = state.folder.listing.folder;
     apply(state, key(Action::next_part));
     apply(state, key(Action::down));
@@ -306,7 +306,7 @@ TEST(dialog, filters_and_dot_files_are_applied_to_the_folder_read)
 
 TEST(dialog, going_back_up_reuses_the_folder_left)
 {
-    DialogState state = start("");
+    TerminalDialogState state = start("");
     std::shared_ptr<const Folder> root = state.folder.listing.folder;
     apply(state, typed("sub"));
     apply(state, enter);
@@ -323,7 +323,7 @@ TEST(dialog, going_back_up_reuses_the_folder_left)
 // the folder left is read again.
 TEST(dialog, going_back_up_in_proc_reads_it_again)
 {
-    DialogState state = start("");
+    TerminalDialogState state = start("");
     apply(state, typed("/proc/self"));
     apply(state, enter);
     ASSERT_EQ(state.folder.path, "/proc/self");
@@ -339,7 +339,7 @@ TEST(dialog, going_back_up_in_proc_reads_it_again)
 
 TEST(frame, clicks_map_through_the_geometry)
 {
-    DialogState state = start("");
+    TerminalDialogState state = start("");
     apply(state, sized(60, 20));
     Frame frame = render(state);
     int top = frame.geometry.list_top;

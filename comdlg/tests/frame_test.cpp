@@ -30,12 +30,12 @@ const std::vector<Named> typed_tree = {
     {"tty.ext", false, EntryType::device}};
 const std::string long_typed = "a-very-long-name-typed-into-the-box-to-see-it-scroll.txt";
 
-DialogState hand_made(int width, int height, const std::vector<Named> &entries)
+TerminalDialogState hand_made(int width, int height, const std::vector<Named> &entries)
 {
     auto folder = std::make_shared<Folder>();
     for (const Named &entry : entries)
         add_entry(*folder, entry.name, entry.type, entry.folder);
-    DialogState state;
+    TerminalDialogState state;
     state.folder.path = "/home/ann/data";
     state.types.filters = two_pairs;
     state.folder.listing = show_folder(folder, {});
@@ -74,7 +74,7 @@ std::string as_literals(const std::vector<std::string> &rows)
 }
 
 // Details of the entries of typed_tree, in UTC.
-void add_details(DialogState &state)
+void add_details(TerminalDialogState &state)
 {
     setenv("TZ", "UTC", 1);
     tzset();
@@ -85,7 +85,7 @@ void add_details(DialogState &state)
 
 struct FrameRow {
     const char *name;
-    std::function<DialogState()> state;
+    std::function<TerminalDialogState()> state;
     std::vector<std::string> rows;
     int cursor_row, cursor_column; // -1: no cursor
 };
@@ -114,7 +114,7 @@ const FrameRow frame_rows[] = {
      10, 16},
     {"the_mark_in_the_focused_list",
      [] {
-         DialogState state = hand_made(60, 14, small_tree);
+         TerminalDialogState state = hand_made(60, 14, small_tree);
          state.focus = Focus::list;
          state.list.marked = true;
          state.list.mark = 1;
@@ -142,7 +142,7 @@ const FrameRow frame_rows[] = {
         // Shift-Tab from an empty box: the list has the focus and nothing is marked.
     {"the_focused_list_with_nothing_marked",
      [] {
-         DialogState state = hand_made(60, 14, small_tree);
+         TerminalDialogState state = hand_made(60, 14, small_tree);
          state.focus = Focus::list;
          return state;
      },
@@ -166,7 +166,7 @@ const FrameRow frame_rows[] = {
     // The wheel scrolled the mark off the screen.
     {"the_focused_list_with_its_mark_scrolled_away",
      [] {
-         DialogState state = hand_made(40, 12, small_tree);
+         TerminalDialogState state = hand_made(40, 12, small_tree);
          state.focus = Focus::list;
          state.list.marked = true;
          state.list.mark = 0;
@@ -192,7 +192,7 @@ const FrameRow frame_rows[] = {
      3, 0},
 {"the_name_the_mark_put_in_the_box_is_selected",
      [] {
-         DialogState state = hand_made(60, 14, small_tree);
+         TerminalDialogState state = hand_made(60, 14, small_tree);
          state.list.marked = true;
          state.list.mark = 1;
          state.name.text = "reports/";
@@ -219,7 +219,7 @@ const FrameRow frame_rows[] = {
      10, 24},
     {"cancel_has_the_focus",
      [] {
-         DialogState state = hand_made(60, 14, small_tree);
+         TerminalDialogState state = hand_made(60, 14, small_tree);
          state.name.text = "budget.ext";
          state.name.cursor = state.name.text.size();
          state.focus = Focus::cancel;
@@ -244,7 +244,7 @@ const FrameRow frame_rows[] = {
      -1, -1},
     {"a_long_typed_name_scrolls_to_the_cursor",
      [] {
-         DialogState state = hand_made(40, 12, small_tree);
+         TerminalDialogState state = hand_made(40, 12, small_tree);
          state.name.text = long_typed;
          state.name.cursor = state.name.text.size();
          return state;
@@ -266,7 +266,7 @@ const FrameRow frame_rows[] = {
      8, 37},
     {"a_long_typed_name_with_the_cursor_near_its_start",
      [] {
-         DialogState state = hand_made(40, 12, small_tree);
+         TerminalDialogState state = hand_made(40, 12, small_tree);
          state.name.text = long_typed;
          state.name.cursor = 3;
          return state;
@@ -288,7 +288,7 @@ const FrameRow frame_rows[] = {
      8, 19},
     {"a_long_typed_name_hidden_at_both_edges",
      [] {
-         DialogState state = hand_made(40, 12, small_tree);
+         TerminalDialogState state = hand_made(40, 12, small_tree);
          state.name.text = long_typed;
          state.name.cursor = 30;
          return state;
@@ -310,7 +310,7 @@ const FrameRow frame_rows[] = {
      8, 36},
     {"a_long_wide_name_scrolled",
      [] {
-         DialogState state = hand_made(40, 12, wide_tree);
+         TerminalDialogState state = hand_made(40, 12, wide_tree);
          for (int i = 0; i < 8; ++i)
              state.name.text += nihon;
          state.name.cursor = state.name.text.size();
@@ -333,7 +333,7 @@ const FrameRow frame_rows[] = {
      8, 37},
     {"wide_and_combining_characters",
      [] {
-         DialogState state = hand_made(50, 12, wide_tree);
+         TerminalDialogState state = hand_made(50, 12, wide_tree);
          state.name.text = nihon + "x" + e_acute;
          state.name.cursor = state.name.text.size();
          return state;
@@ -356,7 +356,7 @@ const FrameRow frame_rows[] = {
     // A message that does not fit wraps above the bottom row; none is cut inside.
     {"a_message_wraps_onto_more_rows",
      [] {
-         DialogState state = hand_made(40, 12, small_tree);
+         TerminalDialogState state = hand_made(40, 12, small_tree);
          state.folder.path = "/home/ann/projects/2026/quarterly-reports/final";
          state.message = "Cannot open " + state.folder.path + "/locked: Permission denied";
          return state;
@@ -378,7 +378,7 @@ const FrameRow frame_rows[] = {
      -1, -1},
     {"the_message_of_a_deleted_current_folder_at_40_columns",
      [] {
-         DialogState state = hand_made(40, 12, small_tree);
+         TerminalDialogState state = hand_made(40, 12, small_tree);
          state.message = "Cannot open the current folder: No such file or directory; showing /";
          return state;
      },
@@ -399,7 +399,7 @@ const FrameRow frame_rows[] = {
      -1, -1},
     {"a_message_that_fits_takes_the_bottom_row",
      [] {
-         DialogState state = hand_made(60, 14, small_tree);
+         TerminalDialogState state = hand_made(60, 14, small_tree);
          state.message = "File does not exist";
          return state;
      },
@@ -422,7 +422,7 @@ const FrameRow frame_rows[] = {
      -1, -1},
     {"a_message_longer_than_the_screen_is_cut_at_its_end",
      [] {
-         DialogState state = hand_made(40, 12, small_tree);
+         TerminalDialogState state = hand_made(40, 12, small_tree);
          state.message = "Cannot open /" + std::string(400, 'x') + ": Permission denied";
          return state;
      },
@@ -461,7 +461,7 @@ const FrameRow frame_rows[] = {
      -1, -1},
     {"an_ascii_screen",
      [] {
-         DialogState state = hand_made(50, 12, wide_tree);
+         TerminalDialogState state = hand_made(50, 12, wide_tree);
          state.screen.utf8 = false;
          return state;
      },
@@ -482,7 +482,7 @@ const FrameRow frame_rows[] = {
      8, 16},
     {"long_names_that_differ_at_the_end",
      [] {
-         DialogState state = hand_made(40, 12, {{std::string(50, 'r') + "-draft.txt", false},
+         TerminalDialogState state = hand_made(40, 12, {{std::string(50, 'r') + "-draft.txt", false},
                                                  {std::string(50, 'r') + "-final.txt", false}});
          state.focus = Focus::types;
          return state;
@@ -504,7 +504,7 @@ const FrameRow frame_rows[] = {
      -1, -1},
     {"details_and_marks_at_100_columns",
      [] {
-         DialogState state = hand_made(100, 17, typed_tree);
+         TerminalDialogState state = hand_made(100, 17, typed_tree);
          add_details(state);
          return state;
      },
@@ -552,7 +552,7 @@ const FrameRow frame_rows[] = {
      13, 16},
     {"the_list_of_types_open",
      [] {
-         DialogState state = hand_made(60, 14, small_tree);
+         TerminalDialogState state = hand_made(60, 14, small_tree);
          state.focus = Focus::types;
          state.types.open = true;
          state.types.mark = 1;
@@ -577,7 +577,7 @@ const FrameRow frame_rows[] = {
      -1, -1},
     {"the_list_of_types_after_a_typed_pattern",
      [] {
-         DialogState state = hand_made(60, 14, small_tree);
+         TerminalDialogState state = hand_made(60, 14, small_tree);
          state.types.typed = Filter{"*.log", {"*.log"}};
          state.focus = Focus::types;
          state.types.open = true;
@@ -603,7 +603,7 @@ const FrameRow frame_rows[] = {
      -1, -1},
     {"candidates_of_a_completion",
      [] {
-         DialogState state = hand_made(60, 14, small_tree);
+         TerminalDialogState state = hand_made(60, 14, small_tree);
          state.folder.completing = "p";
          state.name.text = "p";
          state.name.cursor = 1;
@@ -630,7 +630,7 @@ const FrameRow frame_rows[] = {
     // At 40 columns the foot leaves out "shown" rather than cut the start typed.
     {"candidates_of_a_completion_at_40_columns",
      [] {
-         DialogState state = hand_made(40, 12, small_tree);
+         TerminalDialogState state = hand_made(40, 12, small_tree);
          state.folder.completing = "plan";
          state.name.text = "plan";
          state.name.cursor = 4;
@@ -654,7 +654,7 @@ const FrameRow frame_rows[] = {
      8, 20},
     {"the_help_panel",
      [] {
-         DialogState state = hand_made(80, 24, small_tree);
+         TerminalDialogState state = hand_made(80, 24, small_tree);
          state.help.shown = true;
          return state;
      },
@@ -688,7 +688,7 @@ const FrameRow frame_rows[] = {
     // The words wrap under their key.
     {"the_help_panel_at_40x12_scrolled_to_its_end",
      [] {
-         DialogState state = hand_made(40, 12, small_tree);
+         TerminalDialogState state = hand_made(40, 12, small_tree);
          state.help.shown = true;
          state.help.top = 100; // past the end: the frame shows the last page
          return state;
@@ -715,7 +715,7 @@ class Frames : public testing::TestWithParam<FrameRow> {};
 TEST_P(Frames, show_every_row_and_the_cursor)
 {
     const FrameRow &row = GetParam();
-    DialogState state = row.state();
+    TerminalDialogState state = row.state();
     Frame frame = render(state);
     EXPECT_EQ(picture(frame), row.rows) << "got:\n" << as_literals(picture(frame));
     EXPECT_EQ(frame.cursor_row, row.cursor_row);

@@ -14,7 +14,7 @@ using namespace comdlg;
 namespace {
 
 // Keys from a pipe: each byte is a key, 0x1b is Esc.
-class PipeKeys : public Keys {
+class PipeKeys : public KeySource {
 public:
     PipeKeys() { EXPECT_EQ(pipe2(ends_, O_NONBLOCK | O_CLOEXEC), 0); }
     ~PipeKeys() override

@@ -9,14 +9,14 @@
 
 namespace comdlg {
 
-size_t list_rows(const DialogState &state)
+size_t list_rows(const TerminalDialogState &state)
 {
     return state.screen.list_rows;
 }
 
 namespace {
 
-ListOptions options(const DialogState &state)
+ListOptions options(const TerminalDialogState &state)
 {
     return list_options(state.folder, current_filter(state.types));
 }
@@ -24,30 +24,30 @@ ListOptions options(const DialogState &state)
 } // namespace
 
 // Stats the entries on screen that have not been, when details are shown.
-void look_at_rows_on_screen(DialogState &state)
+void look_at_rows_on_screen(TerminalDialogState &state)
 {
     if (state.screen.details)
         look_at_rows(state.folder, state.list.top, list_rows(state));
 }
 
-Rows rows_of(const DialogState &state)
+Rows rows_of(const TerminalDialogState &state)
 {
     return {row_count(state.folder), list_rows(state), has_parent_row(state.folder)};
 }
 
-void keep_selection_visible(DialogState &state)
+void keep_selection_visible(TerminalDialogState &state)
 {
     keep_mark_in_view(state.list, rows_of(state));
 }
 
 // Rows drawn before the rest of a listing is put in order.
-size_t first_screenful(const DialogState &state)
+size_t first_screenful(const TerminalDialogState &state)
 {
     return std::max<size_t>(1, list_rows(state));
 }
 
 // Shows a listing with the mark reset.
-void show(DialogState &state, Listing listing)
+void show(TerminalDialogState &state, Listing listing)
 {
     show_listing(state.folder, std::move(listing));
     state.list.mark = state.list.top = 0;
@@ -55,23 +55,23 @@ void show(DialogState &state, Listing listing)
 }
 
 // Shows a folder's entries with the mark reset; the first screenful in order.
-void show(DialogState &state, std::shared_ptr<const Folder> folder)
+void show(TerminalDialogState &state, std::shared_ptr<const Folder> folder)
 {
     show(state, show_folder(std::move(folder), options(state), first_screenful(state)));
 }
 
-void set_name(DialogState &state, std::string name, bool edited)
+void set_name(TerminalDialogState &state, std::string name, bool edited)
 {
     set_text(state.name, std::move(name), edited);
 }
 
-void mark_row(DialogState &state, size_t row)
+void mark_row(TerminalDialogState &state, size_t row)
 {
     mark_row(state.list, row, rows_of(state));
 }
 
 // Marking an entry puts its name in the box, so the box shows what Enter takes.
-void select(DialogState &state, size_t row)
+void select(TerminalDialogState &state, size_t row)
 {
     if (row_count(state.folder) == 0)
         return;
@@ -85,21 +85,21 @@ void select(DialogState &state, size_t row)
 }
 
 // Shows the folder read last again, as after a change of filter.
-void reload(DialogState &state)
+void relist(TerminalDialogState &state)
 {
     show(state, state.folder.listing.folder);
 }
 
-void end_completion(DialogState &state)
+void end_completion(TerminalDialogState &state)
 {
     if (state.folder.completing.empty())
         return;
     state.folder.completing.clear();
-    reload(state);
+    relist(state);
 }
 
 // Shows another folder; one that cannot be read leaves the dialog where it was.
-bool enter_folder(DialogState &state, const std::string &path)
+bool enter_folder(TerminalDialogState &state, const std::string &path)
 {
     std::shared_ptr<const Folder> folder = read_or_left(state.folder, path);
     if (folder->interrupted)
@@ -117,7 +117,7 @@ bool enter_folder(DialogState &state, const std::string &path)
 
 // Up one folder, the mark on the folder just left; on the first entry when
 // that folder is gone.
-void go_up(DialogState &state)
+void go_up(TerminalDialogState &state)
 {
     if (state.folder.path == "/")
         return;
@@ -141,7 +141,7 @@ struct KeptMark {
     size_t top;
 };
 
-KeptMark keep_mark(const DialogState &state)
+KeptMark keep_mark(const TerminalDialogState &state)
 {
     bool marked = state.list.marked, on_parent = marked && has_parent_row(state.folder) && state.list.mark == 0;
     std::string name = marked && !on_parent ? std::string(row_entry(state.folder, state.list.mark).name) : "";
@@ -151,7 +151,7 @@ KeptMark keep_mark(const DialogState &state)
 // The mark on the same name again, the first row shown and the text in the
 // box as they were. A marked name that is gone leaves nothing marked: Enter
 // then takes the box's text, and no entry the user did not mark.
-void restore_mark(DialogState &state, const KeptMark &kept)
+void restore_mark(TerminalDialogState &state, const KeptMark &kept)
 {
     state.list.top = kept.top;
     std::optional<size_t> row;
@@ -166,12 +166,12 @@ void restore_mark(DialogState &state, const KeptMark &kept)
         keep_selection_visible(state);
 }
 
-void cannot_read_shown(DialogState &state, int error)
+void cannot_read_shown(TerminalDialogState &state, int error)
 {
     state.message = cannot_read(state.folder, error);
 }
 
-void show_gone(DialogState &state, int error)
+void show_gone(TerminalDialogState &state, int error)
 {
     auto gone = std::make_shared<Folder>();
     gone->error = error;
@@ -181,7 +181,7 @@ void show_gone(DialogState &state, int error)
 }
 
 // Reads the folder shown again.
-void reread(DialogState &state)
+void read_again(TerminalDialogState &state)
 {
     std::shared_ptr<const Folder> folder = read_folder(state.folder.path, state.folder.stop.interrupt());
     if (folder->interrupted)
@@ -198,7 +198,7 @@ void reread(DialogState &state)
 }
 
 // What the watch saw: only the changed names are looked at again.
-void follow_changes(DialogState &state, const std::vector<std::string> &names)
+void follow_changes(TerminalDialogState &state, const std::vector<std::string> &names)
 {
     KeptMark kept = keep_mark(state);
     order_rest(state.folder.listing); // while its folder is as it was
@@ -220,14 +220,14 @@ void follow_changes(DialogState &state, const std::vector<std::string> &names)
 // A change told without names (the watch's start, a missed event, a look
 // without a watch) may have changed a file's size or date: the folder's
 // time moves only when entries come or go.
-void folder_changed(DialogState &state, const std::vector<std::string> &names)
+void folder_changed(TerminalDialogState &state, const std::vector<std::string> &names)
 {
     if (names.empty()) {
         state.folder.details.clear();
         if (!unchanged(*state.folder.listing.folder, state.folder.path))
-            reread(state);
+            read_again(state);
     } else if (names.size() > changes_looked_up) {
-        reread(state);
+        read_again(state);
     } else {
         follow_changes(state, names);
     }
@@ -236,10 +236,10 @@ void folder_changed(DialogState &state, const std::vector<std::string> &names)
 // The user asks: the folder is read again even under a watch that saw no
 // change, since some file systems (/proc) tell neither a watch nor the
 // folder's time. Sizes and dates are looked at again.
-void refresh(DialogState &state)
+void read_again_asked(TerminalDialogState &state)
 {
     state.folder.details.clear();
-    reread(state);
+    read_again(state);
 }
 
 } // namespace comdlg

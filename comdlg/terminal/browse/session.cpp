@@ -21,9 +21,9 @@ bool hung_up(int fd)
 }
 
 // Opens on the start folder; a start that is not where the user was says why.
-DialogState open_at(const Request &request, const Start &start, StopToken stop = {})
+TerminalDialogState open_at(const Request &request, const Start &start, StopToken stop = {})
 {
-    DialogState state = open_dialog(request, start.folder, start.home, std::move(stop));
+    TerminalDialogState state = start_terminal_dialog(request, start.folder, start.home, std::move(stop));
     if (state.message.empty())
         state.message = start.note;
     return state;
@@ -57,7 +57,7 @@ KeptKeysWork::~KeptKeysWork()
     join();
 }
 
-void KeptKeysWork::finish(Keys &keys, int alone_ms)
+void KeptKeysWork::finish(KeySource &keys, int alone_ms)
 {
     pollfd first{done_[0], POLLIN, 0};
     if (worker_.joinable() && alone_ms > 0)
@@ -94,10 +94,10 @@ Opening::Opening(const Request &request, const Start &start)
 {
 }
 
-DialogState Opening::finish(Keys &keys)
+TerminalDialogState Opening::finish(KeySource &keys)
 {
     reading_.finish(keys, 0);
-    DialogState state = std::move(state_);
+    TerminalDialogState state = std::move(state_);
     state.folder.stop.reset(); // an Esc that stopped the first read stops no later one
     return state;
 }
@@ -116,10 +116,10 @@ std::optional<Event> Following::watch_shown(const std::string &folder)
     return changed_on_disk(); // a change since the read shows in the folder's time
 }
 
-Following::Woken Following::between_keys(DialogState &state, Keys &keys)
+Following::Woken Following::between_keys(TerminalDialogState &state, KeySource &keys)
 {
     // The time before the next key orders the rest of a long list, a step at a time.
-    while (!keys.comes_within(0) && do_some_work(state))
+    while (!keys.comes_within(0) && order_more_rows(state))
         continue;
     if (!keys.comes_within(0) && !wait_for_key(keys))
         return {Wake::hung_up, {}};
@@ -131,7 +131,7 @@ Following::Woken Following::between_keys(DialogState &state, Keys &keys)
 // Sleeps until a key comes (a change of size counts), the folder shown
 // changes or the terminal goes away (false). Curses turns a change of size
 // into a key only while it reads, hence the short waits in turn with the watch.
-bool Following::wait_for_key(Keys &keys)
+bool Following::wait_for_key(KeySource &keys)
 {
     for (long long looked = now_ms();;) {
         if (keys.comes_within(key_wait_ms))

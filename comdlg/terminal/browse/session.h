@@ -4,7 +4,7 @@
 // The screen reads the keys and applies the events; this only asks.
 #pragma once
 
-#include "dialog.h"
+#include "model.h"
 #include "folder_watch.h"
 #include "record.h"
 #include "start.h"
@@ -19,9 +19,9 @@ namespace comdlg {
 long long now_ms();
 
 // What the work on a second thread asks of the terminal.
-class Keys {
+class KeySource {
 public:
-    virtual ~Keys() = default;
+    virtual ~KeySource() = default;
     // Readable when a key is waiting, or the terminal went away.
     virtual int fd() const = 0;
     // Whether a key (or a change of size) comes within ms (0: one is
@@ -46,7 +46,7 @@ public:
 
     // Waits for the work, keeping the keys typed meanwhile once it has run
     // for alone_ms: keys typed during shorter work are read after it.
-    void finish(Keys &keys, int alone_ms);
+    void finish(KeySource &keys, int alone_ms);
 
 private:
     void join();
@@ -63,10 +63,10 @@ public:
 
     // Waits for the first read, keeping the keys typed meanwhile; Esc, or
     // the terminal going away, stops it.
-    DialogState finish(Keys &keys);
+    TerminalDialogState finish(KeySource &keys);
 
 private:
-    DialogState state_;
+    TerminalDialogState state_;
     StopToken stop_;
     KeptKeysWork reading_;
 };
@@ -92,10 +92,10 @@ public:
     };
     // Between keys: orders the rest of a long list, then sleeps until a key
     // comes, the folder changes or the terminal goes away.
-    Woken between_keys(DialogState &state, Keys &keys);
+    Woken between_keys(TerminalDialogState &state, KeySource &keys);
 
 private:
-    bool wait_for_key(Keys &keys);
+    bool wait_for_key(KeySource &keys);
     bool changes_waiting();
     Event changes_seen();
     FolderWatch watch_;

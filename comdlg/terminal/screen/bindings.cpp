@@ -73,7 +73,7 @@ const std::vector<Binding> &bindings()
     return table;
 }
 
-unsigned place_of(const DialogState &state)
+unsigned place_of(const TerminalDialogState &state)
 {
     if (state.types.open)
         return in_types_list;

@@ -2,7 +2,7 @@
 // its words on the hint line all come from it.
 #pragma once
 
-#include "dialog.h"
+#include "model.h"
 
 #include <optional>
 #include <string>
@@ -23,7 +23,7 @@ enum Place : unsigned {
 constexpr unsigned in_any_name = in_empty_name | in_name;
 constexpr unsigned anywhere = in_list | in_any_name | in_types | in_types_list | on_open | on_cancel;
 
-unsigned place_of(const DialogState &state);
+unsigned place_of(const TerminalDialogState &state);
 
 // Words for the hint line where places holds; short_text, if any, for a narrow screen.
 struct Hint {

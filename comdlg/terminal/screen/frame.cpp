@@ -91,7 +91,7 @@ std::string type_marks(const Entry &entry)
     }
 }
 
-FrameLine title_line(const DialogState &state, size_t width)
+FrameLine title_line(const TerminalDialogState &state, size_t width)
 {
     std::string title = shown(state.screen, printable(state.title));
     title = " " + std::string(fit_start(title, width - 2)) + " ";
@@ -99,7 +99,7 @@ FrameLine title_line(const DialogState &state, size_t width)
     return reversed(pad + title, width, pad.size(), pad.size() + title.size());
 }
 
-FrameLine list_line(const DialogState &state, size_t row, size_t width)
+FrameLine list_line(const TerminalDialogState &state, size_t row, size_t width)
 {
     bool selected = state.list.marked && row == state.list.mark;
     std::string mark = selected ? "> " : "  ";
@@ -130,7 +130,7 @@ FrameLine list_line(const DialogState &state, size_t row, size_t width)
 
 // "-- 25,000 of 100,000 shown, EXT Files (*.ext) ------"; "shown" goes
 // first where that does not fit.
-FrameLine foot_line(const DialogState &state, size_t width)
+FrameLine foot_line(const TerminalDialogState &state, size_t width)
 {
     std::string what;
     if (!state.folder.completing.empty())
@@ -155,7 +155,7 @@ struct Piece {
     size_t cells;
 };
 
-std::vector<Piece> pieces_of(const DialogState &state)
+std::vector<Piece> pieces_of(const TerminalDialogState &state)
 {
     std::vector<Piece> pieces;
     for (size_t at = 0; at < state.name.text.size();) {
@@ -179,7 +179,7 @@ size_t cells_of(const std::vector<Piece> &pieces, size_t from, size_t to)
 // click puts the cursor: the text from its start while the cursor fits, else
 // scrolled to keep the cursor in view. A '<' or '>' at an edge tells that
 // text is hidden beyond it.
-std::string name_box(const DialogState &state, size_t cells, size_t &cursor_cell, std::vector<size_t> &offsets)
+std::string name_box(const TerminalDialogState &state, size_t cells, size_t &cursor_cell, std::vector<size_t> &offsets)
 {
     std::vector<Piece> pieces = pieces_of(state);
     size_t count = pieces.size(), cursor = 0;
@@ -209,7 +209,7 @@ std::string name_box(const DialogState &state, size_t cells, size_t &cursor_cell
 }
 
 // The name box; the text the mark put there is selected while the box has the focus.
-FrameLine name_line(const DialogState &state, const std::string &box, size_t width)
+FrameLine name_line(const TerminalDialogState &state, const std::string &box, size_t width)
 {
     std::string text = label_name + ("[" + box + "]");
     if (!state.name.selected || state.focus != Focus::name)
@@ -224,7 +224,7 @@ std::string choice_box(const std::string &text, size_t width)
     return "[" + pad_or_cut(text, width - 4) + " v]";
 }
 
-FrameLine types_line(const DialogState &state, const Geometry &geometry, size_t width)
+FrameLine types_line(const TerminalDialogState &state, const Geometry &geometry, size_t width)
 {
     const Filter *filter = current_filter(state.types);
     std::string type = filter ? shown(state.screen, printable(filter->description)) : "All files";
@@ -234,7 +234,7 @@ FrameLine types_line(const DialogState &state, const Geometry &geometry, size_t 
     return reversed(text, width, sizeof label_types - 1, text.size());
 }
 
-FrameLine buttons_line(const DialogState &state, const Geometry &geometry, size_t width)
+FrameLine buttons_line(const TerminalDialogState &state, const Geometry &geometry, size_t width)
 {
     std::string text = std::string(static_cast<size_t>(geometry.open_column), ' ') + "[ Open ]  [ Cancel ]";
     size_t open = static_cast<size_t>(geometry.open_column), cancel = static_cast<size_t>(geometry.cancel_column);
@@ -246,7 +246,7 @@ FrameLine buttons_line(const DialogState &state, const Geometry &geometry, size_
 }
 
 // The keys that matter where the focus is, the shortest form that fits.
-FrameLine help_line(const DialogState &state, size_t width)
+FrameLine help_line(const TerminalDialogState &state, size_t width)
 {
     std::string keys = hint_line(place_of(state), false);
     return line(keys.size() <= width ? keys : hint_line(place_of(state), true), width);
@@ -312,7 +312,7 @@ std::string help_title(size_t top, size_t shown, size_t lines, size_t width)
 }
 
 // Every key, from the panel's first line shown on.
-Frame help_panel(const DialogState &state)
+Frame help_panel(const TerminalDialogState &state)
 {
     const Screen &screen = state.screen;
     Frame frame;
@@ -334,7 +334,7 @@ Frame help_panel(const DialogState &state)
 // A message with the key that dismisses it, wrapped in reverse video on the
 // rows that end at the bottom one, and cut at its end when even the rows
 // below the rule under "Look in:" are too few.
-void draw_message(const DialogState &state, Frame &frame, size_t width)
+void draw_message(const TerminalDialogState &state, Frame &frame, size_t width)
 {
     const std::string dismiss = "  (Enter)";
     std::vector<std::string> rows = wrapped(shown(state.screen, state.message) + dismiss, width - 2);
@@ -355,7 +355,7 @@ void draw_message(const DialogState &state, Frame &frame, size_t width)
 }
 
 // The open list of filters, just above the types box.
-void draw_types_list(const DialogState &state, Frame &frame, size_t width)
+void draw_types_list(const TerminalDialogState &state, Frame &frame, size_t width)
 {
     const Geometry &geometry = frame.geometry;
     int count = static_cast<int>(type_count(state.types));
@@ -377,7 +377,7 @@ void draw_types_list(const DialogState &state, Frame &frame, size_t width)
 // Where the focus is shows: the cursor in the name box; in the list, the
 // marked row in reverse video or, with none on screen, the cursor on its
 // first row shown.
-void place_cursor(const DialogState &state, Frame &frame, int name_cursor_cell)
+void place_cursor(const TerminalDialogState &state, Frame &frame, int name_cursor_cell)
 {
     const Geometry &geometry = frame.geometry;
     bool mark_shown = state.list.marked && state.list.mark >= state.list.top &&
@@ -406,7 +406,7 @@ std::vector<std::string> help_text(size_t width)
     return lines;
 }
 
-Frame render(const DialogState &state)
+Frame render(const TerminalDialogState &state)
 {
     const Screen &screen = state.screen;
     Geometry geometry = layout(screen.width, screen.height);

@@ -1,7 +1,7 @@
 // The dialog's state as lines of text for its screen, and where its parts are.
 #pragma once
 
-#include "dialog.h"
+#include "model.h"
 #include "layout.h"
 
 #include <optional>
@@ -25,7 +25,7 @@ struct Frame {
     std::vector<size_t> name_offsets; // cell by cell of the name box: the byte of the name a click there puts the cursor at
 };
 
-Frame render(const DialogState &state);
+Frame render(const TerminalDialogState &state);
 
 // The help panel's lines below its title on a screen this wide: a key's
 // words wrap under the words of the line above.

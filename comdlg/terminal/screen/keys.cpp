@@ -113,7 +113,7 @@ std::string control_sequence(int introducer)
 }
 
 // A press of the left button; a second one on the same row soon after is a double click.
-Input left_press(Keyboard &keyboard, int row, int column)
+Input left_press(KeyDecoder &keyboard, int row, int column)
 {
     long long now = now_ms();
     bool twice = row == keyboard.last_click_row && now - keyboard.last_click_ms <= click_interval_ms;
@@ -124,7 +124,7 @@ Input left_press(Keyboard &keyboard, int row, int column)
 
 // One report of the terminal's mouse: its button (0 the left one, 64 and
 // 65 the wheel), its cell from 1, and whether it is a press.
-Input mouse_report(Keyboard &keyboard, int button, int column, int row, bool press)
+Input mouse_report(KeyDecoder &keyboard, int button, int column, int row, bool press)
 {
     Input input;
     if (button == 0) {
@@ -140,7 +140,7 @@ Input mouse_report(Keyboard &keyboard, int button, int column, int row, bool pre
 
 // A mouse report in the SGR encoding: "[<button;column;row", then M for a
 // press, m for a release.
-Input sgr_mouse(const std::string &sequence, Keyboard &keyboard)
+Input sgr_mouse(const std::string &sequence, KeyDecoder &keyboard)
 {
     int button = 0, column = 0, row = 0;
     char end = 0;
@@ -153,7 +153,7 @@ Input sgr_mouse(const std::string &sequence, Keyboard &keyboard)
 
 // A mouse report in the X10 encoding: after "[M", three bytes of 32 plus
 // the button (3 a release, of whichever button), the column and the row.
-Input x10_mouse(Keyboard &keyboard)
+Input x10_mouse(KeyDecoder &keyboard)
 {
     int bytes[3];
     for (int &byte : bytes) {
@@ -168,7 +168,7 @@ Input x10_mouse(Keyboard &keyboard)
 
 // The console's mouse, which curses reads apart from the terminal's bytes
 // (the terminal's reports are decoded above, one at a time).
-Input curses_mouse(Keyboard &keyboard)
+Input curses_mouse(KeyDecoder &keyboard)
 {
     MEVENT mouse;
     if (getmouse(&mouse) != OK)
@@ -184,7 +184,7 @@ Input curses_mouse(Keyboard &keyboard)
 
 // ESC alone is Esc. With more after it, it is a key the terminal
 // description does not name, or Alt with a key.
-Input after_escape(Keyboard &keyboard)
+Input after_escape(KeyDecoder &keyboard)
 {
     int next = key_within(0); // curses has waited for the rest already
     if (next == ERR)
@@ -215,7 +215,7 @@ Input after_escape(Keyboard &keyboard)
 }
 
 // What a key read from curses stands for.
-Input input_of(int key, Keyboard &keyboard)
+Input input_of(int key, KeyDecoder &keyboard)
 {
     if (key == ERR)
         return {};
@@ -239,9 +239,9 @@ Input input_of(int key, Keyboard &keyboard)
 
 } // namespace
 
-Keyboard open_keyboard()
+KeyDecoder open_key_decoder()
 {
-    Keyboard keyboard;
+    KeyDecoder keyboard;
     auto code_of = [](const char *capability) {
         const char *sequence = tigetstr(capability);
         return sequence && sequence != reinterpret_cast<char *>(-1) ? key_defined(sequence) : 0;
@@ -268,9 +268,9 @@ bool key_comes_within(int ms)
     return true;
 }
 
-Input read_input(Keyboard &keyboard) { return input_of(key_within(-1), keyboard); }
+Input read_input(KeyDecoder &keyboard) { return input_of(key_within(-1), keyboard); }
 
-void read_the_release(Keyboard &keyboard)
+void read_the_release(KeyDecoder &keyboard)
 {
     long long end = now_ms() + release_wait_ms;
     for (long long left = release_wait_ms; keyboard.button_down && left > 0; left = end - now_ms())

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "bindings.h"
-#include "dialog.h"
+#include "model.h"
 
 #include <utility>
 #include <vector>
@@ -19,7 +19,7 @@ struct Input {
 };
 
 // What reading keys needs to remember.
-struct Keyboard {
+struct KeyDecoder {
     std::vector<std::pair<int, Action>> named; // codes curses gives keys the description names (Alt-Up)
     unsigned place = in_empty_name; // where the dialog is, which some keys depend on
     int erase = 0;                // the terminal's own erase character (stty erase), which is Backspace
@@ -29,16 +29,16 @@ struct Keyboard {
 };
 
 // Once the screen is set up.
-Keyboard open_keyboard();
+KeyDecoder open_key_decoder();
 
 // Waits for the next key, mouse report or change of size (COLS and LINES tell the new one).
-Input read_input(Keyboard &keyboard);
+Input read_input(KeyDecoder &keyboard);
 
 // Reads the release of the left button when its press was read and the
 // release was not, with the reports before it, for at most release_wait_ms:
 // a report left behind would reach whatever reads the terminal next.
 // Anything else that comes first ends the wait.
-void read_the_release(Keyboard &keyboard);
+void read_the_release(KeyDecoder &keyboard);
 
 // Whether a key comes within ms (0: whether one is there already); it stays
 // to be read.

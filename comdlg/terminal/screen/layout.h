@@ -1,7 +1,7 @@
 // The screen as the dialog's model sees it, from the layout of a terminal's size.
 #pragma once
 
-#include "dialog.h"
+#include "model.h"
 #include "geometry.h"
 
 namespace comdlg {

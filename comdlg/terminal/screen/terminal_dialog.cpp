@@ -33,7 +33,7 @@ void draw_line(int row, const FrameLine &line)
 
 // Draws the frame; whole, every cell is sent again, whatever curses thinks
 // the terminal shows.
-Frame draw(const DialogState &state, bool whole)
+Frame draw(const TerminalDialogState &state, bool whole)
 {
     Frame frame = render(state);
     erase();
@@ -53,9 +53,9 @@ Frame draw(const DialogState &state, bool whole)
 
 // The keys as the browsing side asks for them; what it has them keep waits
 // here for the loop.
-class TerminalKeys : public Keys {
+class TtyKeys : public KeySource {
 public:
-    explicit TerminalKeys(int tty) : tty_(tty), keyboard_(open_keyboard()) {}
+    explicit TtyKeys(int tty) : tty_(tty), keyboard_(open_key_decoder()) {}
 
     int fd() const override { return tty_; }
     bool comes_within(int ms) override { return key_comes_within(ms); }
@@ -95,7 +95,7 @@ private:
         return input;
     }
     int tty_;
-    Keyboard keyboard_;
+    KeyDecoder keyboard_;
     std::deque<Input> kept_;
 };
 
@@ -115,16 +115,16 @@ std::optional<Event> event_of(Input &input, const Frame &frame, bool utf8)
 
 // Applies an event, the one place that does; a long read it starts gives
 // up at an Esc typed meanwhile, and the other keys typed wait their turn.
-Step apply_keeping_keys(DialogState &state, const Event &event, TerminalKeys &keys)
+TerminalStep apply_keeping_keys(TerminalDialogState &state, const Event &event, TtyKeys &keys)
 {
-    Step step;
+    TerminalStep step;
     state.folder.stop.reset();
     KeptKeysWork applying([&] { step = apply(state, event); }, state.folder.stop);
     applying.finish(keys, work_alone_ms);
     return step;
 }
 
-Step run_loop(DialogState &state, TerminalKeys &keys, bool sgr_requested)
+TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, bool sgr_requested)
 {
     Following following;
     bool utf8 = state.screen.utf8;
@@ -163,8 +163,8 @@ Step run_loop(DialogState &state, TerminalKeys &keys, bool sgr_requested)
         std::optional<Event> event = event_of(input, frame, utf8);
         if (!event)
             continue;
-        Step step = apply_keeping_keys(state, *event, keys);
-        if (step.outcome == Outcome::stay)
+        TerminalStep step = apply_keeping_keys(state, *event, keys);
+        if (step.outcome == TerminalOutcome::stay)
             continue;
         keys.read_the_release();
         return step;
@@ -189,12 +189,12 @@ Answer terminal_dialog(const Request &request, const Start &start, bool)
     Opening opening(request, start);
     if (!terminal.start())
         return unavailable(terminal.unavailable());
-    TerminalKeys keys(terminal.input_fd());
-    DialogState state = opening.finish(keys);
+    TtyKeys keys(terminal.input_fd());
+    TerminalDialogState state = opening.finish(keys);
     state.screen.utf8 = terminal.utf8();
-    Step step = run_loop(state, keys, terminal.sgr_requested());
+    TerminalStep step = run_loop(state, keys, terminal.sgr_requested());
     Answer answer;
-    answer.kind = step.outcome == Outcome::choose ? Answer::chosen : Answer::cancelled;
+    answer.kind = step.outcome == TerminalOutcome::choose ? Answer::chosen : Answer::cancelled;
     answer.path = step.path;
     answer.filter = state.types.filter;
     return answer;

@@ -1,4 +1,4 @@
-#include "dialog.h"
+#include "model.h"
 
 #include "browsing.h"
 
@@ -13,23 +13,23 @@ namespace comdlg {
 
 namespace {
 
-void move_selection(DialogState &state, long delta)
+void move_selection(TerminalDialogState &state, long delta)
 {
     if (std::optional<size_t> row = row_moved(state.list, delta, rows_of(state)))
         select(state, *row);
 }
 
 // Takes a type of the list of types: the typed pattern stays, a pair ends it.
-void choose_type(DialogState &state, size_t choice)
+void choose_type(TerminalDialogState &state, size_t choice)
 {
     std::optional<size_t> pair = pair_of_choice(state.types, choice);
     if (pair && use_pair(state.types, *pair)) {
         state.folder.completing.clear();
-        reload(state);
+        relist(state);
     }
 }
 
-Step handle_resolution(DialogState &state, const Resolution &resolution)
+TerminalStep handle_resolution(TerminalDialogState &state, const Resolution &resolution)
 {
     switch (resolution.kind) {
     case Resolution::open_folder:
@@ -41,10 +41,10 @@ Step handle_resolution(DialogState &state, const Resolution &resolution)
             use_typed_pattern(state.types, resolution.pattern);
             state.folder.completing.clear();
             set_name(state, resolution.pattern, true);
-            reload(state);
+            relist(state);
         }
         break;
-    case Resolution::choose: return {Outcome::choose, resolution.path};
+    case Resolution::choose: return {TerminalOutcome::choose, resolution.path};
     case Resolution::refuse: state.message = resolution.message; break;
     case Resolution::nothing: break;
     }
@@ -52,7 +52,7 @@ Step handle_resolution(DialogState &state, const Resolution &resolution)
 }
 
 // The marked entry, as the entry it is: nothing in its name is parsed.
-Step activate_selected(DialogState &state)
+TerminalStep activate_selected(TerminalDialogState &state)
 {
     if (!state.list.marked || row_count(state.folder) == 0)
         return {};
@@ -63,10 +63,10 @@ Step activate_selected(DialogState &state)
     return handle_resolution(state, resolve_entry(path_in(state.folder, row_entry(state.folder, state.list.mark).name)));
 }
 
-Step enter(DialogState &state)
+TerminalStep enter(TerminalDialogState &state)
 {
     switch (state.focus) {
-    case Focus::cancel: return {Outcome::cancel, {}};
+    case Focus::cancel: return {TerminalOutcome::cancel, {}};
     case Focus::types: open_types(state.types); return {};
     case Focus::list: // with nothing marked, the box's text as in the name box
     case Focus::name:
@@ -78,14 +78,14 @@ Step enter(DialogState &state)
     return {};
 }
 
-void next_part(DialogState &state, long delta)
+void next_part(TerminalDialogState &state, long delta)
 {
     const auto count = static_cast<long>(std::size(focus_order));
     long at = std::find(focus_order, focus_order + count, state.focus) - focus_order;
     state.focus = focus_order[(at + delta + count) % count];
 }
 
-void edit_name(DialogState &state, const Event &event)
+void edit_name(TerminalDialogState &state, const Event &event)
 {
     if (edit(state.name, event))
         end_completion(state);
@@ -115,7 +115,7 @@ std::string written_alike(const Listing &candidates)
 // Several candidates are listed: in another folder, that folder is shown
 // and the box keeps the name alone. One pass finds them, and only the first
 // screenful is put in order.
-void complete(DialogState &state)
+void complete(TerminalDialogState &state)
 {
     size_t slash = state.name.text.rfind('/');
     std::string folder_part = slash == std::string::npos ? "" : state.name.text.substr(0, slash + 1);
@@ -150,7 +150,7 @@ void complete(DialogState &state)
 }
 
 // Typed in the list: the mark jumps to a name that starts with it.
-void jump(DialogState &state, const Event &event)
+void jump(TerminalDialogState &state, const Event &event)
 {
     auto name_of = [&](size_t row) { return row_entry(state.folder, row).name; };
     if (std::optional<size_t> row = jump_row(state.list, event, rows_of(state), name_of))
@@ -158,7 +158,7 @@ void jump(DialogState &state, const Event &event)
 }
 
 // How far a navigation key moves the list's mark.
-long list_delta(const DialogState &state, Action action)
+long list_delta(const TerminalDialogState &state, Action action)
 {
     return navigation_delta(action, static_cast<long>(list_rows(state)), static_cast<long>(row_count(state.folder)) + 1);
 }
@@ -167,7 +167,7 @@ long list_delta(const DialogState &state, Action action)
 // a move reaches at most a page past the rows on screen; the end and a
 // search of the list reach all. In the types box or its list, keys change
 // the filter and reach none.
-size_t rows_reached(const DialogState &state, Action action)
+size_t rows_reached(const TerminalDialogState &state, Action action)
 {
     if (state.focus == Focus::types || state.types.open)
         return 0;
@@ -191,7 +191,7 @@ size_t rows_reached(const DialogState &state, Action action)
 
 // Keys while the list of filters is open: arrows move its mark, Enter or a
 // click takes one, Esc closes it.
-void types_list(DialogState &state, const Event &event)
+void types_list(TerminalDialogState &state, const Event &event)
 {
     if (is_navigation(event.action)) {
         state.types.mark = type_moved(state.types, state.types.mark, event.action, static_cast<long>(list_rows(state)));
@@ -204,20 +204,20 @@ void types_list(DialogState &state, const Event &event)
     state.types.open = false;
 }
 
-Step press(DialogState &state, Focus part, size_t offset)
+TerminalStep press(TerminalDialogState &state, Focus part, size_t offset)
 {
     state.focus = part;
     switch (part) {
     case Focus::name: put_cursor(state.name, offset); return {};
     case Focus::open: return enter(state);
-    case Focus::cancel: return {Outcome::cancel, {}};
+    case Focus::cancel: return {TerminalOutcome::cancel, {}};
     case Focus::types: open_types(state.types); return {};
     default: return {};
     }
 }
 
 // A new size orders only the rows it shows.
-void resize(DialogState &state, const Screen &screen)
+void resize(TerminalDialogState &state, const Screen &screen)
 {
     state.screen = screen;
     order_rows(state.folder, state.list.top + list_rows(state));
@@ -225,23 +225,24 @@ void resize(DialogState &state, const Screen &screen)
     look_at_rows_on_screen(state);
 }
 
-Step act(DialogState &state, const Event &event)
+// A key or click with nothing over the dialog (no panel, message or open list).
+TerminalStep act(TerminalDialogState &state, const Event &event)
 {
     switch (event.action) {
-    case Action::escape: return {Outcome::cancel, {}};
+    case Action::escape: return {TerminalOutcome::cancel, {}};
     case Action::enter: return enter(state);
     case Action::next_part: next_part(state, 1); break;
     case Action::previous_part: next_part(state, -1); break;
     case Action::parent: go_up(state); break;
     case Action::toggle_hidden:
         state.folder.show_hidden = !state.folder.show_hidden;
-        reload(state);
+        relist(state);
         break;
     case Action::help:
         open_help(state.help);
         break;
     case Action::open_types: return press(state, Focus::types, 0);
-    case Action::refresh: refresh(state); break;
+    case Action::refresh: read_again_asked(state); break;
     case Action::folder_changed: break;
     case Action::complete: complete(state); break;
     case Action::up:
@@ -303,10 +304,10 @@ Step act(DialogState &state, const Event &event)
 
 } // namespace
 
-DialogState open_dialog(const Request &request, const std::string &folder, const std::string &home,
-                        StopToken stop)
+TerminalDialogState start_terminal_dialog(const Request &request, const std::string &folder,
+                                          const std::string &home, StopToken stop)
 {
-    DialogState state;
+    TerminalDialogState state;
     state.title = request.title;
     state.types.filters = request.filters;
     state.types.filter = request.filter;
@@ -320,18 +321,18 @@ DialogState open_dialog(const Request &request, const std::string &folder, const
     return state;
 }
 
-bool do_some_work(DialogState &state)
+bool order_more_rows(TerminalDialogState &state)
 {
     return order_more(state.folder.listing);
 }
 
-Step apply(DialogState &state, const Event &event)
+TerminalStep apply(TerminalDialogState &state, const Event &event)
 {
     if (event.action == Action::none)
         return {};
     if (event.action == Action::escape && state.message.empty() && !state.help.shown && !state.types.open)
-        return {Outcome::cancel, {}};
-    Step step;
+        return {TerminalOutcome::cancel, {}};
+    TerminalStep step;
     if (event.action == Action::resize) {
         resize(state, event.screen);
         return step;

@@ -1,4 +1,4 @@
-// The dialog's state and what each user action does to it. No terminal here:
+// The terminal dialog's state and what each user action does to it. No terminal here:
 // the screen turns keys into actions and draws the state.
 #pragma once
 
@@ -15,7 +15,7 @@
 
 namespace comdlg {
 
-struct DialogState {
+struct TerminalDialogState {
     std::string title = "Open";
     ShownFolder folder;
     TypesList types;
@@ -29,24 +29,27 @@ struct DialogState {
     Screen screen;
 };
 
-enum class Outcome { stay, choose, cancel };
+// How an event leaves the terminal dialog: still up, a file chosen, or cancelled.
+enum class TerminalOutcome { stay, choose, cancel };
 
-struct Step {
-    Outcome outcome = Outcome::stay;
+// What apply() returns: the outcome, and the file when one is chosen.
+struct TerminalStep {
+    TerminalOutcome outcome = TerminalOutcome::stay;
     std::string path; // choose: the file
 };
 
 // Starts on folder with the request's first pair, reading the listing; a
 // read that stop stops leaves the list empty. The state keeps stop for its
 // later reads.
-DialogState open_dialog(const Request &request, const std::string &folder, const std::string &home,
-                        StopToken stop = {});
+TerminalDialogState start_terminal_dialog(const Request &request, const std::string &folder,
+                                          const std::string &home, StopToken stop = {});
 
 // The list is drawn as soon as its first screenful is in order; a screen
 // that has time before the next key orders the rest a step at a time, while
 // this says there is more.
-bool do_some_work(DialogState &state);
+bool order_more_rows(TerminalDialogState &state);
 
-Step apply(DialogState &state, const Event &event);
+// What an event does to the dialog: the one way the state changes.
+TerminalStep apply(TerminalDialogState &state, const Event &event);
 
 } // namespace comdlg
