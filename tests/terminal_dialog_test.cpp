@@ -5,6 +5,8 @@
 #include "support/process.h"
 #include "support/typed_names.h"
 
+#include "comdlg/tests/golden_frames.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -719,20 +721,6 @@ INSTANTIATE_TEST_SUITE_P(terminal, TerminalScreen, testing::ValuesIn(screen_case
 // under it; PgDn and End show the rest (in the C locale: the panel is ASCII).
 TEST(terminal, the_help_panel_scrolls_to_every_key)
 {
-    const std::vector<std::string> last_page = {
-        " Keys, lines 35-45 of 45; PgUp/PgDn",
-        " Ctrl-L            redraw the screen",
-        " F1                this help",
-        " ? (in the list)   this help",
-        " Esc               cancel; first closes",
-        "                   a message, this help",
-        "                   or a list",
-        " click             mark an entry, place",
-        "                   the cursor, list",
-        "                   types, press a button",
-        " double-click      open the entry",
-        " wheel             scroll the list",
-    };
     Window setup = screen_60x14();
     setup.width = 40, setup.height = 12;
     setup.locale = "C";
@@ -744,7 +732,7 @@ TEST(terminal, the_help_panel_scrolls_to_every_key)
         terminal.keys({"NPage"});
         terminal.wait_for_text("Keys, lines 12-22 of 45");
         terminal.keys({"End"});
-        terminal.wait_for_screen(last_page, "hidden");
+        terminal.wait_for_screen(golden::help_40x12_last_page, "hidden");
         terminal.keys({"x"});
         terminal.wait_for_text("Keys", false);
         terminal.keys({"Escape"});

@@ -2,6 +2,7 @@
 #include "text.h"
 
 #include "dialog_steps.h"
+#include "golden_frames.h"
 #include "rows.h"
 
 #include <cstdlib>
@@ -693,20 +694,7 @@ const FrameRow frame_rows[] = {
          state.help.top = 100; // past the end: the frame shows the last page
          return state;
      },
-     {
-      "« Keys, lines 35-45 of 45; PgUp/PgDn »",
-      " Ctrl-L            redraw the screen",
-      " F1                this help",
-      " ? (in the list)   this help",
-      " Esc               cancel; first closes",
-      "                   a message, this help",
-      "                   or a list",
-      " click             mark an entry, place",
-      "                   the cursor, list",
-      "                   types, press a button",
-      " double-click      open the entry",
-      " wheel             scroll the list",
-     },
+     golden::title_reversed(golden::help_40x12_last_page),
      -1, -1},
 };
 
