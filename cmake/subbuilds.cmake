@@ -25,7 +25,7 @@ if(OPENPROBE_WINDOWS_BUILDS)
                      -DBUILD_TESTING=${BUILD_TESTING})
 endif()
 
-if(OPENPROBE_FUZZ AND NOT openprobe_fuzz_here)
+if(OPENPROBE_FUZZ AND OPENPROBE_TERMINAL AND NOT openprobe_fuzz_here)
   openprobe_subbuild(fuzz -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DOPENPROBE_FUZZ=ON -DCMAKE_CXX_FLAGS=-g)
 endif()
 
