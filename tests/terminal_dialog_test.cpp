@@ -366,15 +366,40 @@ Window c_locale_with_file(const std::string &name)
     return setup;
 }
 
+// The same case on each terminal type, named after it: "alt_up" on
+// xterm-256color is "alt_up_xterm_256color".
+template <class Case> std::vector<Case> on_terms(const Case &base, const std::vector<std::string> &terms)
+{
+    std::vector<Case> cases;
+    for (const std::string &term : terms) {
+        Case c = base;
+        c.setup.term = term;
+        std::string suffix = term;
+        std::replace(suffix.begin(), suffix.end(), '-', '_');
+        c.name = base.name + "_" + suffix;
+        cases.push_back(std::move(c));
+    }
+    return cases;
+}
+
+// Cases and groups of cases in one table.
+template <class Case> std::vector<Case> joined(const std::vector<std::vector<Case>> &groups)
+{
+    std::vector<Case> cases;
+    for (const std::vector<Case> &group : groups)
+        cases.insert(cases.end(), group.begin(), group.end());
+    return cases;
+}
+
 struct Scenario {
-    const char *name;
+    std::string name;
     Window setup;
     std::vector<Step> steps;
     std::vector<std::string> chosen; // below the folder, in order
     int status;
 };
 
-const Scenario scenarios[] = {
+const std::vector<Scenario> scenarios = joined<Scenario>({{
     {"typed_name_and_enter", {},
      {dialog, keys({"notes", "Enter"}), wait_gone("File name:"), keys({"Enter"}), dialog, keys({"Escape"})},
      {"notes.txt"}, 0},
@@ -405,17 +430,16 @@ const Scenario scenarios[] = {
       wait_for("Enter: open  Bksp: erase"), keys({"Escape"})},
      {}, 0},
     {"resize_to_20x6_and_back", {},
-     {dialog, resize(20, 6), wait_for("Terminal too small"), resize(80, 24), dialog, keys({"Escape"})}, {}, 0},
+     {dialog, resize(20, 6), wait_for("Terminal too small"), resize(80, 24), dialog, keys({"Escape"})}, {}, 0}},
     // Shift-Tab twice from the name box reaches Cancel.
-    {"shift_tab_to_cancel_xterm_256color", {}, {dialog, keys({"BTab", "BTab", "Enter"})}, {}, 0},
-    {"shift_tab_to_cancel_vt100", with_term("vt100"), {dialog, keys({"BTab", "BTab", "Enter"})}, {}, 0},
+    on_terms(Scenario{"shift_tab_to_cancel", {}, {dialog, keys({"BTab", "BTab", "Enter"})}, {}, 0},
+             {"xterm-256color", "vt100"}),
     // A click on column 250 of x.ext's row, then Enter.
-    {"click_far_right_xterm_256color", wide("xterm-256color"),
-     {dialog, click(250, 7), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"x.ext"}, 0},
-    {"click_far_right_tmux_256color", wide("tmux-256color"),
-     {dialog, click(250, 7), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"x.ext"}, 0},
-    {"click_far_right_screen", wide("screen"),
-     {dialog, click(250, 7), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"x.ext"}, 0},
+    on_terms(Scenario{"click_far_right", wide("xterm-256color"),
+                      {dialog, click(250, 7), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})},
+                      {"x.ext"}, 0},
+             {"xterm-256color", "tmux-256color", "screen"}),
+    {
     // The box shows what Enter takes: the mark moved back to a folder opens it.
     {"mark_moved_back_to_a_folder_then_enter_opens_it", from_null(),
      {dialog, keys({"Down", "Down", "Down", "Up"}), wait_for("[sub/ "), keys({"Enter"}), wait_for("inner.ext"),
@@ -463,7 +487,7 @@ const Scenario scenarios[] = {
      {dialog, bytes("caf"), hex("e9"), bytes(".txt"), wait_for("[caf\\xE9.txt"), keys({"Enter"}), dialog,
       keys({"Escape"})},
      {"caf\xe9.txt"}, 0},
-};
+}});
 
 void expect_report(Terminal &terminal, const std::vector<std::string> &chosen)
 {
@@ -530,7 +554,7 @@ std::string in_name_box(int cells) { return std::to_string(16 + cells) + ",10"; 
 const std::string on_the_list = "0,3";
 
 struct ScreenCase {
-    const char *name;
+    std::string name;
     Window setup;
     std::vector<Step> steps; // then the test's folder shows
     std::vector<std::string> list;
@@ -581,107 +605,93 @@ std::vector<Step> after_fg(std::vector<std::string> then)
 // release), 32 plus the column, 32 plus the row.
 const std::string x10_double_click_on_5_5 = "1b 5b 4d 20 25 25 1b 5b 4d 23 25 25 1b 5b 4d 20 25 25 1b 5b 4d 23 25 25";
 
-const ScreenCase screen_cases[] = {
+const std::vector<ScreenCase> screen_cases = joined<ScreenCase>({
     // Alt-Up: the parent folder, whatever the terminal type.
-    {"alt_up_xterm", in_sub("xterm"), {dialog, keys({"M-Up"})}, sub_marked, "sub/", in_name_box(4)},
-    {"alt_up_xterm_256color", in_sub("xterm-256color"), {dialog, keys({"M-Up"})}, sub_marked, "sub/", in_name_box(4)},
-    {"alt_up_tmux_256color", in_sub("tmux-256color"), {dialog, keys({"M-Up"})}, sub_marked, "sub/", in_name_box(4)},
-    {"alt_up_screen", in_sub("screen"), {dialog, keys({"M-Up"})}, sub_marked, "sub/", in_name_box(4)},
-    {"alt_up_vt100", in_sub("vt100"), {dialog, keys({"M-Up"})}, sub_marked, "sub/", in_name_box(4)},
+    on_terms(ScreenCase{"alt_up", in_sub("xterm"), {dialog, keys({"M-Up"})}, sub_marked, "sub/", in_name_box(4)},
+             {"xterm", "xterm-256color", "tmux-256color", "screen", "vt100"}),
     // Alt as an ESC before the key: Up in keypad mode, and in cursor mode, which vt100's description lacks.
-    {"alt_up_as_escape_and_up", in_sub("xterm-256color"), {dialog, hex("1b 1b 4f 41")}, sub_marked, "sub/",
-     in_name_box(4)},
-    {"alt_up_as_escape_and_cursor_mode_up_vt100", in_sub("vt100"), {dialog, hex("1b 1b 5b 41")}, sub_marked,
-     "sub/", in_name_box(4)},
+    {{"alt_up_as_escape_and_up", in_sub("xterm-256color"), {dialog, hex("1b 1b 4f 41")}, sub_marked, "sub/",
+      in_name_box(4)},
+     {"alt_up_as_escape_and_cursor_mode_up_vt100", in_sub("vt100"), {dialog, hex("1b 1b 5b 41")}, sub_marked,
+      "sub/", in_name_box(4)}},
     // Shift-Tab from the empty name box to the list, nothing marked: the
     // cursor goes to the list, and the hint is the list's.
-    {"shift_tab_xterm_256color", screen_60x14(), {dialog, keys({"BTab"})}, top_folder, "", on_the_list},
-    {"shift_tab_vt100", screen_60x14("vt100"), {dialog, keys({"BTab"})}, top_folder, "", on_the_list},
-    {"shift_tab_linux", screen_60x14("linux"), {dialog, keys({"BTab"})}, top_folder, "", on_the_list},
+    on_terms(ScreenCase{"shift_tab", screen_60x14(), {dialog, keys({"BTab"})}, top_folder, "", on_the_list},
+             {"xterm-256color", "vt100", "linux"}),
     // The editing keys as tmux sends them (ESC [ 4 ~ and the like) whatever TERM says.
-    {"end_in_the_list_xterm_256color", screen_60x14(), {dialog, keys({"BTab", "End"})},
-     {"  ..", "  sub/", "  a.ext", "> b.ext"}, "b.ext", "hidden"},
-    {"page_down_in_the_list_vt100", screen_60x14("vt100"), {dialog, keys({"NPage"})},
-     {"  ..", "  sub/", "  a.ext", "> b.ext"}, "b.ext", in_name_box(5)},
-    {"home_and_delete_in_the_name_vt100", screen_60x14("vt100"), {dialog, keys({"xab", "Home", "DC"})},
-     top_folder, "ab", in_name_box(0)},
-    // Dot-files: Ctrl-H where it is not Backspace, Ctrl-D everywhere.
-    {"ctrl_h_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-h"})}, with_dot_files, "",
-     in_name_box(0), "4"},
-    {"ctrl_d_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-d"})}, with_dot_files, "",
-     in_name_box(0), "4"},
-    {"ctrl_d_shows_dot_files_tmux_256color", screen_60x14("tmux-256color"), {dialog, keys({"C-d"})},
-     with_dot_files, "", in_name_box(0), "4"},
-    {"ctrl_d_shows_dot_files_vt100", screen_60x14("vt100"), {dialog, keys({"C-d"})}, with_dot_files, "",
-     in_name_box(0), "4"},
-    {"ctrl_d_twice_hides_them_again_vt100", screen_60x14("vt100"), {dialog, keys({"C-d"}), wait_for(".dot/"),
-     keys({"C-d"})}, top_folder, "", in_name_box(0)},
-    {"ctrl_h_is_backspace_vt100", screen_60x14("vt100"), {dialog, keys({"ab", "C-h"})}, top_folder, "a",
-     in_name_box(1)},
-    // The terminal's erase character is Backspace, whatever the description says.
-    {"stty_erase_ctrl_h_is_backspace_xterm_256color", with_stty("xterm-256color", "erase ^H"),
-     {dialog, keys({"ab", "C-h"})}, top_folder, "a", in_name_box(1)},
-    {"stty_erase_ctrl_h_leaves_ctrl_d_to_dot_files", with_stty("xterm-256color", "erase ^H"),
-     {dialog, keys({"C-d"})}, with_dot_files, "", in_name_box(0), "4"},
-    {"stty_erase_del_is_backspace_vt100", with_stty("vt100", "erase ^?"), {dialog, keys({"ab", "BSpace"})},
-     top_folder, "a", in_name_box(1)},
-    // The name the mark put in the box goes at the first character typed.
-    {"typing_after_alt_up_replaces_the_marked_name", in_sub("xterm-256color"),
-     {dialog, keys({"M-Up"}), wait_for("[sub/ "), keys({"a"})}, sub_marked, "a", in_name_box(1)},
-    // A click in the name box puts the cursor there (cell 3 of the box at 1-based column 20, row 11).
-    {"a_click_in_the_name_box_moves_the_cursor", screen_60x14(), {dialog, keys({"notes"}), wait_for("[notes "),
-     click(20, 11), keys({"x"})}, top_folder, "notxes", in_name_box(4)},
+    {{"end_in_the_list_xterm_256color", screen_60x14(), {dialog, keys({"BTab", "End"})},
+      {"  ..", "  sub/", "  a.ext", "> b.ext"}, "b.ext", "hidden"},
+     {"page_down_in_the_list_vt100", screen_60x14("vt100"), {dialog, keys({"NPage"})},
+      {"  ..", "  sub/", "  a.ext", "> b.ext"}, "b.ext", in_name_box(5)},
+     {"home_and_delete_in_the_name_vt100", screen_60x14("vt100"), {dialog, keys({"xab", "Home", "DC"})},
+      top_folder, "ab", in_name_box(0)},
+     // Dot-files: Ctrl-H where it is not Backspace, Ctrl-D everywhere.
+     {"ctrl_h_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-h"})}, with_dot_files, "",
+      in_name_box(0), "4"}},
+    on_terms(ScreenCase{"ctrl_d_shows_dot_files", screen_60x14(), {dialog, keys({"C-d"})}, with_dot_files, "",
+                        in_name_box(0), "4"},
+             {"xterm-256color", "tmux-256color", "vt100"}),
+    {{"ctrl_d_twice_hides_them_again_vt100", screen_60x14("vt100"), {dialog, keys({"C-d"}), wait_for(".dot/"),
+      keys({"C-d"})}, top_folder, "", in_name_box(0)},
+     {"ctrl_h_is_backspace_vt100", screen_60x14("vt100"), {dialog, keys({"ab", "C-h"})}, top_folder, "a",
+      in_name_box(1)},
+     // The terminal's erase character is Backspace, whatever the description says.
+     {"stty_erase_ctrl_h_is_backspace_xterm_256color", with_stty("xterm-256color", "erase ^H"),
+      {dialog, keys({"ab", "C-h"})}, top_folder, "a", in_name_box(1)},
+     {"stty_erase_ctrl_h_leaves_ctrl_d_to_dot_files", with_stty("xterm-256color", "erase ^H"),
+      {dialog, keys({"C-d"})}, with_dot_files, "", in_name_box(0), "4"},
+     {"stty_erase_del_is_backspace_vt100", with_stty("vt100", "erase ^?"), {dialog, keys({"ab", "BSpace"})},
+      top_folder, "a", in_name_box(1)},
+     // The name the mark put in the box goes at the first character typed.
+     {"typing_after_alt_up_replaces_the_marked_name", in_sub("xterm-256color"),
+      {dialog, keys({"M-Up"}), wait_for("[sub/ "), keys({"a"})}, sub_marked, "a", in_name_box(1)},
+     // A click in the name box puts the cursor there (cell 3 of the box at 1-based column 20, row 11).
+     {"a_click_in_the_name_box_moves_the_cursor", screen_60x14(), {dialog, keys({"notes"}), wait_for("[notes "),
+      click(20, 11), keys({"x"})}, top_folder, "notxes", in_name_box(4)}},
     // A double click on sub/ opens it, also when its four reports come in
     // one read (as over ssh); Alt-Up then comes back to the top folder.
-    {"double_click_in_one_write_xterm_256color", screen_60x14(),
-     {dialog, double_click_in_one_write(5, 5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
-    {"double_click_in_one_write_xterm", screen_60x14("xterm"),
-     {dialog, double_click_in_one_write(5, 5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
-    {"double_click_in_one_write_tmux_256color", screen_60x14("tmux-256color"),
-     {dialog, double_click_in_one_write(5, 5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
-    {"double_click_in_one_write_screen", screen_60x14("screen"),
-     {dialog, double_click_in_one_write(5, 5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
-    {"double_click_in_one_write_linux", screen_60x14("linux"),
-     {dialog, double_click_in_one_write(5, 5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
-    {"double_click_in_one_write_after_fg_xterm_256color", with_shell("xterm-256color"),
-     {dialog, keys({"C-z"}), wait_for("Stopped"), keys({"fg", "Enter"}), dialog, double_click_in_one_write(5, 5),
-      wait_for("inner.ext"), keys({"M-Up"})},
-     sub_marked, "sub/", "hidden"},
+    on_terms(ScreenCase{"double_click_in_one_write", screen_60x14(),
+                        {dialog, double_click_in_one_write(5, 5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked,
+                        "sub/", "hidden"},
+             {"xterm-256color", "xterm", "tmux-256color", "screen", "linux"}),
+    {{"double_click_in_one_write_after_fg_xterm_256color", with_shell("xterm-256color"),
+      {dialog, keys({"C-z"}), wait_for("Stopped"), keys({"fg", "Enter"}), dialog, double_click_in_one_write(5, 5),
+       wait_for("inner.ext"), keys({"M-Up"})},
+      sub_marked, "sub/", "hidden"}},
     // The same in the X10 encoding, from a terminal that knows no other.
-    {"x10_double_click_in_one_write_tmux_256color", screen_60x14("tmux-256color"),
-     {dialog, hex(x10_double_click_on_5_5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
-    {"x10_double_click_in_one_write_xterm_256color", screen_60x14(),
-     {dialog, hex(x10_double_click_on_5_5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
+    on_terms(ScreenCase{"x10_double_click_in_one_write", screen_60x14(),
+                        {dialog, hex(x10_double_click_on_5_5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked,
+                        "sub/", "hidden"},
+             {"tmux-256color", "xterm-256color"}),
     // The platform's double-click time: presses 300 ms apart open, a second apart only mark.
-    {"presses_300_ms_apart_open_xterm_256color", screen_60x14(),
-     {dialog, double_click(5, 5, 300), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
-    {"presses_300_ms_apart_open_tmux_256color", screen_60x14("tmux-256color"),
-     {dialog, double_click(5, 5, 300), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/", "hidden"},
-    {"presses_a_second_apart_only_mark", screen_60x14(), {dialog, double_click(5, 5, 1000)}, sub_marked, "sub/",
-     "hidden"},
-    // Typing on after a key that is no character in the locale.
-    {"byte_e9_in_the_c_locale", in_locale("C"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
-     in_name_box(5)},
-    {"byte_e9_without_lang", in_locale(""), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
-     in_name_box(5)},
-    {"utf8_e_acute_in_the_c_locale", in_locale("C"), {dialog, bytes("\xc3\xa9"), bytes("x")}, top_folder,
-     "\\u00E9x", in_name_box(7)},
-    {"byte_e9_in_utf8", in_locale("C.UTF-8"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
-     in_name_box(5)},
-    {"e_acute_in_utf8", in_locale("C.UTF-8"), {dialog, bytes("\xc3\xa9"), bytes("x")}, top_folder,
-     "\xc3\xa9x", in_name_box(2)},
+    on_terms(ScreenCase{"presses_300_ms_apart_open", screen_60x14(),
+                        {dialog, double_click(5, 5, 300), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/",
+                        "hidden"},
+             {"xterm-256color", "tmux-256color"}),
+    {{"presses_a_second_apart_only_mark", screen_60x14(), {dialog, double_click(5, 5, 1000)}, sub_marked, "sub/",
+      "hidden"},
+     // Typing on after a key that is no character in the locale.
+     {"byte_e9_in_the_c_locale", in_locale("C"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
+      in_name_box(5)},
+     {"byte_e9_without_lang", in_locale(""), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
+      in_name_box(5)},
+     {"utf8_e_acute_in_the_c_locale", in_locale("C"), {dialog, bytes("\xc3\xa9"), bytes("x")}, top_folder,
+      "\\u00E9x", in_name_box(7)},
+     {"byte_e9_in_utf8", in_locale("C.UTF-8"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
+      in_name_box(5)},
+     {"e_acute_in_utf8", in_locale("C.UTF-8"), {dialog, bytes("\xc3\xa9"), bytes("x")}, top_folder,
+      "\xc3\xa9x", in_name_box(2)}},
     // An arrow key whose bytes arrive 100 ms apart is still one key.
-    {"split_down_arrows_xterm_256color", screen_60x14(), {dialog, split("1b", "4f 42"), split("1b 4f", "42")},
-     sub_marked, "sub/", in_name_box(4)},
-    {"split_down_arrows_vt100", screen_60x14("vt100"), {dialog, split("1b", "4f 42"), split("1b 4f", "42")},
-     sub_marked, "sub/", in_name_box(4)},
-    {"split_alt_up_vt100", in_sub("vt100"), {dialog, split("1b 5b 31", "3b 33 41")}, sub_marked, "sub/",
-     in_name_box(4)},
+    on_terms(ScreenCase{"split_down_arrows", screen_60x14(), {dialog, split("1b", "4f 42"), split("1b 4f", "42")},
+                        sub_marked, "sub/", in_name_box(4)},
+             {"xterm-256color", "vt100"}),
+    {{"split_alt_up_vt100", in_sub("vt100"), {dialog, split("1b 5b 31", "3b 33 41")}, sub_marked, "sub/",
+      in_name_box(4)}},
     // After Ctrl-Z and fg, the first arrow key counts.
-    {"arrows_after_fg_xterm_256color", with_shell("xterm-256color"), after_fg({"Down", "Down"}), sub_marked, "sub/",
-     in_name_box(4)},
-    {"arrows_after_fg_vt100", with_shell("vt100"), after_fg({"Down", "Down"}), sub_marked, "sub/", in_name_box(4)},
-};
+    on_terms(ScreenCase{"arrows_after_fg", with_shell("xterm-256color"), after_fg({"Down", "Down"}), sub_marked,
+                        "sub/", in_name_box(4)},
+             {"xterm-256color", "vt100"}),
+});
 
 void PrintTo(const ScreenCase &c, std::ostream *out) { *out << c.name; }
 
