@@ -192,6 +192,16 @@ public:
         tmux(args);
     }
 
+    // A left click with text typed while the button is down.
+    void click_typing(int column, int row, const std::string &typed)
+    {
+        auto [press, release] = left_button(column, row);
+        if (!press.empty())
+            tmux({"send-keys", "-t", "probe", "-l", press, ";", "run-shell", "-d", seconds(held), ";", "send-keys",
+                  "-t", "probe", "-l", typed, ";", "run-shell", "-d", seconds(held), ";", "send-keys", "-t", "probe",
+                  "-l", release});
+    }
+
     // A double click whose four reports come in one write, as over ssh.
     void double_click_in_one_write(int column, int row)
     {
@@ -1205,6 +1215,11 @@ TEST(terminal, no_mouse_report_reaches_the_wait_or_the_shell)
              terminal.keys({"a.ext"});
              terminal.wait_for_text("[a.ext ");
              terminal.click(17, 23);
+         }},
+        {"a click on Open with a key typed before its release", [](Terminal &terminal) {
+             terminal.keys({"a.ext"});
+             terminal.wait_for_text("[a.ext ");
+             terminal.click_typing(17, 23, "y"); // taken with the click
          }},
     };
     for (const char *term : {"xterm-256color", "xterm", "tmux-256color", "screen", "linux"}) {
