@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -1353,10 +1355,15 @@ TEST(terminal, a_message_wraps_at_40_columns)
     Window setup = in_folder("sub");
     setup.width = 40, setup.height = 12;
     setup.files = {"sub/inner.ext"};
+    // The rows below are wrapped for a folder of 29 characters: the test's
+    // folder is made below /tmp, whatever TMPDIR says.
+    const char *tmpdir = std::getenv("TMPDIR");
+    std::optional<std::string> kept = tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
+    setenv("TMPDIR", "/tmp", 1);
     Terminal terminal(setup);
+    kept ? setenv("TMPDIR", kept->c_str(), 1) : unsetenv("TMPDIR");
     std::string folder = terminal.path("sub");
-    if (folder.size() != 29)
-        GTEST_SKIP() << "the rows below are wrapped for a folder of 29 characters, not " << folder;
+    ASSERT_EQ(folder.size(), 29u) << folder;
     within(terminal, [&] {
         terminal.wait_for_text("inner.ext");
         fs::remove_all(folder);
