@@ -169,7 +169,6 @@ private:
 
     pid_t pid = -1;
     int events = -1;
-    bool subscribed = false;
     std::string pending;
 };
 

@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -192,6 +194,16 @@ public:
                                      seconds(held), ";", "send-keys", "-t", "probe", "-l", release});
         }
         tmux(args);
+    }
+
+    // A left click with text typed while the button is down.
+    void click_typing(int column, int row, const std::string &typed)
+    {
+        auto [press, release] = left_button(column, row);
+        if (!press.empty())
+            tmux({"send-keys", "-t", "probe", "-l", press, ";", "run-shell", "-d", seconds(held), ";", "send-keys",
+                  "-t", "probe", "-l", typed, ";", "run-shell", "-d", seconds(held), ";", "send-keys", "-t", "probe",
+                  "-l", release});
     }
 
     // A double click whose four reports come in one write, as over ssh.
@@ -1204,6 +1216,11 @@ TEST(terminal, no_mouse_report_reaches_the_wait_or_the_shell)
              terminal.wait_for_text("[a.ext ");
              terminal.click(17, 23);
          }},
+        {"a click on Open with a key typed before its release", [](Terminal &terminal) {
+             terminal.keys({"a.ext"});
+             terminal.wait_for_text("[a.ext ");
+             terminal.click_typing(17, 23, "y"); // taken with the click
+         }},
     };
     for (const char *term : {"xterm-256color", "xterm", "tmux-256color", "screen", "linux"}) {
         for (const Ending &ending : endings) {
@@ -1336,10 +1353,15 @@ TEST(terminal, a_message_wraps_at_40_columns)
     Window setup = in_folder("sub");
     setup.width = 40, setup.height = 12;
     setup.files = {"sub/inner.ext"};
+    // The rows below are wrapped for a folder of 29 characters: the test's
+    // folder is made below /tmp, whatever TMPDIR says.
+    const char *tmpdir = std::getenv("TMPDIR");
+    std::optional<std::string> kept = tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
+    setenv("TMPDIR", "/tmp", 1);
     Terminal terminal(setup);
+    kept ? setenv("TMPDIR", kept->c_str(), 1) : unsetenv("TMPDIR");
     std::string folder = terminal.path("sub");
-    if (folder.size() != 29)
-        GTEST_SKIP() << "the rows below are wrapped for a folder of 29 characters, not " << folder;
+    ASSERT_EQ(folder.size(), 29u) << folder;
     within(terminal, [&] {
         terminal.wait_for_text("inner.ext");
         fs::remove_all(folder);

@@ -273,9 +273,14 @@ Input read_input(KeyDecoder &keyboard) { return input_of(key_within(-1), keyboar
 void read_the_release(KeyDecoder &keyboard)
 {
     long long end = now_ms() + release_wait_ms;
-    for (long long left = release_wait_ms; keyboard.button_down && left > 0; left = end - now_ms())
-        if (!input_of(key_within(static_cast<int>(left)), keyboard).mouse)
+    // A key typed while the button is still down is taken with the click:
+    // stopping at it would leave the release behind.
+    for (long long left = release_wait_ms; keyboard.button_down && left > 0; left = end - now_ms()) {
+        int key = key_within(static_cast<int>(left));
+        if (key == ERR)
             return;
+        input_of(key, keyboard);
+    }
 }
 
 } // namespace comdlg

@@ -37,7 +37,7 @@ Input read_input(KeyDecoder &keyboard);
 // Reads the release of the left button when its press was read and the
 // release was not, with the reports before it, for at most release_wait_ms:
 // a report left behind would reach whatever reads the terminal next.
-// Anything else that comes first ends the wait.
+// Keys typed while the button is down are read with it.
 void read_the_release(KeyDecoder &keyboard);
 
 // Whether a key comes within ms (0: whether one is there already); it stays
