@@ -1,8 +1,8 @@
 // What both fuzz targets check, and how they stop when a check fails.
 #pragma once
 
-#include "answer.h"
-#include "text.h"
+#include "request/answer.h"
+#include "request/text.h"
 
 #include <cstdio>
 #include <cstdlib>

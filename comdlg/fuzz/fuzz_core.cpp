@@ -1,12 +1,12 @@
 // Fuzzes the filter-list parser, the typed-name resolver, the matcher, the
 // natural order and printable names, each against what must hold of it.
 // Input: a filter list, a 0xFF byte, then the typed text.
-#include "checks.h"
-#include "filter.h"
-#include "listing.h"
-#include "path.h"
-#include "printable.h"
-#include "resolve.h"
+#include "fuzz/checks.h"
+#include "request/filter.h"
+#include "terminal/browse/listing.h"
+#include "request/path.h"
+#include "request/printable.h"
+#include "request/resolve.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,12 @@
 // Fuzzes the dialog's state machine: the input is a sequence of actions,
 // typed text, clicks and resizes, applied in a small real tree; after each
 // step the frame is drawn and what must always hold is checked.
-#include "checks.h"
-#include "model.h"
-#include "frame.h"
-#include "layout.h"
-#include "path.h"
-#include "text.h"
+#include "fuzz/checks.h"
+#include "terminal/browse/model.h"
+#include "terminal/screen/frame.h"
+#include "terminal/screen/layout.h"
+#include "request/path.h"
+#include "request/text.h"
 
 #include <cstdint>
 #include <filesystem>

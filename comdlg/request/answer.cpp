@@ -1,6 +1,6 @@
-#include "answer.h"
+#include "request/answer.h"
 
-#include "path.h"
+#include "request/path.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "filter.h"
+#include "request/filter.h"
 
 #include <algorithm>
 #include <cstring>

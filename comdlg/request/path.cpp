@@ -1,4 +1,4 @@
-#include "path.h"
+#include "request/path.h"
 
 #include <vector>
 

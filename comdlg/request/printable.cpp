@@ -1,6 +1,6 @@
-#include "printable.h"
+#include "request/printable.h"
 
-#include "text.h"
+#include "request/text.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "record.h"
+#include "request/record.h"
 
 #include <optional>
 

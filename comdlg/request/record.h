@@ -1,7 +1,7 @@
 // Whether the dialog can honour a request record at all, and what it asks.
 #pragma once
 
-#include "filter.h"
+#include "request/filter.h"
 
 #include <windows.h>
 #include <commdlg.h>

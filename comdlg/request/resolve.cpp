@@ -1,6 +1,6 @@
-#include "resolve.h"
+#include "request/resolve.h"
 
-#include "path.h"
+#include "request/path.h"
 
 #include <cerrno>
 

@@ -1,8 +1,8 @@
 // What Enter does with the text in the file-name box, or with a listed entry.
 #pragma once
 
-#include "filter.h"
-#include "record.h"
+#include "request/filter.h"
+#include "request/record.h"
 
 #include <windows.h>
 #include <commdlg.h>

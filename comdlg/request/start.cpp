@@ -1,7 +1,7 @@
-#include "start.h"
+#include "request/start.h"
 
-#include "path.h"
-#include "printable.h"
+#include "request/path.h"
+#include "request/printable.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Where a dialog starts: the folder it shows first and the home folder.
 #pragma once
 
-#include "record.h"
+#include "request/record.h"
 
 #include <string>
 

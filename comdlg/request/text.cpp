@@ -1,4 +1,4 @@
-#include "text.h"
+#include "request/text.h"
 
 #include <clocale>
 #include <cwchar>

@@ -3,7 +3,7 @@
 // from them, and the model's page is their list.
 #pragma once
 
-#include "tunables.h"
+#include "terminal/tunables.h"
 
 namespace comdlg {
 

@@ -1,8 +1,8 @@
 // The key table: what keys do where, the hint line it gives each place, and
 // the key tables of the README and the manual page, which must follow it.
-#include "bindings.h"
+#include "terminal/screen/bindings.h"
 
-#include "rows.h"
+#include "tests/rows.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,12 +1,12 @@
 // What people reach for while browsing: jumping by typing, completing a
 // name, reading the folder again, the list of types, help and clicks.
-#include "model.h"
-#include "frame.h"
-#include "path.h"
+#include "terminal/browse/model.h"
+#include "terminal/screen/frame.h"
+#include "request/path.h"
 
-#include "dialog_steps.h"
-#include "rows.h"
-#include "tree.h"
+#include "tests/dialog_steps.h"
+#include "tests/rows.h"
+#include "tests/tree.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,7 +1,7 @@
-#include "cells.h"
-#include "text.h"
+#include "terminal/screen/cells.h"
+#include "request/text.h"
 
-#include "rows.h"
+#include "tests/rows.h"
 
 using namespace comdlg;
 

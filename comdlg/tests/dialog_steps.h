@@ -2,8 +2,8 @@
 // size, and the names the list shows.
 #pragma once
 
-#include "model.h"
-#include "layout.h"
+#include "terminal/browse/model.h"
+#include "terminal/screen/layout.h"
 
 #include <string>
 #include <vector>

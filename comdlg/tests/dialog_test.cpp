@@ -1,9 +1,9 @@
-#include "model.h"
-#include "frame.h"
+#include "terminal/browse/model.h"
+#include "terminal/screen/frame.h"
 
-#include "dialog_steps.h"
-#include "rows.h"
-#include "tree.h"
+#include "tests/dialog_steps.h"
+#include "tests/rows.h"
+#include "tests/tree.h"
 
 #include <algorithm>
 #include <fstream>

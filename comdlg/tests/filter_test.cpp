@@ -1,6 +1,6 @@
-#include "filter.h"
+#include "request/filter.h"
 
-#include "rows.h"
+#include "tests/rows.h"
 
 using namespace comdlg;
 

@@ -1,9 +1,9 @@
-#include "frame.h"
-#include "text.h"
+#include "terminal/screen/frame.h"
+#include "request/text.h"
 
-#include "dialog_steps.h"
-#include "golden_frames.h"
-#include "rows.h"
+#include "tests/dialog_steps.h"
+#include "tests/golden_frames.h"
+#include "tests/rows.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,6 +1,6 @@
-#include "help_panel.h"
+#include "terminal/browse/help_panel.h"
 
-#include "rows.h"
+#include "tests/rows.h"
 
 using namespace comdlg;
 

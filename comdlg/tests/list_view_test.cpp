@@ -1,6 +1,6 @@
-#include "list_view.h"
+#include "terminal/browse/list_view.h"
 
-#include "rows.h"
+#include "tests/rows.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "listing.h"
+#include "terminal/browse/listing.h"
 
-#include "rows.h"
-#include "tree.h"
+#include "tests/rows.h"
+#include "tests/tree.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "name_box.h"
+#include "terminal/browse/name_box.h"
 
-#include "rows.h"
+#include "tests/rows.h"
 
 using namespace comdlg;
 

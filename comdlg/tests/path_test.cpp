@@ -1,8 +1,8 @@
-#include "path.h"
-#include "start.h"
+#include "request/path.h"
+#include "request/start.h"
 
-#include "rows.h"
-#include "tree.h"
+#include "tests/rows.h"
+#include "tests/tree.h"
 
 #include <cstdlib>
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "printable.h"
+#include "request/printable.h"
 
-#include "rows.h"
+#include "tests/rows.h"
 
 using namespace comdlg;
 

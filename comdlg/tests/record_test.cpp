@@ -1,8 +1,8 @@
-#include "answer.h"
-#include "record.h"
+#include "request/answer.h"
+#include "request/record.h"
 
-#include "rows.h"
-#include "tree.h"
+#include "tests/rows.h"
+#include "tests/tree.h"
 
 #include <cstdlib>
 #include <cstring>

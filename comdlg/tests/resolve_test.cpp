@@ -1,7 +1,7 @@
-#include "resolve.h"
+#include "request/resolve.h"
 
-#include "rows.h"
-#include "tree.h"
+#include "tests/rows.h"
+#include "tests/tree.h"
 
 using namespace comdlg;
 

@@ -1,4 +1,4 @@
-#include "session.h"
+#include "terminal/browse/session.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "shown_folder.h"
+#include "terminal/browse/shown_folder.h"
 
-#include "rows.h"
-#include "tree.h"
+#include "tests/rows.h"
+#include "tests/tree.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,6 +1,6 @@
-#include "text.h"
+#include "request/text.h"
 
-#include "rows.h"
+#include "tests/rows.h"
 
 using namespace comdlg;
 

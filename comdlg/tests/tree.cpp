@@ -1,4 +1,4 @@
-#include "tree.h"
+#include "tests/tree.h"
 
 #include <cstdlib>
 #include <filesystem>

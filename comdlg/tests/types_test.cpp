@@ -1,7 +1,7 @@
-#include "types.h"
+#include "terminal/browse/types.h"
 
-#include "dialog_steps.h"
-#include "rows.h"
+#include "tests/dialog_steps.h"
+#include "tests/rows.h"
 
 using namespace comdlg;
 

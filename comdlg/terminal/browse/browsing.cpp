@@ -1,8 +1,8 @@
-#include "browsing.h"
+#include "terminal/browse/browsing.h"
 
-#include "path.h"
-#include "printable.h"
-#include "tunables.h"
+#include "request/path.h"
+#include "request/printable.h"
+#include "terminal/tunables.h"
 
 #include <cstring>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "event.h"
+#include "terminal/browse/event.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // carries. The screen side makes events from keys and clicks.
 #pragma once
 
-#include "geometry.h"
+#include "terminal/geometry.h"
 
 #include <cstddef>
 #include <cstdint>

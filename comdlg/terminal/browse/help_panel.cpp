@@ -1,6 +1,6 @@
-#include "help_panel.h"
+#include "terminal/browse/help_panel.h"
 
-#include "tunables.h"
+#include "terminal/tunables.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // than the screen.
 #pragma once
 
-#include "event.h"
+#include "terminal/browse/event.h"
 
 #include <cstddef>
 

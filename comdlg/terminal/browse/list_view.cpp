@@ -1,7 +1,7 @@
-#include "list_view.h"
+#include "terminal/browse/list_view.h"
 
-#include "listing.h"
-#include "tunables.h"
+#include "terminal/browse/listing.h"
+#include "terminal/tunables.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // what was typed in it to move the mark.
 #pragma once
 
-#include "event.h"
+#include "terminal/browse/event.h"
 
 #include <functional>
 #include <optional>

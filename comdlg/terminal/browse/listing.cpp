@@ -1,6 +1,6 @@
-#include "listing.h"
+#include "terminal/browse/listing.h"
 
-#include "tunables.h"
+#include "terminal/tunables.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 // Reading one folder for the dialog's list, and what the list shows of it.
 #pragma once
 
-#include "filter.h"
+#include "request/filter.h"
 
 #include <cstdint>
 #include <ctime>

@@ -1,10 +1,10 @@
-#include "model.h"
+#include "terminal/browse/model.h"
 
-#include "browsing.h"
+#include "terminal/browse/browsing.h"
 
-#include "path.h"
-#include "text.h"
-#include "tunables.h"
+#include "request/path.h"
+#include "request/text.h"
+#include "terminal/tunables.h"
 
 #include <algorithm>
 #include <iterator>

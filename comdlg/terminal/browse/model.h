@@ -2,14 +2,14 @@
 // the screen turns keys into actions and draws the state.
 #pragma once
 
-#include "event.h"
-#include "help_panel.h"
-#include "list_view.h"
-#include "name_box.h"
-#include "record.h"
-#include "resolve.h"
-#include "shown_folder.h"
-#include "types.h"
+#include "terminal/browse/event.h"
+#include "terminal/browse/help_panel.h"
+#include "terminal/browse/list_view.h"
+#include "terminal/browse/name_box.h"
+#include "request/record.h"
+#include "request/resolve.h"
+#include "terminal/browse/shown_folder.h"
+#include "terminal/browse/types.h"
 
 #include <string>
 

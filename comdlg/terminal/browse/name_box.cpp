@@ -1,6 +1,6 @@
-#include "name_box.h"
+#include "terminal/browse/name_box.h"
 
-#include "text.h"
+#include "request/text.h"
 
 #include <algorithm>
 #include <utility>

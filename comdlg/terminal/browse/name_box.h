@@ -1,7 +1,7 @@
 // The name box: the text typed, or put there by the list's mark, and its cursor.
 #pragma once
 
-#include "event.h"
+#include "terminal/browse/event.h"
 
 #include <string>
 

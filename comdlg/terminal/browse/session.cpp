@@ -1,6 +1,6 @@
-#include "session.h"
+#include "terminal/browse/session.h"
 
-#include "tunables.h"
+#include "terminal/tunables.h"
 
 #include <cerrno>
 #include <chrono>

@@ -4,10 +4,10 @@
 // The screen reads the keys and applies the events; this only asks.
 #pragma once
 
-#include "model.h"
-#include "folder_watch.h"
-#include "record.h"
-#include "start.h"
+#include "terminal/browse/model.h"
+#include "terminal/browse/folder_watch.h"
+#include "request/record.h"
+#include "request/start.h"
 
 #include <functional>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "shown_folder.h"
+#include "terminal/browse/shown_folder.h"
 
-#include "printable.h"
+#include "request/printable.h"
 
 #include <algorithm>
 #include <cerrno>

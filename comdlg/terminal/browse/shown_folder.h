@@ -2,8 +2,8 @@
 // looked up of the rows on screen, and how it is read.
 #pragma once
 
-#include "listing.h"
-#include "stop_token.h"
+#include "terminal/browse/listing.h"
+#include "terminal/browse/stop_token.h"
 
 #include <cstdint>
 #include <ctime>

@@ -2,7 +2,7 @@
 // between batches. Copies share the flag.
 #pragma once
 
-#include "listing.h"
+#include "terminal/browse/listing.h"
 
 #include <atomic>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "types.h"
+#include "terminal/browse/types.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,8 +2,8 @@
 // while it rules, and the list of types that opens under "Files of type".
 #pragma once
 
-#include "event.h"
-#include "filter.h"
+#include "terminal/browse/event.h"
+#include "request/filter.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "bindings.h"
+#include "terminal/screen/bindings.h"
 
 #include <curses.h>
 

@@ -2,7 +2,7 @@
 // its words on the hint line all come from it.
 #pragma once
 
-#include "model.h"
+#include "terminal/browse/model.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
-#include "cells.h"
+#include "terminal/screen/cells.h"
 
-#include "text.h"
+#include "request/text.h"
 
 namespace comdlg {
 

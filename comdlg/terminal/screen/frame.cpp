@@ -1,10 +1,10 @@
-#include "frame.h"
+#include "terminal/screen/frame.h"
 
-#include "bindings.h"
-#include "cells.h"
-#include "printable.h"
-#include "text.h"
-#include "tunables.h"
+#include "terminal/screen/bindings.h"
+#include "terminal/screen/cells.h"
+#include "request/printable.h"
+#include "request/text.h"
+#include "terminal/tunables.h"
 
 #include <algorithm>
 #include <cstdio>

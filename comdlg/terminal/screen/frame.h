@@ -1,8 +1,8 @@
 // The dialog's state as lines of text for its screen, and where its parts are.
 #pragma once
 
-#include "model.h"
-#include "layout.h"
+#include "terminal/browse/model.h"
+#include "terminal/screen/layout.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
-#include "keys.h"
+#include "terminal/screen/keys.h"
 
-#include "bindings.h"
-#include "session.h"
-#include "tunables.h"
+#include "terminal/screen/bindings.h"
+#include "terminal/browse/session.h"
+#include "terminal/tunables.h"
 
 #include <cstdio>
 #include <cwchar>

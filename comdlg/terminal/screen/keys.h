@@ -2,8 +2,8 @@
 // into the dialog's actions.
 #pragma once
 
-#include "bindings.h"
-#include "model.h"
+#include "terminal/screen/bindings.h"
+#include "terminal/browse/model.h"
 
 #include <utility>
 #include <vector>

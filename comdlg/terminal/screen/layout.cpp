@@ -1,7 +1,7 @@
-#include "layout.h"
+#include "terminal/screen/layout.h"
 
-#include "frame.h"
-#include "tunables.h"
+#include "terminal/screen/frame.h"
+#include "terminal/tunables.h"
 
 #include <algorithm>
 

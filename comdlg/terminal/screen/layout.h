@@ -1,8 +1,8 @@
 // The screen as the dialog's model sees it, from the layout of a terminal's size.
 #pragma once
 
-#include "model.h"
-#include "geometry.h"
+#include "terminal/browse/model.h"
+#include "terminal/geometry.h"
 
 namespace comdlg {
 

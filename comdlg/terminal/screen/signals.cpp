@@ -1,4 +1,4 @@
-#include "signals.h"
+#include "terminal/screen/signals.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,8 +1,8 @@
-#include "terminal.h"
+#include "terminal/screen/terminal.h"
 
-#include "signals.h"
-#include "terminal_modes.h"
-#include "tunables.h"
+#include "terminal/screen/signals.h"
+#include "terminal/screen/terminal_modes.h"
+#include "terminal/tunables.h"
 
 #include <cerrno>
 #include <clocale>

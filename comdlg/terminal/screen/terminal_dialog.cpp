@@ -1,14 +1,14 @@
-#include "terminal_dialog.h"
+#include "terminal/screen/terminal_dialog.h"
 
-#include "bindings.h"
-#include "frame.h"
-#include "keys.h"
-#include "layout.h"
-#include "session.h"
-#include "signals.h"
-#include "terminal.h"
-#include "terminal_modes.h"
-#include "tunables.h"
+#include "terminal/screen/bindings.h"
+#include "terminal/screen/frame.h"
+#include "terminal/screen/keys.h"
+#include "terminal/screen/layout.h"
+#include "terminal/browse/session.h"
+#include "terminal/screen/signals.h"
+#include "terminal/screen/terminal.h"
+#include "terminal/screen/terminal_modes.h"
+#include "terminal/tunables.h"
 
 #include <deque>
 #include <optional>

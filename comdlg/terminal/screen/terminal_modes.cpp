@@ -1,6 +1,6 @@
-#include "terminal_modes.h"
+#include "terminal/screen/terminal_modes.h"
 
-#include "printable.h"
+#include "request/printable.h"
 
 #include <cstdlib>
 #include <cstring>
