@@ -50,7 +50,8 @@ bool run_until_stopped(PipeKeys &keys, int alone_ms, std::chrono::milliseconds m
 {
     StopToken stop;
     bool stopped = false;
-    KeptKeysWork work(
+    KeptKeysWorker worker;
+    worker.start(
         [&] {
             auto end = std::chrono::steady_clock::now() + most;
             while (!stop.stop_requested() && std::chrono::steady_clock::now() < end)
@@ -58,7 +59,7 @@ bool run_until_stopped(PipeKeys &keys, int alone_ms, std::chrono::milliseconds m
             stopped = stop.stop_requested();
         },
         stop);
-    work.finish(keys, alone_ms);
+    worker.finish(keys, alone_ms);
     return stopped;
 }
 
@@ -68,6 +69,44 @@ TEST(session, an_esc_typed_during_work_stops_it_and_is_kept)
     keys.type("ab\x1b");
     EXPECT_TRUE(run_until_stopped(keys, 0, std::chrono::seconds(20)));
     EXPECT_EQ(keys.kept, "ab\x1b") << "every key is kept for the loop, in order";
+}
+
+TEST(session, one_worker_does_work_after_work_each_with_its_own_stop)
+{
+    PipeKeys keys;
+    KeptKeysWorker worker;
+    for (const char *typed : {"a\x1b", "b\x1b"}) {
+        StopToken stop;
+        bool stopped = false;
+        keys.type(typed);
+        worker.start(
+            [&] {
+                while (!stop.stop_requested())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                stopped = true;
+            },
+            stop);
+        worker.finish(keys, 0);
+        EXPECT_TRUE(stopped) << typed;
+    }
+    EXPECT_EQ(keys.kept, "a\x1b" "b\x1b");
+}
+
+TEST(session, a_worker_going_away_stops_its_work_and_waits_for_it)
+{
+    StopToken stop;
+    bool stopped = false;
+    {
+        KeptKeysWorker worker;
+        worker.start(
+            [&] {
+                while (!stop.stop_requested())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                stopped = true;
+            },
+            stop);
+    }
+    EXPECT_TRUE(stopped);
 }
 
 TEST(session, other_keys_are_kept_and_stop_nothing)

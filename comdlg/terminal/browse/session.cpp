@@ -37,32 +37,54 @@ long long now_ms()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-KeptKeysWork::KeptKeysWork(std::function<void()> work, StopToken stop) : stop_(std::move(stop))
+KeptKeysWorker::KeptKeysWorker()
 {
-    if (pipe2(done_, O_CLOEXEC) != 0) {
+    if (pipe2(done_, O_CLOEXEC) == 0)
+        thread_ = std::thread([this] { serve(); });
+}
+
+KeptKeysWorker::~KeptKeysWorker()
+{
+    if (busy_) {
+        stop_.request_stop();
+        wait_done();
+    }
+    if (thread_.joinable()) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            quit_ = true;
+        }
+        handed_.notify_one();
+        thread_.join();
+    }
+    for (int end : done_)
+        if (end >= 0)
+            close(end);
+}
+
+void KeptKeysWorker::start(std::function<void()> work, StopToken stop)
+{
+    if (!thread_.joinable()) {
         work();
         return;
     }
-    worker_ = std::thread([this, work = std::move(work)] {
-        work();
-        char end = 0;
-        while (write(done_[1], &end, 1) < 0 && errno == EINTR)
-            continue;
-    });
+    stop_ = std::move(stop);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        work_ = std::move(work);
+    }
+    busy_ = true;
+    handed_.notify_one();
 }
 
-KeptKeysWork::~KeptKeysWork()
+void KeptKeysWorker::finish(KeySource &keys, int alone_ms)
 {
-    stop_.request_stop();
-    join();
-}
-
-void KeptKeysWork::finish(KeySource &keys, int alone_ms)
-{
+    if (!busy_)
+        return;
     pollfd first{done_[0], POLLIN, 0};
-    if (worker_.joinable() && alone_ms > 0)
+    if (alone_ms > 0)
         poll(&first, 1, alone_ms);
-    while (worker_.joinable() && !first.revents) {
+    while (!first.revents) {
         bool stopped = stop_.stop_requested();
         pollfd wait[2] = {{done_[0], POLLIN, 0}, {keys.fd(), POLLIN, 0}};
         if (poll(wait, stopped ? 1 : 2, -1) < 0)
@@ -77,21 +99,42 @@ void KeptKeysWork::finish(KeySource &keys, int alone_ms)
             stop_.request_stop();
         }
     }
-    join();
+    wait_done();
 }
 
-void KeptKeysWork::join()
+// Takes the byte the thread writes when the work in hand is done.
+void KeptKeysWorker::wait_done()
 {
-    if (worker_.joinable())
-        worker_.join();
-    for (int &end : done_)
-        if (end >= 0)
-            close(std::exchange(end, -1));
+    char end;
+    while (read(done_[0], &end, 1) < 0 && errno == EINTR)
+        continue;
+    done_work_.load(std::memory_order_acquire); // what the work wrote is seen from here on
+    busy_ = false;
+}
+
+void KeptKeysWorker::serve()
+{
+    for (;;) {
+        std::function<void()> work;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            handed_.wait(lock, [this] { return work_ || quit_; });
+            if (!work_)
+                return;
+            work = std::move(work_);
+            work_ = nullptr;
+        }
+        work();
+        done_work_.store(true, std::memory_order_release);
+        char end = 0;
+        while (write(done_[1], &end, 1) < 0 && errno == EINTR)
+            continue;
+    }
 }
 
 Opening::Opening(const Request &request, const Start &start)
-    : reading_([this, &request, start] { state_ = open_at(request, start, stop_); }, stop_)
 {
+    reading_.start([this, &request, start] { state_ = open_at(request, start, stop_); }, stop_);
 }
 
 TerminalDialogState Opening::finish(KeySource &keys)

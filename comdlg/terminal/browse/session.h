@@ -9,7 +9,10 @@
 #include "request/record.h"
 #include "request/start.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -33,26 +36,36 @@ public:
     virtual void keep_escape() = 0;
 };
 
-// Work on a second thread while the terminal's keys are read and kept:
-// an Esc among them, or the terminal going away, sets the work's stop
-// token, so that a long read gives up. Where no thread can be had, the
-// work is done at once.
-class KeptKeysWork {
+// A second thread that does one piece of work at a time while the
+// terminal's keys are read and kept: an Esc among them, or the terminal
+// going away, sets the work's stop token, so that a long read gives up.
+// Where no thread can be had, work is done at once.
+class KeptKeysWorker {
 public:
-    KeptKeysWork(std::function<void()> work, StopToken stop);
-    ~KeptKeysWork(); // stops the work and waits for it
-    KeptKeysWork(const KeptKeysWork &) = delete;
-    KeptKeysWork &operator=(const KeptKeysWork &) = delete;
+    KeptKeysWorker();
+    ~KeptKeysWorker(); // stops the work in hand, waits for it and ends the thread
+    KeptKeysWorker(const KeptKeysWorker &) = delete;
+    KeptKeysWorker &operator=(const KeptKeysWorker &) = delete;
 
-    // Waits for the work, keeping the keys typed meanwhile once it has run
-    // for alone_ms: keys typed during shorter work are read after it.
+    // Hands work to the thread; finish waits for it.
+    void start(std::function<void()> work, StopToken stop);
+
+    // Waits for the work in hand, keeping the keys typed meanwhile once it
+    // has run for alone_ms: keys typed during shorter work are read after it.
     void finish(KeySource &keys, int alone_ms);
 
 private:
-    void join();
-    StopToken stop_;
+    void serve();
+    void wait_done();
+    std::mutex mutex_;
+    std::condition_variable handed_;
+    std::function<void()> work_; // handed, not yet taken
+    bool quit_ = false;
+    StopToken stop_;  // of the work in hand
+    bool busy_ = false; // work handed and not yet finished
+    std::atomic<bool> done_work_{false}; // orders the work's writes before finish's return
     int done_[2] = {-1, -1};
-    std::thread worker_;
+    std::thread thread_;
 };
 
 // Opens the dialog on a second thread, so that the folder's first read
@@ -68,7 +81,7 @@ public:
 private:
     TerminalDialogState state_;
     StopToken stop_;
-    KeptKeysWork reading_;
+    KeptKeysWorker reading_;
 };
 
 // Follows the folder shown on disk: through a watch where there is one,

@@ -115,20 +115,22 @@ std::optional<Event> event_of(Input &input, const Frame &frame, bool utf8)
 
 // Applies an event, the one place that does; a long read it starts gives
 // up at an Esc typed meanwhile, and the other keys typed wait their turn.
-TerminalStep apply_keeping_keys(TerminalDialogState &state, const Event &event, TtyKeys &keys)
+TerminalStep apply_keeping_keys(TerminalDialogState &state, const Event &event, TtyKeys &keys,
+                                KeptKeysWorker &worker)
 {
     TerminalStep step;
     state.folder.stop.reset();
-    KeptKeysWork applying([&] { step = apply(state, event); }, state.folder.stop);
-    applying.finish(keys, work_alone_ms);
+    worker.start([&] { step = apply(state, event); }, state.folder.stop);
+    worker.finish(keys, work_alone_ms);
     return step;
 }
 
 TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, bool sgr_requested)
 {
     Following following;
+    KeptKeysWorker worker;
     bool utf8 = state.screen.utf8;
-    apply_keeping_keys(state, resized(screen_of(COLS, LINES, utf8)), keys);
+    apply_keeping_keys(state, resized(screen_of(COLS, LINES, utf8)), keys, worker);
     bool after_key = false;
     for (int reset_rows = -1;;) {
         if (LINES != reset_rows) {
@@ -143,7 +145,7 @@ TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, bool sgr_reques
         // After the frame and the keys typed during a read: watching a big folder takes a while.
         if (!keys.any_kept()) {
             if (std::optional<Event> change = following.watch_shown(state.folder.path)) {
-                apply_keeping_keys(state, *change, keys);
+                apply_keeping_keys(state, *change, keys, worker);
                 continue;
             }
         }
@@ -151,7 +153,7 @@ TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, bool sgr_reques
         if (!keys.any_kept()) {
             Following::Woken woken = following.between_keys(state, keys);
             if (woken.wake == Following::Wake::changed) {
-                apply_keeping_keys(state, woken.change, keys);
+                apply_keeping_keys(state, woken.change, keys, worker);
                 continue;
             }
             if (woken.wake == Following::Wake::hung_up)
@@ -163,7 +165,7 @@ TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, bool sgr_reques
         std::optional<Event> event = event_of(input, frame, utf8);
         if (!event)
             continue;
-        TerminalStep step = apply_keeping_keys(state, *event, keys);
+        TerminalStep step = apply_keeping_keys(state, *event, keys, worker);
         if (step.outcome == TerminalOutcome::stay)
             continue;
         keys.read_the_release();
