@@ -1,13 +1,13 @@
 #include "dialogs.h"
 
 #ifdef OPENPROBE_PORTAL
-#include "portal_dialog.h"
+#include "portal/portal_dialog.h"
 #endif
 #ifdef OPENPROBE_TERMINAL
-#include "terminal_dialog.h"
+#include "terminal/screen/terminal_dialog.h"
 #endif
 
-#include "printable.h"
+#include "request/printable.h"
 
 #include <cstring>
 
@@ -21,7 +21,8 @@ struct Named {
 };
 
 // In the order they are tried: the desktop's own first, where there is one.
-const Named every_dialog[] = {
+// A vector, as a build may have none.
+const std::vector<Named> every_dialog = {
 #ifdef OPENPROBE_PORTAL
     {"portal", portal_dialog},
 #endif

@@ -2,8 +2,8 @@
 // this build has, in the order they are tried.
 #pragma once
 
-#include "record.h"
-#include "start.h"
+#include "request/record.h"
+#include "request/start.h"
 
 #include <windows.h>
 

@@ -3,10 +3,10 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include "answer.h"
+#include "request/answer.h"
 #include "dialogs.h"
-#include "record.h"
-#include "start.h"
+#include "request/record.h"
+#include "request/start.h"
 
 #include <cstdio>
 #include <cstdlib>

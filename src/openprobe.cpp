@@ -7,7 +7,7 @@
 #include <cstring>
 
 #ifndef _WIN32
-#include "printable.h"
+#include "request/printable.h"
 #include <string>
 #include <unistd.h>
 #endif

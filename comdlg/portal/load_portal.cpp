@@ -1,6 +1,6 @@
-#include "portal_dialog.h"
+#include "portal/portal_dialog.h"
 
-#include "portal_module.h"
+#include "portal/portal_module.h"
 
 #include <climits>
 #include <cstdlib>

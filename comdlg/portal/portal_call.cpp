@@ -1,4 +1,4 @@
-#include "portal_call.h"
+#include "portal/portal_call.h"
 
 
 #include <cerrno>

@@ -1,9 +1,9 @@
 // One OpenFile call to the portal, and the wait for the Response that ends it.
 #pragma once
 
-#include "bus_owners.h"
-#include "portal_filters.h"
-#include "portal_rules.h"
+#include "portal/bus_owners.h"
+#include "portal/portal_filters.h"
+#include "portal/portal_rules.h"
 
 #include <optional>
 #include <string>

@@ -1,12 +1,12 @@
-#include "portal_module.h"
+#include "portal/portal_module.h"
 
-#include "portal_call.h"
-#include "portal_filters.h"
-#include "portal_rules.h"
-#include "printable.h"
-#include "resolve.h"
-#include "session_bus.h"
-#include "uri.h"
+#include "portal/portal_call.h"
+#include "portal/portal_filters.h"
+#include "portal/portal_rules.h"
+#include "request/printable.h"
+#include "request/resolve.h"
+#include "portal/session_bus.h"
+#include "portal/uri.h"
 
 #include <cstdlib>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "portal_filters.h"
+#include "portal/portal_filters.h"
 
-#include "portal_rules.h"
+#include "portal/portal_rules.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,7 +1,7 @@
 // The request's filters as the desktop's dialog takes them.
 #pragma once
 
-#include "filter.h"
+#include "request/filter.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "portal_module.h"
+#include "portal/portal_module.h"
 
 extern "C" __attribute__((visibility("default"))) void
 openprobe_portal_dialog(const comdlg::Request *request, const comdlg::Start *start, comdlg::Answer *answer)

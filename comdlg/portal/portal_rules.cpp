@@ -1,7 +1,7 @@
-#include "portal_rules.h"
+#include "portal/portal_rules.h"
 
-#include "printable.h"
-#include "text.h"
+#include "request/printable.h"
+#include "request/text.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "session_bus.h"
+#include "portal/session_bus.h"
 
 #include <cctype>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "uri.h"
+#include "portal/uri.h"
 
 namespace comdlg {
 

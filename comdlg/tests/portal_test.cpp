@@ -1,8 +1,8 @@
-#include "portal_filters.h"
-#include "portal_rules.h"
-#include "uri.h"
+#include "portal/portal_filters.h"
+#include "portal/portal_rules.h"
+#include "portal/uri.h"
 
-#include "rows.h"
+#include "tests/rows.h"
 
 #include <systemd/sd-bus.h>
 
