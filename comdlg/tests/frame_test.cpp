@@ -140,7 +140,7 @@ const FrameRow frame_rows[] = {
       "Up/Down:move Bksp:up ^D:dots F1:keys",
      },
      -1, -1},
-        // Shift-Tab from an empty box: the list has the focus and nothing is marked.
+    // Shift-Tab from an empty box: the list has the focus and nothing is marked.
     {"the_focused_list_with_nothing_marked",
      [] {
          TerminalDialogState state = hand_made(60, 14, small_tree);

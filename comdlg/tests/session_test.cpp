@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -63,6 +64,16 @@ bool run_until_stopped(PipeKeys &keys, int alone_ms, std::chrono::milliseconds m
     return stopped;
 }
 
+// Work that runs until its stop is asked for, then says it stopped.
+std::function<void()> work_until_stopped(const StopToken &stop, bool &stopped)
+{
+    return [&stop, &stopped] {
+        while (!stop.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stopped = true;
+    };
+}
+
 TEST(session, an_esc_typed_during_work_stops_it_and_is_kept)
 {
     PipeKeys keys;
@@ -79,13 +90,7 @@ TEST(session, one_worker_does_work_after_work_each_with_its_own_stop)
         StopToken stop;
         bool stopped = false;
         keys.type(typed);
-        worker.start(
-            [&] {
-                while (!stop.stop_requested())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                stopped = true;
-            },
-            stop);
+        worker.start(work_until_stopped(stop, stopped), stop);
         worker.finish(keys, 0);
         EXPECT_TRUE(stopped) << typed;
     }
@@ -98,13 +103,7 @@ TEST(session, a_worker_going_away_stops_its_work_and_waits_for_it)
     bool stopped = false;
     {
         KeptKeysWorker worker;
-        worker.start(
-            [&] {
-                while (!stop.stop_requested())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                stopped = true;
-            },
-            stop);
+        worker.start(work_until_stopped(stop, stopped), stop);
     }
     EXPECT_TRUE(stopped);
 }
