@@ -10,13 +10,14 @@
 
 #include "support/files.h"
 #include "support/process.h"
+#include "support/program_main.h"
+#include "support/scenario.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -132,66 +133,62 @@ Outcome run_probe(const std::vector<std::string> &script, const std::string &inp
     return run;
 }
 
-struct Scenario {
-    const char *name;
-    std::vector<std::string> script;
+// What a run is given besides the script: its standard input and arguments.
+struct Given {
     std::string input;
-    std::vector<std::string> args;
-    std::string out;
-    std::string err;
+    std::vector<std::string> args = {};
+};
+
+struct Streams {
+    std::string out, err;
     int status;
 };
 
+// The steps are the scripted dialog's lines, one a pass.
+using LoopCase = Scenario<std::string, Given, Streams>;
+
 const std::string path_259 = "C:\\" + std::string(250, 'a') + "\\b.txt";
 
-const Scenario scenarios[] = {
-    {"cancel_at_once", {"cancel"}, "", {}, "", "", 0},
-    {"notes_txt", {"confirm 8 14 C:\\data\\notes.txt", "cancel"}, "\n", {},
-     "C:\\data\\notes.txt, 8, 14\n", "", 0},
-    {"two_files_in_order",
-     {"confirm 8 14 C:\\data\\notes.txt", "confirm 8 0 C:\\data\\README", "cancel"}, "\n\n", {},
-     "C:\\data\\notes.txt, 8, 14\nC:\\data\\README, 8, 0\n", "", 0},
-    {"offsets_printed_unsigned",
-     {"confirm 65535 65535 C:\\x", "confirm 32768 40000 C:\\y", "cancel"}, "", {},
-     "C:\\x, 65535, 65535\nC:\\y, 32768, 40000\n", "", 0},
-    {"offsets_printed_as_returned",
-     {"confirm 8 0 C:\\data\\README", "confirm 12 3 C:\\a.b", "confirm 0 0 ", "cancel"}, "", {},
-     "C:\\data\\README, 8, 0\nC:\\a.b, 12, 3\n, 0, 0\n", "", 0},
-    {"path_of_259_characters", {"confirm 254 256 " + path_259, "cancel"}, "", {},
-     path_259 + ", 254, 256\n", "", 0},
-    {"end_of_input_never_blocks",
-     {"confirm 3 5 C:\\a.b", "confirm 3 5 C:\\c.d", "confirm 3 5 C:\\e.f", "cancel"}, "", {},
-     "C:\\a.b, 3, 5\nC:\\c.d, 3, 5\nC:\\e.f, 3, 5\n", "", 0},
-    {"arguments_change_nothing", {"confirm 8 14 C:\\data\\notes.txt", "cancel"}, "",
-     {"--help", "two words", "/?", "C:\\data\\other.txt"}, "C:\\data\\notes.txt, 8, 14\n", "", 0},
-    {"buffer_too_small_fails", {"fail 0x3003"}, "", {}, "",
-     "openprobe: the file-open dialog failed: FNERR_BUFFERTOOSMALL (0x3003)\n", 1},
-    {"failure_after_a_choice", {"confirm 3 5 C:\\a.b", "fail 0xFFFF"}, "", {}, "C:\\a.b, 3, 5\n",
-     "openprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n", 1},
-    {"struct_size_fails", {"fail 1"}, "", {}, "",
-     "openprobe: the file-open dialog failed: CDERR_STRUCTSIZE (0x0001)\n", 1},
-    {"unknown_code_fails", {"fail 0x1234"}, "", {}, "",
-     "openprobe: the file-open dialog failed: unknown error (0x1234)\n", 1},
+const LoopCase scenarios[] = {
+    {"cancel_at_once", {""}, {"cancel"}, {"", "", 0}},
+    {"notes_txt", {"\n"}, {"confirm 8 14 C:\\data\\notes.txt", "cancel"}, {"C:\\data\\notes.txt, 8, 14\n", "", 0}},
+    {"two_files_in_order", {"\n\n"},
+     {"confirm 8 14 C:\\data\\notes.txt", "confirm 8 0 C:\\data\\README", "cancel"},
+     {"C:\\data\\notes.txt, 8, 14\nC:\\data\\README, 8, 0\n", "", 0}},
+    {"offsets_printed_unsigned", {""},
+     {"confirm 65535 65535 C:\\x", "confirm 32768 40000 C:\\y", "cancel"},
+     {"C:\\x, 65535, 65535\nC:\\y, 32768, 40000\n", "", 0}},
+    {"offsets_printed_as_returned", {""},
+     {"confirm 8 0 C:\\data\\README", "confirm 12 3 C:\\a.b", "confirm 0 0 ", "cancel"},
+     {"C:\\data\\README, 8, 0\nC:\\a.b, 12, 3\n, 0, 0\n", "", 0}},
+    {"path_of_259_characters", {""}, {"confirm 254 256 " + path_259, "cancel"}, {path_259 + ", 254, 256\n", "", 0}},
+    {"end_of_input_never_blocks", {""},
+     {"confirm 3 5 C:\\a.b", "confirm 3 5 C:\\c.d", "confirm 3 5 C:\\e.f", "cancel"},
+     {"C:\\a.b, 3, 5\nC:\\c.d, 3, 5\nC:\\e.f, 3, 5\n", "", 0}},
+    {"arguments_change_nothing", {"", {"--help", "two words", "/?", "C:\\data\\other.txt"}},
+     {"confirm 8 14 C:\\data\\notes.txt", "cancel"}, {"C:\\data\\notes.txt, 8, 14\n", "", 0}},
+    {"buffer_too_small_fails", {""}, {"fail 0x3003"},
+     {"", "openprobe: the file-open dialog failed: FNERR_BUFFERTOOSMALL (0x3003)\n", 1}},
+    {"failure_after_a_choice", {""}, {"confirm 3 5 C:\\a.b", "fail 0xFFFF"},
+     {"C:\\a.b, 3, 5\n", "openprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n", 1}},
+    {"struct_size_fails", {""}, {"fail 1"},
+     {"", "openprobe: the file-open dialog failed: CDERR_STRUCTSIZE (0x0001)\n", 1}},
+    {"unknown_code_fails", {""}, {"fail 0x1234"},
+     {"", "openprobe: the file-open dialog failed: unknown error (0x1234)\n", 1}},
 };
 
-void PrintTo(const Scenario &s, std::ostream *out)
-{
-    *out << s.name;
-}
-
-class LoopScenario : public testing::TestWithParam<Scenario> {};
+class LoopScenario : public testing::TestWithParam<LoopCase> {};
 
 TEST_P(LoopScenario, writes_the_expected_streams_and_status)
 {
-    const Scenario &s = GetParam();
-    Outcome run = run_probe(s.script, s.input, s.args);
-    EXPECT_EQ(run.out, text(s.out));
-    EXPECT_EQ(run.err, text(s.err));
-    EXPECT_EQ(run.status, s.status);
+    const LoopCase &s = GetParam();
+    Outcome run = run_probe(s.steps, s.setup.input, s.setup.args);
+    EXPECT_EQ(run.out, text(s.expected.out));
+    EXPECT_EQ(run.err, text(s.expected.err));
+    EXPECT_EQ(run.status, s.expected.status);
 }
 
-INSTANTIATE_TEST_SUITE_P(loop, LoopScenario, testing::ValuesIn(scenarios),
-                         [](const testing::TestParamInfo<Scenario> &test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(loop, LoopScenario, testing::ValuesIn(scenarios), ScenarioName());
 
 void put_dword(std::string &record, size_t at, uint32_t value)
 {
@@ -321,26 +318,24 @@ public:
     }
 };
 
+bool take_option(const std::string &word)
+{
+    if (word == "--crlf")
+        crlf = true;
+    else if (word == "--record32")
+        record_layout = win32_record;
+    else
+        return false;
+    return true;
+}
+
+bool start(const std::vector<std::string> &command)
+{
+    program = command;
+    testing::AddGlobalTestEnvironment(new RunsHere);
+    return true;
+}
+
 } // namespace
 
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        if (program.empty() && std::strcmp(argv[i], "--crlf") == 0)
-            crlf = true;
-        else if (program.empty() && std::strcmp(argv[i], "--record32") == 0)
-            record_layout = win32_record;
-        else
-            program.push_back(argv[i]);
-    }
-    // The child runs in a folder of its own: a relative command would be lost.
-    if (!program.empty() && program[0].find('/') != std::string::npos)
-        program[0] = fs::absolute(program[0]).string();
-    if (program.empty() && !GTEST_FLAG_GET(list_tests)) {
-        fprintf(stderr, "usage: loop_test [--crlf] [--record32] command...\n");
-        return 2;
-    }
-    testing::AddGlobalTestEnvironment(new RunsHere);
-    return RUN_ALL_TESTS();
-}
+const ProgramTest this_test = {"loop_test [--crlf] [--record32] command...", take_option, nullptr, start};

@@ -9,6 +9,8 @@
 #include "support/desktop.h"
 #include "support/files.h"
 #include "support/portal_desktop.h"
+#include "support/program_main.h"
+#include "support/scenario.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +49,9 @@ enum class Do {
     expect_dialog,      // a dialog comes, and stays
 };
 
-struct Step {
-    Do what;
-    std::string text; // below the files' folder for the chooses
-    std::vector<std::string> keys = {};
-};
+// A step's first argument is its text, a path below the files' folder for
+// the chooses; the keys of choose_by_keys follow it.
+using Step = ::Step<Do>;
 
 // Drives one run of the program through its dialogs, as a person does on
 // each chooser: GTK's takes a typed path in the location entry (Ctrl-L),
@@ -66,27 +66,28 @@ public:
     void perform(const Step &step)
     {
         dialog_for(step);
+        const std::string text = step.args.empty() ? "" : step.args[0];
         switch (step.what) {
-        case Do::choose: choose((files / step.text).string()); break;
+        case Do::choose: choose((files / text).string()); break;
         case Do::choose_by_keys:
-            locate((files / step.text).string() + "/");
+            locate((files / text).string() + "/");
             focus_list();
-            for (const std::string &key : step.keys) {
+            for (size_t key = 1; key < step.args.size(); ++key) {
                 std::this_thread::sleep_for(500ms); // the list is read and drawn
-                desktop.press(key);
+                desktop.press(step.args[key]);
             }
-            wait_closed("the keys in " + step.text);
+            wait_closed("the keys in " + text);
             break;
         case Do::choose_by_open:
-            type_location((files / step.text).string());
+            type_location((files / text).string());
             close_with("alt+o");
             break;
         case Do::pick_second_filter: pick_second_filter(); break;
-        case Do::refused: refused(step.text); break;
+        case Do::refused: refused(text); break;
         case Do::cancel: close_with("alt+c"); break;
         case Do::escape: close_with("Escape"); break;
-        case Do::expect_title: title = step.text; break;
-        case Do::feed: probe.feed(step.text); break;
+        case Do::expect_title: title = text; break;
+        case Do::feed: probe.feed(text); break;
         case Do::expect_waiting: expect_no_dialog(); break;
         case Do::expect_dialog: break;
         }
@@ -262,25 +263,22 @@ const Desktops every(std::begin(all_desktops), std::end(all_desktops));
 const Desktops gtk = {Desktop::gtk_x11, Desktop::gtk_wayland};
 const Desktops kde = {Desktop::kde};
 
-struct Scenario {
-    const char *name;
-    Desktops on;
-    std::vector<Step> steps;
-    std::string out; // @ stands for the files' folder; the offsets count from it
-};
+// A row runs on the desktops its setup names, and expects the report lines
+// given: @ stands for the files' folder; the offsets count from it.
+using Scenario = ::Scenario<Step, Desktops, std::string>;
 
-const Step cancel{Do::cancel, ""};
-const Step enter{Do::feed, "\n"};
-const Step second_filter{Do::pick_second_filter, ""};
-Step choose(const std::string &path) { return {Do::choose, path}; }
+const Step cancel{Do::cancel};
+const Step enter{Do::feed, {"\n"}};
+const Step second_filter{Do::pick_second_filter};
+Step choose(const std::string &path) { return {Do::choose, {path}}; }
 // The last file the filter shows in the files' folder (its folders come first).
-const Step last_listed{Do::choose_by_keys, "", {"Home", "End", "Return"}};
+const Step last_listed{Do::choose_by_keys, {"", "Home", "End", "Return"}};
 
 const std::string non_utf8_folder = "caf\xe9"; // Latin-1 for "cafe" with an acute e
 
 const Scenario scenarios[] = {
     {"cancel_at_once", every, {cancel}, ""},
-    {"escape_at_once", every, {{Do::escape, ""}}, ""}, // KDE's answers it as its Cancel
+    {"escape_at_once", every, {{Do::escape}}, ""}, // KDE's answers it as its Cancel
     {"typed_path", every, {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"name_with_a_space", every, {choose("with space.ext"), enter, cancel}, "@/with space.ext, 1, 12\n"},
     {"name_with_hash_percent_question", every, {choose("odd #%?.ext"), enter, cancel}, "@/odd #%?.ext, 1, 9\n"},
@@ -288,29 +286,29 @@ const Scenario scenarios[] = {
     // list. KDE's shows the folder as "caf\uFFFD" and cannot open it.
     {"name_that_is_not_utf8",
      gtk,
-     {{Do::choose_by_keys, "bytes", {"Home", "Return", "Home", "Return"}}, enter, cancel},
+     {{Do::choose_by_keys, {"bytes", "Home", "Return", "Home", "Return"}}, enter, cancel},
      "@/bytes/" + non_utf8_folder + "/inside.ext, 12, 19\n"},
     {"upper_case_shown_by_the_first_filter",
      every,
-     {{Do::choose_by_keys, "cases", {"Home", "Return"}}, enter, cancel},
+     {{Do::choose_by_keys, {"cases", "Home", "Return"}}, enter, cancel},
      "@/cases/UPPER.EXT, 7, 13\n"},
     // GTK's chooser hands back what was typed, and openprobe's rules decide.
     {"default_extension", gtk, {choose("notes"), enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"missing_name_brings_the_dialog_back",
      gtk,
-     {choose("missing.ext"), {Do::expect_title, "File does not exist - Open"}, cancel},
+     {choose("missing.ext"), {Do::expect_title, {"File does not exist - Open"}}, cancel},
      ""},
     // KDE's refuses a name that does not exist itself, and never hands it back.
-    {"name_without_its_extension_is_refused_by_the_chooser", kde, {{Do::refused, "notes"}, cancel}, ""},
-    {"missing_name_is_refused_by_the_chooser", kde, {{Do::refused, "missing.ext"}, cancel}, ""},
+    {"name_without_its_extension_is_refused_by_the_chooser", kde, {{Do::refused, {"notes"}}, cancel}, ""},
+    {"missing_name_is_refused_by_the_chooser", kde, {{Do::refused, {"missing.ext"}}, cancel}, ""},
     {"two_files_then_cancel",
      every,
      {choose("notes.txt"), enter, choose("with space.ext"), enter, cancel},
      "@/notes.txt, 1, 7\n@/with space.ext, 1, 12\n"},
     {"one_character_per_pass",
      gtk,
-     {choose("notes.txt"), {Do::feed, "ab\n"}, choose("both.ext"), choose("both.txt"), choose("notes"),
-      {Do::expect_waiting, ""}, {Do::feed, "x"}, cancel},
+     {choose("notes.txt"), {Do::feed, {"ab\n"}}, choose("both.ext"), choose("both.txt"), choose("notes"),
+      {Do::expect_waiting}, {Do::feed, {"x"}}, cancel},
      "@/notes.txt, 1, 7\n@/both.ext, 1, 6\n@/both.txt, 1, 6\n@/notes.txt, 1, 7\n"},
     // A name typed without its extension takes the filter in force.
     {"second_filter_then_first_again",
@@ -322,7 +320,7 @@ const Scenario scenarios[] = {
      kde,
      {second_filter, last_listed, enter, last_listed, enter, cancel},
      "@/notes.txt, 1, 7\n@/with space.ext, 1, 12\n"},
-    {"the_button_is_open", gtk, {{Do::choose_by_open, "notes.txt"}, enter, cancel}, "@/notes.txt, 1, 7\n"},
+    {"the_button_is_open", gtk, {{Do::choose_by_open, {"notes.txt"}}, enter, cancel}, "@/notes.txt, 1, 7\n"},
     // GTK's chooser hands back a name as it was typed: openprobe reads it as
     // the terminal dialog reads the name box.
     {"quotes_around_a_name_are_dropped", gtk, {choose("\"notes.txt\""), enter, cancel}, "@/notes.txt, 1, 7\n"},
@@ -393,7 +391,7 @@ Env program_env(const PortalDesktop &desktop)
 bool dialog_up(const PortalDesktop &desktop, Probe &probe)
 {
     try {
-        Driver(desktop, probe, desktop.root / "files").perform({Do::expect_dialog, ""});
+        Driver(desktop, probe, desktop.root / "files").perform({Do::expect_dialog});
         return true;
     } catch (const StepFailed &failed) {
         ADD_FAILURE() << failed.what();
@@ -440,7 +438,7 @@ public:
             return;
         }
         EXPECT_EQ(probe.status(), 0) << probe.err();
-        EXPECT_EQ(probe.out(), expected_report(s.out, files.string()));
+        EXPECT_EQ(probe.out(), expected_report(s.expected, files.string()));
     }
 
 private:
@@ -555,8 +553,8 @@ private:
 void register_desktop_cases()
 {
     for (const Scenario &scenario : scenarios)
-        for (Desktop which : scenario.on)
-            testing::RegisterTest(desktop_name(which), scenario.name, nullptr, nullptr, __FILE__, __LINE__,
+        for (Desktop which : scenario.setup)
+            testing::RegisterTest(desktop_name(which), scenario.name.c_str(), nullptr, nullptr, __FILE__, __LINE__,
                                   [which, &scenario]() -> OnDesktop * { return new ScenarioCase(which, scenario); });
     for (const DesktopCase &each : desktop_cases)
         for (Desktop which : each.on)
@@ -740,22 +738,16 @@ TEST_F(PortalChoice, forced_terminal_is_the_terminal_dialog_on_a_desktop)
     EXPECT_TRUE(terminal_dialog_comes(env));
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+bool start(const std::vector<std::string> &command)
 {
-    testing::InitGoogleTest(&argc, argv);
-    register_desktop_cases();
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    if (argc != 2) {
-        fprintf(stderr, "usage: portal_dialog_test openprobe\n");
-        return 2;
-    }
-    openprobe = fs::absolute(argv[1]).string();
+    openprobe = command[0];
     // The desktop is the test's own, whatever this one has.
     for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
         unsetenv(name);
     testing::AddGlobalTestEnvironment(new EndDesktops);
-    return RUN_ALL_TESTS();
+    return command.size() == 1;
 }
+
+} // namespace
+
+const ProgramTest this_test = {"portal_dialog_test openprobe", nullptr, register_desktop_cases, start};

@@ -3,6 +3,8 @@
 // output in a file. Usage: terminal_dialog_test [gtest flags] openprobe
 #include "support/files.h"
 #include "support/process.h"
+#include "support/program_main.h"
+#include "support/scenario.h"
 #include "support/typed_names.h"
 
 #include "comdlg/tests/golden_frames.h"
@@ -276,10 +278,7 @@ const std::string restored_modes = "screen 0 cursor 1 keys 00 mouse 00";
 
 enum class Do { keys, bytes, hex, split, click, double_click, double_click_in_one_write, wait_for, wait_gone, resize };
 
-struct Step {
-    Do what;
-    std::vector<std::string> args;
-};
+using Step = ::Step<Do>;
 
 Step keys(std::vector<std::string> keys) { return {Do::keys, std::move(keys)}; }
 Step bytes(std::string text) { return {Do::bytes, {std::move(text)}}; }
@@ -403,102 +402,101 @@ template <class Case> std::vector<Case> joined(const std::vector<std::vector<Cas
     return cases;
 }
 
-struct Scenario {
-    std::string name;
-    Window setup;
-    std::vector<Step> steps;
-    std::vector<std::string> chosen; // below the folder, in order
+struct Chosen {
+    std::vector<std::string> files; // below the folder, in order
     int status;
 };
+
+using Scenario = ::Scenario<Step, Window, Chosen>;
 
 const std::vector<Scenario> scenarios = joined<Scenario>({{
     {"typed_name_and_enter", {},
      {dialog, keys({"notes", "Enter"}), wait_gone("File name:"), keys({"Enter"}), dialog, keys({"Escape"})},
-     {"notes.txt"}, 0},
+     {{"notes.txt"}, 0}},
     {"arrows_into_a_folder_and_enter_on_a_file", from_null(),
      {dialog, keys({"Down", "Down", "Enter"}), wait_for("inner.ext"), keys({"Down", "Down", "Enter"}), dialog,
       keys({"Escape"})},
-     {"sub/inner.ext"}, 0},
+     {{"sub/inner.ext"}, 0}},
     {"second_filter_then_the_first_again", from_null(),
      {dialog, keys({"Tab", "Down"}), wait_for("[Text Files (*.txt) "), keys({"BTab", "notes", "Enter"}),
       wait_for("[EXT Files (*.ext) "), keys({"Escape"})},
-     {"notes.txt"}, 0},
+     {{"notes.txt"}, 0}},
     {"double_click_into_a_folder_and_click_on_a_file", from_null(),
      {dialog, click(5, 5), click(5, 5), wait_for("inner.ext"), click(5, 5), wait_for("[inner.ext"),
       keys({"Enter"}), dialog, keys({"Escape"})},
-     {"sub/inner.ext"}, 0},
+     {{"sub/inner.ext"}, 0}},
     {"double_click_into_a_folder_and_click_on_a_file_tmux_256color", from_null("tmux-256color"),
      {dialog, click(5, 5), click(5, 5), wait_for("inner.ext"), click(5, 5), wait_for("[inner.ext"),
       keys({"Enter"}), dialog, keys({"Escape"})},
-     {"sub/inner.ext"}, 0},
+     {{"sub/inner.ext"}, 0}},
     {"end_then_home_in_the_list_and_enter", from_null(),
      {dialog, keys({"BTab", "End"}), wait_for("> y.ext"), keys({"Home", "Down", "Enter"}), wait_for("inner.ext"),
       keys({"End", "Enter"}), dialog, keys({"Escape"})},
-     {"sub/inner.ext"}, 0},
+     {{"sub/inner.ext"}, 0}},
     {"typed_pattern", {},
-     {dialog, keys({"*.txt", "Enter"}), wait_for("  notes.txt"), keys({"Escape"})}, {}, 0},
+     {dialog, keys({"*.txt", "Enter"}), wait_for("  notes.txt"), keys({"Escape"})}, {{}, 0}},
     {"missing_file_then_escape", {},
      {dialog, keys({"nothing.txt", "Enter"}), wait_for("File does not exist"), keys({"Escape"}),
       wait_for("Enter: open  Bksp: erase"), keys({"Escape"})},
-     {}, 0},
+     {{}, 0}},
     {"resize_to_20x6_and_back", {},
-     {dialog, resize(20, 6), wait_for("Terminal too small"), resize(80, 24), dialog, keys({"Escape"})}, {}, 0}},
+     {dialog, resize(20, 6), wait_for("Terminal too small"), resize(80, 24), dialog, keys({"Escape"})}, {{}, 0}}},
     // Shift-Tab twice from the name box reaches Cancel.
-    on_terms(Scenario{"shift_tab_to_cancel", {}, {dialog, keys({"BTab", "BTab", "Enter"})}, {}, 0},
+    on_terms(Scenario{"shift_tab_to_cancel", {}, {dialog, keys({"BTab", "BTab", "Enter"})}, {{}, 0}},
              {"xterm-256color", "vt100"}),
     // A click on column 250 of x.ext's row, then Enter.
     on_terms(Scenario{"click_far_right", wide("xterm-256color"),
                       {dialog, click(250, 7), wait_for("[x.ext"), keys({"Enter"}), dialog, keys({"Escape"})},
-                      {"x.ext"}, 0},
+                      {{"x.ext"}, 0}},
              {"xterm-256color", "tmux-256color", "screen"}),
     {
     // The box shows what Enter takes: the mark moved back to a folder opens it.
     {"mark_moved_back_to_a_folder_then_enter_opens_it", from_null(),
      {dialog, keys({"Down", "Down", "Down", "Up"}), wait_for("[sub/ "), keys({"Enter"}), wait_for("inner.ext"),
       keys({"Down", "Down", "Enter"}), dialog, keys({"Escape"})},
-     {"sub/inner.ext"}, 0},
+     {{"sub/inner.ext"}, 0}},
     {"typed_pattern_list", {},
-     {dialog, keys({"*.txt;*.ext", "Enter"}), wait_for("  notes.txt"), wait_for("  x.ext"), keys({"Escape"})}, {},
-     0},
+     {dialog, keys({"*.txt;*.ext", "Enter"}), wait_for("  notes.txt"), wait_for("  x.ext"), keys({"Escape"})},
+     {{}, 0}},
     // The way up: Enter on "..", the mark then on the folder left.
     {"dot_dot_goes_up_and_marks_the_folder_left", in_folder("sub"),
      {dialog, keys({"Down", "Enter"}), wait_for("> sub/"), keys({"Enter"}), wait_for("inner.ext"),
       keys({"Down", "Down", "Enter"}), dialog, keys({"Escape"})},
-     {"sub/inner.ext"}, 0},
+     {{"sub/inner.ext"}, 0}},
     {"typing_in_the_list_jumps", from_null(),
-     {dialog, keys({"BTab", "y"}), wait_for("> y.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {"y.ext"}, 0},
+     {dialog, keys({"BTab", "y"}), wait_for("> y.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {{"y.ext"}, 0}},
     {"ctrl_t_completes_the_name", from_null(),
      {dialog, keys({"no", "C-t"}), wait_for("[notes.txt "), keys({"Enter"}), dialog, keys({"Escape"})},
-     {"notes.txt"}, 0},
+     {{"notes.txt"}, 0}},
     {"f1_shows_the_keys_and_any_key_closes_them", {},
      {dialog, keys({"F1"}), wait_for("Keys (any key closes this)"), keys({"x"}), wait_gone("Keys (any key"),
       wait_for("[ "), keys({"Escape"})},
-     {}, 0},
+     {{}, 0}},
     {"enter_on_the_types_box_lists_the_types", from_null(),
      {dialog, keys({"Tab", "Enter"}), wait_for("[Text Files (*.txt) "), keys({"Down", "Enter"}),
       wait_for("  notes.txt"), keys({"notes", "Enter"}), dialog, keys({"Escape"})},
-     {"notes.txt"}, 0},
+     {{"notes.txt"}, 0}},
     {"alt_down_lists_the_types", from_null(),
      {dialog, keys({"Tab", "M-Down"}), wait_for("[Text Files (*.txt) "), keys({"Down", "Enter"}),
       wait_for("  notes.txt"), keys({"notes", "Enter"}), dialog, keys({"Escape"})},
-     {"notes.txt"}, 0},
+     {{"notes.txt"}, 0}},
     // Clicks (1-based cells of 80x24): Open at 17,23, Cancel at 27,23, the
     // types box on row 22, the name box on row 21.
     {"click_open", from_null(), {dialog, keys({"notes.txt"}), click(17, 23), wait_for("[ "), keys({"Escape"})},
-     {"notes.txt"}, 0},
-    {"click_cancel", from_null(), {dialog, click(27, 23)}, {}, 0},
+     {{"notes.txt"}, 0}},
+    {"click_cancel", from_null(), {dialog, click(27, 23)}, {{}, 0}},
     {"click_the_types_box_and_a_type", from_null(),
      {dialog, click(40, 22), wait_for("[Text Files (*.txt) "), click(30, 21), wait_for("  notes.txt"),
       keys({"notes", "Enter"}), dialog, keys({"Escape"})},
-     {"notes.txt"}, 0},
+     {{"notes.txt"}, 0}},
     {"click_the_name_box_from_the_list", from_null(),
      {dialog, keys({"BTab"}), click(40, 21), keys({"notes.txt", "Enter"}), dialog, keys({"Escape"})},
-     {"notes.txt"}, 0},
+     {{"notes.txt"}, 0}},
     // In the C locale a byte that is no character there is typed as it is.
     {"c_locale_types_a_byte_as_it_is", c_locale_with_file("caf\xe9.txt"),
      {dialog, bytes("caf"), hex("e9"), bytes(".txt"), wait_for("[caf\\xE9.txt"), keys({"Enter"}), dialog,
       keys({"Escape"})},
-     {"caf\xe9.txt"}, 0},
+     {{"caf\xe9.txt"}, 0}},
 }});
 
 void expect_report(Terminal &terminal, const std::vector<std::string> &chosen)
@@ -512,8 +510,6 @@ void expect_report(Terminal &terminal, const std::vector<std::string> &chosen)
     EXPECT_EQ(terminal.file("out.txt"), expected);
 }
 
-void PrintTo(const Scenario &s, std::ostream *out) { *out << s.name; }
-
 class TerminalDialog : public testing::TestWithParam<Scenario> {};
 
 TEST_P(TerminalDialog, reports_the_choice_and_restores_the_terminal)
@@ -523,18 +519,17 @@ TEST_P(TerminalDialog, reports_the_choice_and_restores_the_terminal)
     try {
         for (const Step &step : s.steps)
             perform(terminal, step);
-        EXPECT_EQ(terminal.status(), s.status);
+        EXPECT_EQ(terminal.status(), s.expected.status);
     } catch (const Timeout &timeout) {
         FAIL() << timeout.what();
     }
-    expect_report(terminal, s.chosen);
+    expect_report(terminal, s.expected.files);
     EXPECT_EQ(terminal.file("err.txt"), "");
     EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
     EXPECT_EQ(terminal.modes(), restored_modes);
 }
 
-INSTANTIATE_TEST_SUITE_P(terminal, TerminalDialog, testing::ValuesIn(scenarios),
-                         [](const testing::TestParamInfo<Scenario> &test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(terminal, TerminalDialog, testing::ValuesIn(scenarios), ScenarioName());
 
 // The hint line of a 60-column screen where the focus is: the name box,
 // empty or holding text (Backspace erases then), or the list.
@@ -565,15 +560,15 @@ std::string in_name_box(int cells) { return std::to_string(16 + cells) + ",10"; 
 // The cursor on the list's first row: the list has the focus, its mark is not on screen.
 const std::string on_the_list = "0,3";
 
-struct ScreenCase {
-    std::string name;
-    Window setup;
-    std::vector<Step> steps; // then the test's folder shows
+// The test's folder as the steps leave it shown.
+struct Shown {
     std::vector<std::string> list;
     std::string name_box; // as shown
     std::string cursor;   // as Terminal::cursor() gives it
     std::string shown = "3"; // of all the folder's entries
 };
+
+using ScreenCase = ::Scenario<Step, Window, Shown>;
 
 Window with_stty(const std::string &term, const std::string &settings)
 {
@@ -619,93 +614,91 @@ const std::string x10_double_click_on_5_5 = "1b 5b 4d 20 25 25 1b 5b 4d 23 25 25
 
 const std::vector<ScreenCase> screen_cases = joined<ScreenCase>({
     // Alt-Up: the parent folder, whatever the terminal type.
-    on_terms(ScreenCase{"alt_up", in_sub("xterm"), {dialog, keys({"M-Up"})}, sub_marked, "sub/", in_name_box(4)},
+    on_terms(ScreenCase{"alt_up", in_sub("xterm"), {dialog, keys({"M-Up"})}, {sub_marked, "sub/", in_name_box(4)}},
              {"xterm", "xterm-256color", "tmux-256color", "screen", "vt100"}),
     // Alt as an ESC before the key: Up in keypad mode, and in cursor mode, which vt100's description lacks.
-    {{"alt_up_as_escape_and_up", in_sub("xterm-256color"), {dialog, hex("1b 1b 4f 41")}, sub_marked, "sub/",
-      in_name_box(4)},
-     {"alt_up_as_escape_and_cursor_mode_up_vt100", in_sub("vt100"), {dialog, hex("1b 1b 5b 41")}, sub_marked,
-      "sub/", in_name_box(4)}},
+    {{"alt_up_as_escape_and_up", in_sub("xterm-256color"), {dialog, hex("1b 1b 4f 41")},
+      {sub_marked, "sub/", in_name_box(4)}},
+     {"alt_up_as_escape_and_cursor_mode_up_vt100", in_sub("vt100"), {dialog, hex("1b 1b 5b 41")},
+      {sub_marked, "sub/", in_name_box(4)}}},
     // Shift-Tab from the empty name box to the list, nothing marked: the
     // cursor goes to the list, and the hint is the list's.
-    on_terms(ScreenCase{"shift_tab", screen_60x14(), {dialog, keys({"BTab"})}, top_folder, "", on_the_list},
+    on_terms(ScreenCase{"shift_tab", screen_60x14(), {dialog, keys({"BTab"})}, {top_folder, "", on_the_list}},
              {"xterm-256color", "vt100", "linux"}),
     // The editing keys as tmux sends them (ESC [ 4 ~ and the like) whatever TERM says.
     {{"end_in_the_list_xterm_256color", screen_60x14(), {dialog, keys({"BTab", "End"})},
-      {"  ..", "  sub/", "  a.ext", "> b.ext"}, "b.ext", "hidden"},
+      {{"  ..", "  sub/", "  a.ext", "> b.ext"}, "b.ext", "hidden"}},
      {"page_down_in_the_list_vt100", screen_60x14("vt100"), {dialog, keys({"NPage"})},
-      {"  ..", "  sub/", "  a.ext", "> b.ext"}, "b.ext", in_name_box(5)},
+      {{"  ..", "  sub/", "  a.ext", "> b.ext"}, "b.ext", in_name_box(5)}},
      {"home_and_delete_in_the_name_vt100", screen_60x14("vt100"), {dialog, keys({"xab", "Home", "DC"})},
-      top_folder, "ab", in_name_box(0)},
+      {top_folder, "ab", in_name_box(0)}},
      // Dot-files: Ctrl-H where it is not Backspace, Ctrl-D everywhere.
-     {"ctrl_h_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-h"})}, with_dot_files, "",
-      in_name_box(0), "4"}},
-    on_terms(ScreenCase{"ctrl_d_shows_dot_files", screen_60x14(), {dialog, keys({"C-d"})}, with_dot_files, "",
-                        in_name_box(0), "4"},
+     {"ctrl_h_shows_dot_files_xterm_256color", screen_60x14(), {dialog, keys({"C-h"})},
+      {with_dot_files, "", in_name_box(0), "4"}}},
+    on_terms(ScreenCase{"ctrl_d_shows_dot_files", screen_60x14(), {dialog, keys({"C-d"})},
+                        {with_dot_files, "", in_name_box(0), "4"}},
              {"xterm-256color", "tmux-256color", "vt100"}),
     {{"ctrl_d_twice_hides_them_again_vt100", screen_60x14("vt100"), {dialog, keys({"C-d"}), wait_for(".dot/"),
-      keys({"C-d"})}, top_folder, "", in_name_box(0)},
-     {"ctrl_h_is_backspace_vt100", screen_60x14("vt100"), {dialog, keys({"ab", "C-h"})}, top_folder, "a",
-      in_name_box(1)},
+      keys({"C-d"})}, {top_folder, "", in_name_box(0)}},
+     {"ctrl_h_is_backspace_vt100", screen_60x14("vt100"), {dialog, keys({"ab", "C-h"})},
+      {top_folder, "a", in_name_box(1)}},
      // The terminal's erase character is Backspace, whatever the description says.
      {"stty_erase_ctrl_h_is_backspace_xterm_256color", with_stty("xterm-256color", "erase ^H"),
-      {dialog, keys({"ab", "C-h"})}, top_folder, "a", in_name_box(1)},
+      {dialog, keys({"ab", "C-h"})}, {top_folder, "a", in_name_box(1)}},
      {"stty_erase_ctrl_h_leaves_ctrl_d_to_dot_files", with_stty("xterm-256color", "erase ^H"),
-      {dialog, keys({"C-d"})}, with_dot_files, "", in_name_box(0), "4"},
+      {dialog, keys({"C-d"})}, {with_dot_files, "", in_name_box(0), "4"}},
      {"stty_erase_del_is_backspace_vt100", with_stty("vt100", "erase ^?"), {dialog, keys({"ab", "BSpace"})},
-      top_folder, "a", in_name_box(1)},
+      {top_folder, "a", in_name_box(1)}},
      // The name the mark put in the box goes at the first character typed.
      {"typing_after_alt_up_replaces_the_marked_name", in_sub("xterm-256color"),
-      {dialog, keys({"M-Up"}), wait_for("[sub/ "), keys({"a"})}, sub_marked, "a", in_name_box(1)},
+      {dialog, keys({"M-Up"}), wait_for("[sub/ "), keys({"a"})}, {sub_marked, "a", in_name_box(1)}},
      // A click in the name box puts the cursor there (cell 3 of the box at 1-based column 20, row 11).
      {"a_click_in_the_name_box_moves_the_cursor", screen_60x14(), {dialog, keys({"notes"}), wait_for("[notes "),
-      click(20, 11), keys({"x"})}, top_folder, "notxes", in_name_box(4)}},
+      click(20, 11), keys({"x"})}, {top_folder, "notxes", in_name_box(4)}}},
     // A double click on sub/ opens it, also when its four reports come in
     // one read (as over ssh); Alt-Up then comes back to the top folder.
     on_terms(ScreenCase{"double_click_in_one_write", screen_60x14(),
-                        {dialog, double_click_in_one_write(5, 5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked,
-                        "sub/", "hidden"},
+                        {dialog, double_click_in_one_write(5, 5), wait_for("inner.ext"), keys({"M-Up"})},
+                        {sub_marked, "sub/", "hidden"}},
              {"xterm-256color", "xterm", "tmux-256color", "screen", "linux"}),
     {{"double_click_in_one_write_after_fg_xterm_256color", with_shell("xterm-256color"),
       {dialog, keys({"C-z"}), wait_for("Stopped"), keys({"fg", "Enter"}), dialog, double_click_in_one_write(5, 5),
        wait_for("inner.ext"), keys({"M-Up"})},
-      sub_marked, "sub/", "hidden"}},
+      {sub_marked, "sub/", "hidden"}}},
     // The same in the X10 encoding, from a terminal that knows no other.
     on_terms(ScreenCase{"x10_double_click_in_one_write", screen_60x14(),
-                        {dialog, hex(x10_double_click_on_5_5), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked,
-                        "sub/", "hidden"},
+                        {dialog, hex(x10_double_click_on_5_5), wait_for("inner.ext"), keys({"M-Up"})},
+                        {sub_marked, "sub/", "hidden"}},
              {"tmux-256color", "xterm-256color"}),
     // The platform's double-click time: presses 300 ms apart open, a second apart only mark.
     on_terms(ScreenCase{"presses_300_ms_apart_open", screen_60x14(),
-                        {dialog, double_click(5, 5, 300), wait_for("inner.ext"), keys({"M-Up"})}, sub_marked, "sub/",
-                        "hidden"},
+                        {dialog, double_click(5, 5, 300), wait_for("inner.ext"), keys({"M-Up"})},
+                        {sub_marked, "sub/", "hidden"}},
              {"xterm-256color", "tmux-256color"}),
-    {{"presses_a_second_apart_only_mark", screen_60x14(), {dialog, double_click(5, 5, 1000)}, sub_marked, "sub/",
-      "hidden"},
+    {{"presses_a_second_apart_only_mark", screen_60x14(), {dialog, double_click(5, 5, 1000)},
+      {sub_marked, "sub/", "hidden"}},
      // Typing on after a key that is no character in the locale.
-     {"byte_e9_in_the_c_locale", in_locale("C"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
-      in_name_box(5)},
-     {"byte_e9_without_lang", in_locale(""), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
-      in_name_box(5)},
-     {"utf8_e_acute_in_the_c_locale", in_locale("C"), {dialog, bytes("\xc3\xa9"), bytes("x")}, top_folder,
-      "\\u00E9x", in_name_box(7)},
-     {"byte_e9_in_utf8", in_locale("C.UTF-8"), {dialog, hex("e9"), bytes("x")}, top_folder, "\\xE9x",
-      in_name_box(5)},
-     {"e_acute_in_utf8", in_locale("C.UTF-8"), {dialog, bytes("\xc3\xa9"), bytes("x")}, top_folder,
-      "\xc3\xa9x", in_name_box(2)}},
+     {"byte_e9_in_the_c_locale", in_locale("C"), {dialog, hex("e9"), bytes("x")},
+      {top_folder, "\\xE9x", in_name_box(5)}},
+     {"byte_e9_without_lang", in_locale(""), {dialog, hex("e9"), bytes("x")},
+      {top_folder, "\\xE9x", in_name_box(5)}},
+     {"utf8_e_acute_in_the_c_locale", in_locale("C"), {dialog, bytes("\xc3\xa9"), bytes("x")},
+      {top_folder, "\\u00E9x", in_name_box(7)}},
+     {"byte_e9_in_utf8", in_locale("C.UTF-8"), {dialog, hex("e9"), bytes("x")},
+      {top_folder, "\\xE9x", in_name_box(5)}},
+     {"e_acute_in_utf8", in_locale("C.UTF-8"), {dialog, bytes("\xc3\xa9"), bytes("x")},
+      {top_folder, "\xc3\xa9x", in_name_box(2)}}},
     // An arrow key whose bytes arrive 100 ms apart is still one key.
     on_terms(ScreenCase{"split_down_arrows", screen_60x14(), {dialog, split("1b", "4f 42"), split("1b 4f", "42")},
-                        sub_marked, "sub/", in_name_box(4)},
+                        {sub_marked, "sub/", in_name_box(4)}},
              {"xterm-256color", "vt100"}),
-    {{"split_alt_up_vt100", in_sub("vt100"), {dialog, split("1b 5b 31", "3b 33 41")}, sub_marked, "sub/",
-      in_name_box(4)}},
+    {{"split_alt_up_vt100", in_sub("vt100"), {dialog, split("1b 5b 31", "3b 33 41")},
+      {sub_marked, "sub/", in_name_box(4)}}},
     // After Ctrl-Z and fg, the first arrow key counts.
-    on_terms(ScreenCase{"arrows_after_fg", with_shell("xterm-256color"), after_fg({"Down", "Down"}), sub_marked,
-                        "sub/", in_name_box(4)},
+    on_terms(ScreenCase{"arrows_after_fg", with_shell("xterm-256color"), after_fg({"Down", "Down"}),
+                        {sub_marked, "sub/", in_name_box(4)}},
              {"xterm-256color", "vt100"}),
 });
-
-void PrintTo(const ScreenCase &c, std::ostream *out) { *out << c.name; }
 
 class TerminalScreen : public testing::TestWithParam<ScreenCase> {};
 
@@ -719,11 +712,13 @@ TEST_P(TerminalScreen, shows_the_whole_screen_expected)
         std::string folder = terminal.path("");
         // The folder also holds the test's own files (stty.before, out.txt...).
         auto entries = std::distance(fs::directory_iterator(folder), fs::directory_iterator());
-        std::string shown = c.shown + " of " + std::to_string(entries);
-        bool in_list = c.cursor == "hidden" || c.cursor == on_the_list;
-        const std::string &hint = in_list ? hint_list : c.name_box.empty() ? hint_empty_box : hint_box;
-        terminal.wait_for_screen(dialog_60x14(folder.substr(0, folder.size() - 1), c.list, shown, c.name_box, hint),
-                                 c.cursor);
+        const Shown &expected = c.expected;
+        std::string shown = expected.shown + " of " + std::to_string(entries);
+        bool in_list = expected.cursor == "hidden" || expected.cursor == on_the_list;
+        const std::string &hint = in_list ? hint_list : expected.name_box.empty() ? hint_empty_box : hint_box;
+        terminal.wait_for_screen(
+            dialog_60x14(folder.substr(0, folder.size() - 1), expected.list, shown, expected.name_box, hint),
+            expected.cursor);
         terminal.keys({"Escape"});
         if (c.setup.shell)
             terminal.finish_in_shell();
@@ -736,8 +731,7 @@ TEST_P(TerminalScreen, shows_the_whole_screen_expected)
     EXPECT_EQ(terminal.modes(), restored_modes);
 }
 
-INSTANTIATE_TEST_SUITE_P(terminal, TerminalScreen, testing::ValuesIn(screen_cases),
-                         [](const testing::TestParamInfo<ScreenCase> &test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(terminal, TerminalScreen, testing::ValuesIn(screen_cases), ScenarioName());
 
 // At 40x12 the help panel shows 11 of its lines, each key's words wrapped
 // under it; PgDn and End show the rest (in the C locale: the panel is ASCII).
@@ -947,20 +941,15 @@ TEST(terminal, an_unknown_dialog_choice_is_quoted_with_the_values_taken)
     }
 }
 
+bool start(const std::vector<std::string> &command)
+{
+    openprobe = command[0];
+    return command.size() == 1;
+}
+
 } // namespace
 
-int main(int argc, char **argv)
-{
-    testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
-    if (argc != 2) {
-        fprintf(stderr, "usage: terminal_dialog_test openprobe\n");
-        return 2;
-    }
-    openprobe = fs::absolute(argv[1]).string();
-    return RUN_ALL_TESTS();
-}
+const ProgramTest this_test = {"terminal_dialog_test openprobe", nullptr, nullptr, start};
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "support/desktop.h"
 #include "support/files.h"
 #include "support/process.h"
+#include "support/program_main.h"
+#include "support/scenario.h"
 #include "support/typed_names.h"
 
 #include <gtest/gtest.h>
@@ -147,10 +149,8 @@ enum class Do {
     expect_waiting,          // no dialog comes: the program waits for input
 };
 
-struct Step {
-    Do what;
-    std::string text;
-};
+// A step's one argument is its text: the path typed, or what is written.
+using Step = ::Step<Do>;
 
 // Drives one run of the program through its dialogs.
 class Driver {
@@ -159,19 +159,20 @@ public:
 
     void perform(const Step &step)
     {
+        const std::string text = step.args.empty() ? "" : step.args[0];
         switch (step.what) {
-        case Do::choose: open_dialog(); choose(step.text); break;
+        case Do::choose: open_dialog(); choose(text); break;
         case Do::choose_in_second_filter:
             open_dialog();
             pick_second_filter();
-            choose(step.text);
+            choose(text);
             break;
         case Do::cancel:
             open_dialog();
             run({"xdotool", "key", "Escape"});
             wait_closed("cancelling");
             break;
-        case Do::feed: probe.feed(step.text); break;
+        case Do::feed: probe.feed(text); break;
         case Do::expect_waiting: expect_no_dialog(); break;
         }
     }
@@ -290,21 +291,12 @@ private:
     }
 };
 
-struct Scenario {
-    const char *name;
-    std::vector<std::string> args;
-    std::vector<Step> steps;
-    std::string out;
-};
+// A row's setup is the program's arguments; it expects the report lines given.
+using Scenario = ::Scenario<Step, std::vector<std::string>, std::string>;
 
-void PrintTo(const Scenario &s, std::ostream *out)
-{
-    *out << s.name;
-}
-
-const Step cancel{Do::cancel, ""};
-const Step enter{Do::feed, "\n"};
-Step choose(const std::string &path) { return {Do::choose, path}; }
+const Step cancel{Do::cancel};
+const Step enter{Do::feed, {"\n"}};
+Step choose(const std::string &path) { return {Do::choose, {path}}; }
 
 const Scenario scenarios[] = {
     {"cancel_at_once", {}, {cancel}, ""},
@@ -321,8 +313,8 @@ const Scenario scenarios[] = {
      "C:\\data\\my.file name, 8, 0\r\n"},
     {"one_character_per_pass",
      {},
-     {choose("C:\\data\\notes.txt"), {Do::feed, "ab\n"}, choose("C:\\data\\y.txt"), choose("C:\\data\\README"),
-      choose("C:\\data\\x.ext"), {Do::expect_waiting, ""}, {Do::feed, "x"}, cancel},
+     {choose("C:\\data\\notes.txt"), {Do::feed, {"ab\n"}}, choose("C:\\data\\y.txt"), choose("C:\\data\\README"),
+      choose("C:\\data\\x.ext"), {Do::expect_waiting}, {Do::feed, {"x"}}, cancel},
      "C:\\data\\notes.txt, 8, 14\r\nC:\\data\\y.txt, 8, 10\r\nC:\\data\\README, 8, 0\r\n"
      "C:\\data\\x.ext, 8, 10\r\n"},
     {"arguments_change_nothing",
@@ -331,7 +323,7 @@ const Scenario scenarios[] = {
      "C:\\data\\notes.txt, 8, 14\r\n"},
     {"second_filter_then_first_again",
      {},
-     {{Do::choose_in_second_filter, "C:\\data\\y.txt"}, enter, choose("C:\\data\\notes.txt"), enter, cancel},
+     {{Do::choose_in_second_filter, {"C:\\data\\y.txt"}}, enter, choose("C:\\data\\notes.txt"), enter, cancel},
      "C:\\data\\y.txt, 8, 10\r\nC:\\data\\notes.txt, 8, 14\r\n"},
 };
 
@@ -345,7 +337,7 @@ class WineDialog : public WineTest, public testing::WithParamInterface<Scenario>
 TEST_P(WineDialog, reports_what_the_dialog_returns)
 {
     const Scenario &s = GetParam();
-    Probe probe(with(with(wine, {exe}), s.args), wine_env);
+    Probe probe(with(with(wine, {exe}), s.setup), wine_env);
     Driver driver(probe);
     try {
         for (const Step &step : s.steps)
@@ -356,11 +348,10 @@ TEST_P(WineDialog, reports_what_the_dialog_returns)
         return;
     }
     EXPECT_EQ(probe.status(), 0);
-    EXPECT_EQ(probe.out(), s.out);
+    EXPECT_EQ(probe.out(), s.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(wine, WineDialog, testing::ValuesIn(scenarios),
-                         [](const testing::TestParamInfo<Scenario> &row) { return row.param.name; });
+INSTANTIATE_TEST_SUITE_P(wine, WineDialog, testing::ValuesIn(scenarios), ScenarioName());
 
 // The typed-name table that the terminal dialog runs too: both must give the
 // same file and the same offsets from the start of its name.
@@ -373,12 +364,12 @@ TEST_F(WineTest, agrees_with_the_typed_name_table)
         for (const TypedName &row : typed_names) {
             if (row.wine_differs) // Wine checks the name as typed and refuses it
                 continue;
-            driver.perform({Do::choose, std::string("C:\\data\\") + row.typed});
-            driver.perform({Do::feed, "\n"});
+            driver.perform({Do::choose, {std::string("C:\\data\\") + row.typed}});
+            driver.perform(enter);
             std::string extension = row.extension < 0 ? "0" : std::to_string(8 + row.extension);
             expected += std::string("C:\\data\\") + row.file + ", 8, " + extension + "\r\n";
         }
-        driver.perform({Do::cancel, ""});
+        driver.perform(cancel);
     } catch (const StepFailed &failed) {
         ADD_FAILURE() << "step failed: " << failed.what();
         save_screenshot("typed_name_table");
@@ -388,21 +379,20 @@ TEST_F(WineTest, agrees_with_the_typed_name_table)
     EXPECT_EQ(probe.out(), expected);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+bool start(const std::vector<std::string> &command)
 {
-    testing::InitGoogleTest(&argc, argv);
-    if (argc < 3) {
-        fprintf(stderr, "usage: wine_dialog_test openprobe.exe wine...\n");
-        return 2;
-    }
-    exe = fs::absolute(argv[1]).string();
+    if (command.size() < 2)
+        return false;
+    exe = command[0];
     // One folder of screenshots per exe, named after its build tree.
     failures_dir /= fs::path(exe).parent_path().parent_path().filename();
-    wine.assign(argv + 2, argv + argc);
+    wine.assign(command.begin() + 1, command.end());
     wineserver = wine;
     wineserver.back() = (fs::path(wine.back()).parent_path() / "wineserver").string();
     testing::AddGlobalTestEnvironment(new Desktop);
-    return RUN_ALL_TESTS();
+    return true;
 }
+
+} // namespace
+
+const ProgramTest this_test = {"wine_dialog_test openprobe.exe wine...", nullptr, nullptr, start};
