@@ -151,7 +151,8 @@ TEST(view, the_open_types_list_offers_a_typed_pattern_first)
     state.types.open = true;
     state.types.mark = 2;
     DialogView view = view_of(state);
-    EXPECT_EQ(view.type_choices, (std::vector<std::string_view>{"*.log", two_pairs[0].description, two_pairs[1].description}));
+    std::vector<std::string_view> choices = {"*.log", two_pairs[0].description, two_pairs[1].description};
+    EXPECT_EQ(view.type_choices, choices);
     EXPECT_EQ(view.type_mark, 2u);
     ASSERT_TRUE(view.filter);
     EXPECT_EQ(view.filter->description, "*.log") << "the typed pattern rules";
