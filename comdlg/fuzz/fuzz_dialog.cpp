@@ -102,7 +102,7 @@ bool on_a_character_start(const std::string &name, size_t cursor)
 
 void check_frame(const TerminalDialogState &state)
 {
-    Frame frame = render(state);
+    Frame frame = render(view_of(state));
     for (const FrameLine &line : frame.lines) {
         check(text_cells(line.text) <= static_cast<size_t>(state.screen.width), "a line fits the screen");
         check(line.reverse_from <= line.reverse_to && line.reverse_to <= line.text.size(), "reverse video within its line");

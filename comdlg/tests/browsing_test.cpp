@@ -349,7 +349,7 @@ TEST(browsing, help_closes_on_any_key_but_those_that_scroll_it)
 {
     TerminalDialogState state = start(tree::root());
     apply(state, key(Action::help));
-    EXPECT_TRUE(render(state).help);
+    EXPECT_TRUE(render(view_of(state)).help);
     EXPECT_EQ(apply(state, key(Action::escape)).outcome, TerminalOutcome::stay);
     EXPECT_FALSE(state.help.shown);
     apply(state, key(Action::help));
@@ -407,7 +407,7 @@ class Clicks : public testing::TestWithParam<ClickRow> {};
 TEST_P(Clicks, land_on_the_part_drawn_there)
 {
     TerminalDialogState state = start(tree::root());
-    Frame frame = render(state);
+    Frame frame = render(view_of(state));
     std::optional<Event> event = click_at(frame, GetParam().row, GetParam().column, false);
     ASSERT_TRUE(event);
     EXPECT_EQ(event->action, GetParam().action);
@@ -445,7 +445,7 @@ TEST_P(BoxClicks, put_the_cursor_at_the_click)
     TerminalDialogState state = start(tree::root());
     apply(state, typed(row.text));
     apply(state, key(Action::previous_part)); // the list: the click brings the focus back
-    Frame frame = render(state);
+    Frame frame = render(view_of(state));
     std::optional<Event> event = click_at(frame, frame.geometry.name_row, frame.geometry.field_column + 1 + row.cell, false);
     ASSERT_TRUE(event);
     apply(state, *event);
@@ -460,7 +460,7 @@ TEST(browsing, a_click_in_the_marked_name_edits_it)
     TerminalDialogState state = start(tree::root());
     apply(state, key(Action::down));
     apply(state, key(Action::down)); // link_to_sub/
-    Frame frame = render(state);
+    Frame frame = render(view_of(state));
     apply(state, *click_at(frame, frame.geometry.name_row, frame.geometry.field_column + 1, false));
     apply(state, typed("x"));
     EXPECT_EQ(state.name.text, "xlink_to_sub/");
@@ -480,7 +480,7 @@ TEST(browsing, a_click_on_an_open_list_of_types_chooses)
 {
     TerminalDialogState state = start(tree::root());
     apply(state, pressed(Focus::types));
-    Frame frame = render(state);
+    Frame frame = render(view_of(state));
     std::optional<Event> event = click_at(frame, frame.types_list_top + 1, 20, false);
     ASSERT_TRUE(event);
     apply(state, *event);

@@ -289,7 +289,7 @@ TEST(dialog, shrinking_keeps_the_mark_in_view)
     ASSERT_EQ(state.list.top, 0u); // 24 rows show the whole list
     apply(state, sized(80, 12));
     EXPECT_EQ(state.list.top, state.list.mark - 3);
-    Frame frame = render(state);
+    Frame frame = render(view_of(state));
     EXPECT_EQ(frame.lines[static_cast<size_t>(frame.geometry.list_top + 3)].text.substr(0, 2), "> ");
 }
 
@@ -341,7 +341,7 @@ TEST(frame, clicks_map_through_the_geometry)
 {
     TerminalDialogState state = start("");
     apply(state, sized(60, 20));
-    Frame frame = render(state);
+    Frame frame = render(view_of(state));
     int top = frame.geometry.list_top;
     std::optional<Event> click = click_at(frame, top + 2, 0, true);
     ASSERT_TRUE(click);
@@ -350,7 +350,7 @@ TEST(frame, clicks_map_through_the_geometry)
     EXPECT_FALSE(click_at(frame, top - 1, 0, false));
     EXPECT_FALSE(click_at(frame, top + frame.geometry.list_rows, 0, false));
     apply(state, sized(30, 10));
-    EXPECT_FALSE(click_at(render(state), top, 0, false));
+    EXPECT_FALSE(click_at(render(view_of(state)), top, 0, false));
 }
 
 } // namespace

@@ -704,7 +704,7 @@ TEST_P(Frames, show_every_row_and_the_cursor)
 {
     const FrameRow &row = GetParam();
     TerminalDialogState state = row.state();
-    Frame frame = render(state);
+    Frame frame = render(view_of(state));
     EXPECT_EQ(picture(frame), row.rows) << "got:\n" << as_literals(picture(frame));
     EXPECT_EQ(frame.cursor_row, row.cursor_row);
     EXPECT_EQ(frame.cursor_column, row.cursor_column);
@@ -723,7 +723,7 @@ namespace {
 TEST(frame, each_part_is_drawn_on_the_row_the_layout_names)
 {
     for (auto [width, height] : {std::pair{40, 12}, std::pair{80, 24}, std::pair{132, 50}}) {
-        Frame frame = render(hand_made(width, height, small_tree));
+        Frame frame = render(view_of(hand_made(width, height, small_tree)));
         const Geometry &g = frame.geometry;
         ASSERT_EQ(frame.lines.size(), static_cast<size_t>(height)) << width << "x" << height;
         auto row = [&](int at) { return frame.lines[static_cast<size_t>(at)].text; };

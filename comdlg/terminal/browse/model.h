@@ -1,5 +1,5 @@
 // The terminal dialog's state and what each user action does to it. No terminal here:
-// the screen turns keys into actions and draws the state.
+// the screen turns keys into actions and draws the view of it that view.h hands out.
 #pragma once
 
 #include "terminal/browse/event.h"

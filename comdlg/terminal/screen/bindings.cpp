@@ -73,13 +73,13 @@ const std::vector<Binding> &bindings()
     return table;
 }
 
-unsigned place_of(const TerminalDialogState &state)
+unsigned place_of(Focus focus, bool types_open, bool name_empty)
 {
-    if (state.types.open)
+    if (types_open)
         return in_types_list;
-    switch (state.focus) {
+    switch (focus) {
     case Focus::list: return in_list;
-    case Focus::name: return state.name.text.empty() ? in_empty_name : in_name;
+    case Focus::name: return name_empty ? in_empty_name : in_name;
     case Focus::types: return in_types;
     case Focus::open: return on_open;
     case Focus::cancel: return on_cancel;

@@ -2,7 +2,7 @@
 // its words on the hint line all come from it.
 #pragma once
 
-#include "terminal/browse/model.h"
+#include "terminal/browse/event.h"
 
 #include <optional>
 #include <string>
@@ -23,7 +23,7 @@ enum Place : unsigned {
 constexpr unsigned in_any_name = in_empty_name | in_name;
 constexpr unsigned anywhere = in_list | in_any_name | in_types | in_types_list | on_open | on_cancel;
 
-unsigned place_of(const TerminalDialogState &state);
+unsigned place_of(Focus focus, bool types_open, bool name_empty);
 
 // Words for the hint line where places holds; short_text, if any, for a narrow screen.
 struct Hint {

@@ -1,5 +1,6 @@
 #include "terminal/screen/frame.h"
 
+#include "terminal/browse/help_panel.h"
 #include "terminal/screen/bindings.h"
 #include "terminal/screen/cells.h"
 #include "request/printable.h"
@@ -91,57 +92,54 @@ std::string type_marks(const Entry &entry)
     }
 }
 
-FrameLine title_line(const TerminalDialogState &state, size_t width)
+FrameLine title_line(const DialogView &view, size_t width)
 {
-    std::string title = shown(state.screen, printable(state.title));
+    std::string title = shown(view.screen, printable(view.title));
     title = " " + std::string(fit_start(title, width - 2)) + " ";
     std::string pad((width - text_cells(title)) / 2, ' ');
     return reversed(pad + title, width, pad.size(), pad.size() + title.size());
 }
 
-FrameLine list_line(const TerminalDialogState &state, size_t row, size_t width)
+FrameLine list_line(const DialogView &view, const ViewRow &row, size_t width)
 {
-    bool selected = state.list.marked && row == state.list.mark;
-    std::string mark = selected ? "> " : "  ";
+    std::string mark = row.marked ? "> " : "  ";
     std::string text;
-    if (has_parent_row(state.folder) && row == 0) {
+    if (row.parent) {
         text = mark + "..";
     } else {
-        Entry entry = row_entry(state.folder, row);
-        std::string name = shown(state.screen, printable(entry.name) + type_marks(entry));
-        if (!state.screen.details) {
+        const Entry &entry = row.entry;
+        std::string name = shown(view.screen, printable(entry.name) + type_marks(entry));
+        if (!view.screen.details) {
             text = mark + elide_middle(name, width - 2);
         } else {
             const size_t columns = 26; // "  " size(6) "  " date(16)
-            auto found = state.folder.details.find(state.folder.listing.shown[row - has_parent_row(state.folder)]);
             std::string size, when;
-            if (found != state.folder.details.end() && found->second.size >= 0 && found->second.modified) {
-                size = entry.folder ? "" : human_size(found->second.size);
-                when = date(found->second.modified);
+            if (row.details) {
+                size = entry.folder ? "" : human_size(row.details->size);
+                when = date(row.details->modified);
             }
             text = mark + elide_middle(name, width - 2 - columns) + "  " + std::string(6 - std::min<size_t>(6, size.size()), ' ') +
                    size + "  " + when;
         }
     }
-    if (selected && state.focus == Focus::list)
+    if (row.marked && view.focus == Focus::list)
         return reversed(text, width);
     return line(text, width);
 }
 
 // "-- 25,000 of 100,000 shown, EXT Files (*.ext) ------"; "shown" goes
 // first where that does not fit.
-FrameLine foot_line(const TerminalDialogState &state, size_t width)
+FrameLine foot_line(const DialogView &view, size_t width)
 {
     std::string what;
-    if (!state.folder.completing.empty())
-        what = "names starting with " + printable(state.folder.completing);
-    else if (const Filter *filter = current_filter(state.types))
-        what = printable(filter->description);
-    std::string counts = "-- " + with_thousands(state.folder.listing.size()) + " of " +
-                         with_thousands(state.folder.listing.folder ? state.folder.listing.folder->items.size() : 0);
+    if (!view.completing.empty())
+        what = "names starting with " + printable(view.completing);
+    else if (view.filter)
+        what = printable(view.filter->description);
+    std::string counts = "-- " + with_thousands(view.shown) + " of " + with_thousands(view.read);
     std::string text;
     for (const char *after : {" shown", ""}) {
-        text = shown(state.screen, counts + after + (what.empty() ? "" : ", " + what) + " ");
+        text = shown(view.screen, counts + after + (what.empty() ? "" : ", " + what) + " ");
         if (text_cells(text) <= width)
             break;
     }
@@ -155,12 +153,12 @@ struct Piece {
     size_t cells;
 };
 
-std::vector<Piece> pieces_of(const TerminalDialogState &state)
+std::vector<Piece> pieces_of(const DialogView &view)
 {
     std::vector<Piece> pieces;
-    for (size_t at = 0; at < state.name.text.size();) {
-        size_t next = next_character(state.name.text, at);
-        std::string text = shown(state.screen, printable(std::string_view(state.name.text).substr(at, next - at)));
+    for (size_t at = 0; at < view.name.size();) {
+        size_t next = next_character(view.name, at);
+        std::string text = shown(view.screen, printable(view.name.substr(at, next - at)));
         pieces.push_back({at, text, text_cells(text)});
         at = next;
     }
@@ -179,11 +177,11 @@ size_t cells_of(const std::vector<Piece> &pieces, size_t from, size_t to)
 // click puts the cursor: the text from its start while the cursor fits, else
 // scrolled to keep the cursor in view. A '<' or '>' at an edge tells that
 // text is hidden beyond it.
-std::string name_box(const TerminalDialogState &state, size_t cells, size_t &cursor_cell, std::vector<size_t> &offsets)
+std::string name_box(const DialogView &view, size_t cells, size_t &cursor_cell, std::vector<size_t> &offsets)
 {
-    std::vector<Piece> pieces = pieces_of(state);
+    std::vector<Piece> pieces = pieces_of(view);
     size_t count = pieces.size(), cursor = 0;
-    while (cursor < count && pieces[cursor].at < state.name.cursor)
+    while (cursor < count && pieces[cursor].at < view.name_cursor)
         ++cursor;
     size_t first = 0;
     bool at_end = cursor == count;
@@ -194,7 +192,7 @@ std::string name_box(const TerminalDialogState &state, size_t cells, size_t &cur
             --first;
     }
     std::string text = first > 0 ? "<" : "";
-    offsets.assign(text.size(), first < count ? pieces[first].at : state.name.text.size());
+    offsets.assign(text.size(), first < count ? pieces[first].at : view.name.size());
     size_t room = cells - text.size(), last = first;
     if (cells_of(pieces, first, count) > room)
         --room; // for '>'
@@ -203,19 +201,19 @@ std::string name_box(const TerminalDialogState &state, size_t cells, size_t &cur
         offsets.insert(offsets.end(), pieces[last].cells, pieces[last].at);
     }
     cursor_cell = (first > 0) + cells_of(pieces, first, cursor);
-    size_t hidden = last < count ? pieces[last].at : state.name.text.size();
+    size_t hidden = last < count ? pieces[last].at : view.name.size();
     offsets.resize(cells, hidden);
     return last < count ? pad_or_cut(text, cells - 1) + ">" : pad_or_cut(text, cells);
 }
 
 // The name box; the text the mark put there is selected while the box has the focus.
-FrameLine name_line(const TerminalDialogState &state, const std::string &box, size_t width)
+FrameLine name_line(const DialogView &view, const std::string &box, size_t width)
 {
     std::string text = label_name + ("[" + box + "]");
-    if (!state.name.selected || state.focus != Focus::name)
+    if (!view.name_selected || view.focus != Focus::name)
         return line(text, width);
     size_t from = sizeof label_name;
-    return reversed(text, width, from, from + std::min(box.size(), shown(state.screen, printable(state.name.text)).size()));
+    return reversed(text, width, from, from + std::min(box.size(), shown(view.screen, printable(view.name)).size()));
 }
 
 // A box that opens: its text, and "v" at its right edge.
@@ -224,32 +222,32 @@ std::string choice_box(const std::string &text, size_t width)
     return "[" + pad_or_cut(text, width - 4) + " v]";
 }
 
-FrameLine types_line(const TerminalDialogState &state, const Geometry &geometry, size_t width)
+FrameLine types_line(const DialogView &view, const Geometry &geometry, size_t width)
 {
-    const Filter *filter = current_filter(state.types);
-    std::string type = filter ? shown(state.screen, printable(filter->description)) : "All files";
+    std::string type = view.filter ? shown(view.screen, printable(view.filter->description)) : "All files";
     std::string text = label_types + choice_box(type, static_cast<size_t>(geometry.field_width));
-    if (state.focus != Focus::types)
+    if (view.focus != Focus::types)
         return line(text, width);
     return reversed(text, width, sizeof label_types - 1, text.size());
 }
 
-FrameLine buttons_line(const TerminalDialogState &state, const Geometry &geometry, size_t width)
+FrameLine buttons_line(const DialogView &view, const Geometry &geometry, size_t width)
 {
     std::string text = std::string(static_cast<size_t>(geometry.open_column), ' ') + "[ Open ]  [ Cancel ]";
     size_t open = static_cast<size_t>(geometry.open_column), cancel = static_cast<size_t>(geometry.cancel_column);
-    if (state.focus == Focus::open)
+    if (view.focus == Focus::open)
         return reversed(text, width, open, open + Geometry::open_width);
-    if (state.focus == Focus::cancel)
+    if (view.focus == Focus::cancel)
         return reversed(text, width, cancel, cancel + Geometry::cancel_width);
     return line(text, width);
 }
 
 // The keys that matter where the focus is, the shortest form that fits.
-FrameLine help_line(const TerminalDialogState &state, size_t width)
+FrameLine help_line(const DialogView &view, size_t width)
 {
-    std::string keys = hint_line(place_of(state), false);
-    return line(keys.size() <= width ? keys : hint_line(place_of(state), true), width);
+    unsigned place = place_of(view.focus, view.types_open, view.name.empty());
+    std::string keys = hint_line(place, false);
+    return line(keys.size() <= width ? keys : hint_line(place, true), width);
 }
 
 // Words in lines of at most width cells. A word longer than a line starts
@@ -312,16 +310,16 @@ std::string help_title(size_t top, size_t shown, size_t lines, size_t width)
 }
 
 // Every key, from the panel's first line shown on.
-Frame help_panel(const TerminalDialogState &state)
+Frame help_panel(const DialogView &view)
 {
-    const Screen &screen = state.screen;
+    const Screen &screen = view.screen;
     Frame frame;
     frame.geometry = layout(screen.width, screen.height);
     frame.help = true;
     size_t width = static_cast<size_t>(screen.width), height = static_cast<size_t>(screen.height);
     std::vector<std::string> text = help_text(width);
     HelpPage page = help_page(text.size(), screen.height);
-    size_t top = std::min(state.help.top, page.last_top);
+    size_t top = std::min(view.help_top, page.last_top);
     std::string title = help_title(top, page.rows, text.size(), width);
     frame.lines.push_back(reversed(title, width, 0, title.size()));
     for (size_t row = top; row < text.size() && frame.lines.size() < height; ++row)
@@ -334,10 +332,10 @@ Frame help_panel(const TerminalDialogState &state)
 // A message with the key that dismisses it, wrapped in reverse video on the
 // rows that end at the bottom one, and cut at its end when even the rows
 // below the rule under "Look in:" are too few.
-void draw_message(const TerminalDialogState &state, Frame &frame, size_t width)
+void draw_message(const DialogView &view, Frame &frame, size_t width)
 {
     const std::string dismiss = "  (Enter)";
-    std::vector<std::string> rows = wrapped(shown(state.screen, state.message) + dismiss, width - 2);
+    std::vector<std::string> rows = wrapped(shown(view.screen, std::string(view.message)) + dismiss, width - 2);
     size_t most = static_cast<size_t>(frame.geometry.list_top);
     most = frame.lines.size() - most;
     if (rows.size() > most) {
@@ -355,37 +353,35 @@ void draw_message(const TerminalDialogState &state, Frame &frame, size_t width)
 }
 
 // The open list of filters, just above the types box.
-void draw_types_list(const TerminalDialogState &state, Frame &frame, size_t width)
+void draw_types_list(const DialogView &view, Frame &frame, size_t width)
 {
     const Geometry &geometry = frame.geometry;
-    int count = static_cast<int>(type_count(state.types));
+    int count = static_cast<int>(view.type_choices.size());
     int rows = std::min(count, geometry.list_rows);
-    int first = std::clamp(static_cast<int>(state.types.mark) - rows + 1, 0, count - rows);
+    int first = std::clamp(static_cast<int>(view.type_mark) - rows + 1, 0, count - rows);
     frame.types_list_top = geometry.types_row - rows;
     frame.types_list_rows = rows;
     for (int i = 0; i < rows; ++i) {
         size_t choice = static_cast<size_t>(first) + static_cast<size_t>(i);
         std::string text = std::string(sizeof label_types - 1, ' ') + "[" +
-                           pad_or_cut(shown(state.screen, printable(type_choice(state.types, choice).description)),
+                           pad_or_cut(shown(view.screen, printable(view.type_choices[choice])),
                                       static_cast<size_t>(geometry.field_width) - 2) + "]";
         size_t from = sizeof label_types - 1;
         frame.lines[static_cast<size_t>(frame.types_list_top) + static_cast<size_t>(i)] =
-            choice == state.types.mark ? reversed(text, width, from, text.size()) : line(text, width);
+            choice == view.type_mark ? reversed(text, width, from, text.size()) : line(text, width);
     }
 }
 
 // Where the focus is shows: the cursor in the name box; in the list, the
 // marked row in reverse video or, with none on screen, the cursor on its
 // first row shown.
-void place_cursor(const TerminalDialogState &state, Frame &frame, int name_cursor_cell)
+void place_cursor(const DialogView &view, Frame &frame, int name_cursor_cell)
 {
     const Geometry &geometry = frame.geometry;
-    bool mark_shown = state.list.marked && state.list.mark >= state.list.top &&
-                      state.list.mark < state.list.top + static_cast<size_t>(geometry.list_rows);
-    if (state.focus == Focus::name) {
+    if (view.focus == Focus::name) {
         frame.cursor_row = geometry.name_row;
         frame.cursor_column = geometry.field_column + 1 + name_cursor_cell;
-    } else if (state.focus == Focus::list && !mark_shown) {
+    } else if (view.focus == Focus::list && !view.mark_shown) {
         frame.cursor_row = geometry.list_top;
         frame.cursor_column = 0;
     }
@@ -406,46 +402,42 @@ std::vector<std::string> help_text(size_t width)
     return lines;
 }
 
-Frame render(const TerminalDialogState &state)
+Frame render(const DialogView &view)
 {
-    const Screen &screen = state.screen;
+    const Screen &screen = view.screen;
     Geometry geometry = layout(screen.width, screen.height);
     if (geometry.too_small)
         return too_small(screen);
-    if (state.help.shown)
-        return help_panel(state);
+    if (view.help)
+        return help_panel(view);
     size_t width = static_cast<size_t>(screen.width);
     Frame frame;
     frame.geometry = geometry;
     std::vector<FrameLine> &lines = frame.lines;
     lines.assign(static_cast<size_t>(screen.height), line("", width));
     auto at = [&](int row) -> FrameLine & { return lines[static_cast<size_t>(row)]; };
-    at(geometry.title_row) = title_line(state, width);
-    at(geometry.folder_row) = line("Look in: " + elide_middle(shown(screen, printable(state.folder.path)), width - 9), width);
+    at(geometry.title_row) = title_line(view, width);
+    at(geometry.folder_row) = line("Look in: " + elide_middle(shown(screen, printable(view.folder)), width - 9), width);
     at(geometry.rule_row) = line(std::string(width, '-'), width);
-    size_t rows = std::min(row_count(state.folder), state.folder.listing.ordered + has_parent_row(state.folder));
-    for (int i = 0; i < geometry.list_rows; ++i) {
-        size_t row = state.list.top + static_cast<size_t>(i);
-        if (row < rows)
-            at(geometry.list_top + i) = list_line(state, row, width);
-        else if (row == 0 && rows == 0)
-            at(geometry.list_top + i) = line("  (nothing here)", width);
-    }
-    at(geometry.foot_row) = foot_line(state, width);
+    for (size_t i = 0; i < view.rows.size() && i < static_cast<size_t>(geometry.list_rows); ++i)
+        at(geometry.list_top + static_cast<int>(i)) = list_line(view, view.rows[i], width);
+    if (view.nothing_here)
+        at(geometry.list_top) = line("  (nothing here)", width);
+    at(geometry.foot_row) = foot_line(view, width);
 
     size_t cursor_cell = 0;
-    std::string box = name_box(state, static_cast<size_t>(geometry.field_width - 2), cursor_cell, frame.name_offsets);
-    at(geometry.name_row) = name_line(state, box, width);
-    at(geometry.types_row) = types_line(state, geometry, width);
-    at(geometry.buttons_row) = buttons_line(state, geometry, width);
-    at(geometry.hint_row) = help_line(state, width);
-    if (state.types.open)
-        draw_types_list(state, frame, width);
-    if (!state.message.empty())
-        draw_message(state, frame, width);
+    std::string box = name_box(view, static_cast<size_t>(geometry.field_width - 2), cursor_cell, frame.name_offsets);
+    at(geometry.name_row) = name_line(view, box, width);
+    at(geometry.types_row) = types_line(view, geometry, width);
+    at(geometry.buttons_row) = buttons_line(view, geometry, width);
+    at(geometry.hint_row) = help_line(view, width);
+    if (view.types_open)
+        draw_types_list(view, frame, width);
+    if (!view.message.empty())
+        draw_message(view, frame, width);
 
-    if (state.message.empty() && !state.types.open)
-        place_cursor(state, frame, static_cast<int>(cursor_cell));
+    if (view.message.empty() && !view.types_open)
+        place_cursor(view, frame, static_cast<int>(cursor_cell));
     return frame;
 }
 

@@ -1,8 +1,8 @@
-// The dialog's state as lines of text for its screen, and where its parts are.
+// The dialog's view as lines of text for its screen, and where its parts are.
 #pragma once
 
-#include "terminal/browse/model.h"
-#include "terminal/screen/layout.h"
+#include "terminal/browse/view.h"
+#include "terminal/geometry.h"
 
 #include <optional>
 #include <string>
@@ -25,7 +25,7 @@ struct Frame {
     std::vector<size_t> name_offsets; // cell by cell of the name box: the byte of the name a click there puts the cursor at
 };
 
-Frame render(const TerminalDialogState &state);
+Frame render(const DialogView &view);
 
 // The help panel's lines below its title on a screen this wide: a key's
 // words wrap under the words of the line above.

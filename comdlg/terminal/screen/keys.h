@@ -3,7 +3,7 @@
 #pragma once
 
 #include "terminal/screen/bindings.h"
-#include "terminal/browse/model.h"
+#include "terminal/browse/event.h"
 
 #include <utility>
 #include <vector>

@@ -1,7 +1,7 @@
 // The screen as the dialog's model sees it, from the layout of a terminal's size.
 #pragma once
 
-#include "terminal/browse/model.h"
+#include "terminal/browse/event.h"
 #include "terminal/geometry.h"
 
 namespace comdlg {

@@ -35,7 +35,7 @@ void draw_line(int row, const FrameLine &line)
 // the terminal shows.
 Frame draw(const TerminalDialogState &state, bool whole)
 {
-    Frame frame = render(state);
+    Frame frame = render(view_of(state));
     erase();
     if (whole)
         redrawwin(stdscr);
@@ -159,7 +159,7 @@ TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, bool sgr_reques
             if (woken.wake == Following::Wake::hung_up)
                 keys.keep_escape(); // no one is left to answer
         }
-        keys.at(place_of(state));
+        keys.at(place_of(state.focus, state.types.open, state.name.text.empty()));
         input = keys.next();
         after_key = true;
         std::optional<Event> event = event_of(input, frame, utf8);
