@@ -84,6 +84,32 @@ void add_details(TerminalDialogState &state)
         state.folder.details[item] = {true, sizes[item], 1781600000 + 86400 * static_cast<time_t>(item)};
 }
 
+// The small tree at 60x14 as it first shows, with the rows given changed:
+// a row of the table below says where its frame differs, and the frame is
+// compared whole.
+std::vector<std::string> small_tree_60x14(std::initializer_list<std::pair<size_t, std::string>> changed = {})
+{
+    std::vector<std::string> rows = {
+        "                           « Open »",
+        "Look in: /home/ann/data",
+        "------------------------------------------------------------",
+        "  ..",
+        "  reports/",
+        "  budget.ext",
+        "  odd\\x1B[2Jname.ext",
+        "  plan.ext",
+        "",
+        "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
+        "File name:     [                                          ]",
+        "Files of type: [EXT Files (*.ext)                        v]",
+        "               [ Open ]  [ Cancel ]",
+        "Bksp:up ^T:complete ^D:dots F1:keys",
+    };
+    for (const auto &[row, text] : changed)
+        rows.at(row) = text;
+    return rows;
+}
+
 struct FrameRow {
     const char *name;
     std::function<TerminalDialogState()> state;
@@ -96,22 +122,7 @@ const FrameRow frame_rows[] = {
      [] {
          return hand_made(60, 14, small_tree);
      },
-     {
-      "                           « Open »",
-      "Look in: /home/ann/data",
-      "------------------------------------------------------------",
-      "  ..",
-      "  reports/",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "  plan.ext",
-      "",
-      "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
-      "File name:     [                                          ]",
-      "Files of type: [EXT Files (*.ext)                        v]",
-      "               [ Open ]  [ Cancel ]",
-      "Bksp:up ^T:complete ^D:dots F1:keys",
-     },
+     small_tree_60x14(),
      10, 16},
     {"the_mark_in_the_focused_list",
      [] {
@@ -123,22 +134,11 @@ const FrameRow frame_rows[] = {
          state.name.cursor = state.name.text.size();
          return state;
      },
-     {
-      "                           « Open »",
-      "Look in: /home/ann/data",
-      "------------------------------------------------------------",
-      "  ..",
-      "«> reports/                                                  »",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "  plan.ext",
-      "",
-      "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
-      "File name:     [budget.ext                                ]",
-      "Files of type: [EXT Files (*.ext)                        v]",
-      "               [ Open ]  [ Cancel ]",
-      "Up/Down:move Bksp:up ^D:dots F1:keys",
-     },
+     small_tree_60x14({
+         {4, "«> reports/                                                  »"},
+         {10, "File name:     [budget.ext                                ]"},
+         {13, "Up/Down:move Bksp:up ^D:dots F1:keys"},
+     }),
      -1, -1},
     // Shift-Tab from an empty box: the list has the focus and nothing is marked.
     {"the_focused_list_with_nothing_marked",
@@ -147,22 +147,7 @@ const FrameRow frame_rows[] = {
          state.focus = Focus::list;
          return state;
      },
-     {
-      "                           « Open »",
-      "Look in: /home/ann/data",
-      "------------------------------------------------------------",
-      "  ..",
-      "  reports/",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "  plan.ext",
-      "",
-      "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
-      "File name:     [                                          ]",
-      "Files of type: [EXT Files (*.ext)                        v]",
-      "               [ Open ]  [ Cancel ]",
-      "Up/Down:move Bksp:up ^D:dots F1:keys",
-     },
+     small_tree_60x14({{13, "Up/Down:move Bksp:up ^D:dots F1:keys"}}),
      3, 0},
     // The wheel scrolled the mark off the screen.
     {"the_focused_list_with_its_mark_scrolled_away",
@@ -191,7 +176,7 @@ const FrameRow frame_rows[] = {
       "Up/Down:move Bksp:up ^D:dots F1:keys",
      },
      3, 0},
-{"the_name_the_mark_put_in_the_box_is_selected",
+    {"the_name_the_mark_put_in_the_box_is_selected",
      [] {
          TerminalDialogState state = hand_made(60, 14, small_tree);
          state.list.marked = true;
@@ -201,22 +186,11 @@ const FrameRow frame_rows[] = {
          state.name.selected = true;
          return state;
      },
-     {
-      "                           « Open »",
-      "Look in: /home/ann/data",
-      "------------------------------------------------------------",
-      "  ..",
-      "> reports/",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "  plan.ext",
-      "",
-      "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
-      "File name:     [«reports/»                                  ]",
-      "Files of type: [EXT Files (*.ext)                        v]",
-      "               [ Open ]  [ Cancel ]",
-      "Bksp:erase ^T:complete ^D:dots F1:keys",
-     },
+     small_tree_60x14({
+         {4, "> reports/"},
+         {10, "File name:     [«reports/»                                  ]"},
+         {13, "Bksp:erase ^T:complete ^D:dots F1:keys"},
+     }),
      10, 24},
     {"cancel_has_the_focus",
      [] {
@@ -226,22 +200,11 @@ const FrameRow frame_rows[] = {
          state.focus = Focus::cancel;
          return state;
      },
-     {
-      "                           « Open »",
-      "Look in: /home/ann/data",
-      "------------------------------------------------------------",
-      "  ..",
-      "  reports/",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "  plan.ext",
-      "",
-      "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
-      "File name:     [budget.ext                                ]",
-      "Files of type: [EXT Files (*.ext)                        v]",
-      "               [ Open ]  «[ Cancel ]»",
-      "Tab: next part  Enter: cancel  F1: keys",
-     },
+     small_tree_60x14({
+         {10, "File name:     [budget.ext                                ]"},
+         {12, "               [ Open ]  «[ Cancel ]»"},
+         {13, "Tab: next part  Enter: cancel  F1: keys"},
+     }),
      -1, -1},
     {"a_long_typed_name_scrolls_to_the_cursor",
      [] {
@@ -404,22 +367,7 @@ const FrameRow frame_rows[] = {
          state.message = "File does not exist";
          return state;
      },
-     {
-      "                           « Open »",
-      "Look in: /home/ann/data",
-      "------------------------------------------------------------",
-      "  ..",
-      "  reports/",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "  plan.ext",
-      "",
-      "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
-      "File name:     [                                          ]",
-      "Files of type: [EXT Files (*.ext)                        v]",
-      "               [ Open ]  [ Cancel ]",
-      "« File does not exist  (Enter) »",
-     },
+     small_tree_60x14({{13, "« File does not exist  (Enter) »"}}),
      -1, -1},
     {"a_message_longer_than_the_screen_is_cut_at_its_end",
      [] {
@@ -559,22 +507,12 @@ const FrameRow frame_rows[] = {
          state.types.mark = 1;
          return state;
      },
-     {
-      "                           « Open »",
-      "Look in: /home/ann/data",
-      "------------------------------------------------------------",
-      "  ..",
-      "  reports/",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "  plan.ext",
-      "",
-      "               [EXT Files (*.ext)                         ]",
-      "               «[Text Files (*.txt)                        ]»",
-      "Files of type: «[EXT Files (*.ext)                        v]»",
-      "               [ Open ]  [ Cancel ]",
-      "Up/Down: move  Enter: take this type  Esc: close the list",
-     },
+     small_tree_60x14({
+         {9, "               [EXT Files (*.ext)                         ]"},
+         {10, "               «[Text Files (*.txt)                        ]»"},
+         {11, "Files of type: «[EXT Files (*.ext)                        v]»"},
+         {13, "Up/Down: move  Enter: take this type  Esc: close the list"},
+     }),
      -1, -1},
     {"the_list_of_types_after_a_typed_pattern",
      [] {
