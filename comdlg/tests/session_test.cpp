@@ -8,16 +8,33 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace comdlg;
 
 namespace {
 
-// Keys from a pipe: each byte is a key, 0x1b is Esc.
+// Keys from a pipe, or from a pseudo-terminal as a terminal sends them:
+// each byte is a key, 0x1b is Esc. A terminal that goes away reads as
+// ready and hung up at once, a pipe as hung up alone.
 class PipeKeys : public KeySource {
 public:
-    PipeKeys() { EXPECT_EQ(pipe2(ends_, O_NONBLOCK | O_CLOEXEC), 0); }
+    enum Kind { pipe, terminal };
+    explicit PipeKeys(Kind kind = pipe)
+    {
+        if (kind == pipe) {
+            EXPECT_EQ(pipe2(ends_, O_NONBLOCK | O_CLOEXEC), 0);
+            return;
+        }
+        EXPECT_EQ(openpty(&ends_[1], &ends_[0], nullptr, nullptr, nullptr), 0);
+        termios raw{};
+        tcgetattr(ends_[0], &raw);
+        cfmakeraw(&raw);
+        tcsetattr(ends_[0], TCSANOW, &raw);
+        fcntl(ends_[0], F_SETFL, O_NONBLOCK);
+    }
     ~PipeKeys() override
     {
         for (int end : ends_)
@@ -118,10 +135,13 @@ TEST(session, other_keys_are_kept_and_stop_nothing)
 
 TEST(session, the_terminal_going_away_stops_the_work_with_an_esc)
 {
-    PipeKeys keys;
-    keys.hang_up();
-    EXPECT_TRUE(run_until_stopped(keys, 0, std::chrono::seconds(20)));
-    EXPECT_EQ(keys.kept, "<hung up>");
+    for (PipeKeys::Kind kind : {PipeKeys::pipe, PipeKeys::terminal}) {
+        SCOPED_TRACE(kind == PipeKeys::pipe ? "a pipe" : "a pseudo-terminal");
+        PipeKeys keys(kind);
+        keys.hang_up();
+        EXPECT_TRUE(run_until_stopped(keys, 0, std::chrono::seconds(5)));
+        EXPECT_EQ(keys.kept, "<hung up>");
+    }
 }
 
 TEST(session, keys_typed_during_short_work_are_left_to_be_read_after_it)

@@ -91,12 +91,13 @@ void KeptKeysWorker::finish(KeySource &keys, int alone_ms)
             continue; // a signal
         if (wait[0].revents)
             break;
-        if (wait[1].revents & POLLIN) {
-            if (keys.keep_waiting())
-                stop_.request_stop();
-        } else if (wait[1].revents) {
+        // A terminal that went away reads as ready too: its hang-up comes first.
+        if (wait[1].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             keys.keep_escape();
             stop_.request_stop();
+        } else if (wait[1].revents & POLLIN) {
+            if (keys.keep_waiting())
+                stop_.request_stop();
         }
     }
     wait_done();
