@@ -109,7 +109,9 @@ void KeptKeysWorker::wait_done()
     char end;
     while (read(done_[0], &end, 1) < 0 && errno == EINTR)
         continue;
-    done_work_.load(std::memory_order_acquire); // what the work wrote is seen from here on
+    // Taking this round's mark, and leaving none for the next, orders what
+    // the work wrote before everything from here on.
+    done_work_.exchange(false, std::memory_order_acquire);
     busy_ = false;
 }
 
