@@ -194,6 +194,22 @@ TEST(dialog, toggling_dot_files)
     EXPECT_EQ(names(state).front(), "link_to_sub");
 }
 
+// The mark stays where Ctrl-D lists its entry again, so Enter takes that
+// entry, not the box's text read as typed (a pattern, here).
+TEST(dialog, toggling_dot_files_keeps_the_mark)
+{
+    std::string folder = tree::scratch("starred");
+    std::ofstream(folder + "/a*b.ext") << "x\n";
+    Request request{two_pairs, 0, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
+    TerminalDialogState state = start_terminal_dialog(request, folder, tree::at("sub"));
+    apply(state, on_row(Action::click, 1));
+    ASSERT_EQ(state.name.text, "a*b.ext");
+    apply(state, key(Action::toggle_hidden));
+    TerminalStep step = apply(state, enter);
+    EXPECT_EQ(step.outcome, TerminalOutcome::choose);
+    EXPECT_EQ(step.path, folder + "/a*b.ext");
+}
+
 TEST(dialog, a_folder_that_cannot_be_read_leaves_the_dialog_where_it_was)
 {
     TerminalDialogState state = start("");

@@ -84,12 +84,6 @@ void select(TerminalDialogState &state, size_t row)
     set_name(state, std::string(entry.name) + (entry.folder ? "/" : ""), false);
 }
 
-// Shows the folder read last again, as after a change of filter.
-void relist(TerminalDialogState &state)
-{
-    show(state, state.folder.listing.folder);
-}
-
 void end_completion(TerminalDialogState &state)
 {
     if (state.folder.completing.empty())
@@ -216,6 +210,15 @@ void follow_changes(TerminalDialogState &state, const std::vector<std::string> &
 }
 
 } // namespace
+
+// Shows the folder read last again, as after a change of filter; the mark
+// stays on its entry where that is still listed.
+void relist(TerminalDialogState &state)
+{
+    KeptMark kept = keep_mark(state);
+    show(state, state.folder.listing.folder);
+    restore_mark(state, kept);
+}
 
 // A change told without names (the watch's start, a missed event, a look
 // without a watch) may have changed a file's size or date: the folder's
