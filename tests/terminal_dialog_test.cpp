@@ -649,6 +649,9 @@ const std::vector<ScreenCase> screen_cases = joined<ScreenCase>({
       {dialog, keys({"C-d"})}, {with_dot_files, "", in_name_box(0), "4"}},
      {"stty_erase_del_is_backspace_vt100", with_stty("vt100", "erase ^?"), {dialog, keys({"ab", "BSpace"})},
       {top_folder, "a", in_name_box(1)}},
+     // Ctrl-U, then Backspace in the emptied box: up, the box naming the folder left.
+     {"backspace_after_ctrl_u_goes_up", in_sub("xterm-256color"), {dialog, keys({"C-u", "BSpace"})},
+      {sub_marked, "sub/", in_name_box(4)}},
      // The name the mark put in the box goes at the first character typed.
      {"typing_after_alt_up_replaces_the_marked_name", in_sub("xterm-256color"),
       {dialog, keys({"M-Up"}), wait_for("[sub/ "), keys({"a"})}, {sub_marked, "a", in_name_box(1)}},

@@ -110,7 +110,8 @@ bool enter_folder(TerminalDialogState &state, const std::string &path)
 }
 
 // Up one folder, the mark on the folder just left; on the first entry when
-// that folder is gone.
+// that folder is gone. Text typed in the box stays for Enter; an empty box,
+// edited or not, takes the name of the row marked.
 void go_up(TerminalDialogState &state)
 {
     if (state.folder.path == "/")
@@ -120,7 +121,7 @@ void go_up(TerminalDialogState &state)
         return;
     std::optional<size_t> row = row_named(state.folder, std::string_view(left).substr(left.rfind('/') + 1));
     size_t first = has_parent_row(state.folder) && row_count(state.folder) > 1 ? 1 : 0;
-    if (state.name.edited)
+    if (state.name.edited && !state.name.text.empty())
         mark_row(state, row.value_or(first));
     else
         select(state, row.value_or(first));
