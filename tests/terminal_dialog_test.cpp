@@ -1339,32 +1339,40 @@ TEST(terminal, completion_makes_up_no_spelling)
 }
 
 // At 40 columns a message wraps onto the rows above the bottom one, its
-// reason whole.
+// reason whole. The folder shown is the one openprobe works in, which tells
+// its watch nothing when it goes empty: it says so all the same.
 TEST(terminal, a_message_wraps_at_40_columns)
 {
-    Window setup = in_folder("sub");
-    setup.width = 40, setup.height = 12;
-    setup.files = {"sub/inner.ext"};
-    // The rows below are wrapped for a folder of 29 characters: the test's
-    // folder is made below /tmp, whatever TMPDIR says.
-    const char *tmpdir = std::getenv("TMPDIR");
-    std::optional<std::string> kept = tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
-    setenv("TMPDIR", "/tmp", 1);
-    Terminal terminal(setup);
-    kept ? setenv("TMPDIR", kept->c_str(), 1) : unsetenv("TMPDIR");
-    std::string folder = terminal.path("sub");
-    ASSERT_EQ(folder.size(), 29u) << folder;
-    within(terminal, [&] {
-        terminal.wait_for_text("inner.ext");
-        fs::remove_all(folder);
-        terminal.wait_for_screen({std::string(18, ' ') + "Open", "Look in: " + folder, std::string(40, '-'), "  ..", "",
-                                  "", "", "-- 0 of 0 shown, EXT Files (*.ext) -----",
-                                  "File name:     [                      ]", " Cannot read",
-                                  " " + folder + ": No such", " file or directory  (Enter)"},
-                                 "hidden");
-        terminal.keys({"Enter", "Escape"});
-        EXPECT_EQ(terminal.status(), 0);
-    });
+    struct Row {
+        const char *name;
+        std::string files;
+    };
+    for (const Row &row : {Row{"holding_a_file", "sub/inner.ext"}, Row{"empty", "sub/"}}) {
+        SCOPED_TRACE(row.name);
+        Window setup = in_folder("sub");
+        setup.width = 40, setup.height = 12;
+        setup.files = {row.files};
+        // The rows below are wrapped for a folder of 29 characters: the test's
+        // folder is made below /tmp, whatever TMPDIR says.
+        const char *tmpdir = std::getenv("TMPDIR");
+        std::optional<std::string> kept = tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
+        setenv("TMPDIR", "/tmp", 1);
+        Terminal terminal(setup);
+        kept ? setenv("TMPDIR", kept->c_str(), 1) : unsetenv("TMPDIR");
+        std::string folder = terminal.path("sub");
+        ASSERT_EQ(folder.size(), 29u) << folder;
+        within(terminal, [&] {
+            terminal.wait_for_text("File name:");
+            fs::remove_all(folder);
+            terminal.wait_for_screen({std::string(18, ' ') + "Open", "Look in: " + folder, std::string(40, '-'), "  ..",
+                                      "", "", "", "-- 0 of 0 shown, EXT Files (*.ext) -----",
+                                      "File name:     [                      ]", " Cannot read",
+                                      " " + folder + ": No such", " file or directory  (Enter)"},
+                                     "hidden");
+            terminal.keys({"Enter", "Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+        });
+    }
 }
 
 // Another program's write on the terminal (tee's late copy of a report)

@@ -1,5 +1,9 @@
 #include "terminal/browse/folder_watch.h"
 
+#include "request/path.h"
+
+#include <cstring>
+
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/inotify.h>
@@ -25,13 +29,32 @@ bool follow(FolderWatch &watch, const std::string &path)
     watch.unnamed = false;
     if (watch.fd < 0)
         return false;
-    if (watch.watch >= 0)
-        inotify_rm_watch(watch.fd, watch.watch);
+    for (int watched : {watch.watch, watch.above})
+        if (watched >= 0)
+            inotify_rm_watch(watch.fd, watched);
     const uint32_t changes = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
                              IN_MOVE_SELF | IN_ONLYDIR;
     watch.watch = inotify_add_watch(watch.fd, path.c_str(), changes);
+    // A folder that some process works in (this one, or the shell that
+    // started it) tells its own watch nothing of its removal until that
+    // process leaves it; the folder above tells. Both masks are kept where
+    // the two are one folder (a link to the folder above).
+    watch.above = path == "/" ? -1
+                              : inotify_add_watch(watch.fd, parent_of(path).c_str(),
+                                                  IN_DELETE | IN_MOVED_FROM | IN_ONLYDIR | IN_MASK_ADD);
     return watch.watch >= 0;
 }
+
+namespace {
+
+// Whether an event of the folder above names the folder watched.
+bool names_the_folder(const FolderWatch &watch, const inotify_event &event)
+{
+    return event.wd == watch.above && event.len > 0 &&
+           std::strcmp(event.name, watch.path.c_str() + watch.path.rfind('/') + 1) == 0;
+}
+
+} // namespace
 
 bool drain(FolderWatch &watch)
 {
@@ -42,7 +65,7 @@ bool drain(FolderWatch &watch)
             const auto *event = reinterpret_cast<const inotify_event *>(events + at);
             at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             bool ours = event->wd == watch.watch; // not the folder shown before
-            if ((event->mask & IN_Q_OVERFLOW) || (ours && event->len == 0))
+            if ((event->mask & IN_Q_OVERFLOW) || (ours && event->len == 0) || names_the_folder(watch, *event))
                 watch.unnamed = true; // events lost, or the folder itself moved, went or changed its mode
             else if (ours)
                 watch.changed.emplace_back(event->name);

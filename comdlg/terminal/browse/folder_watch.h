@@ -10,6 +10,7 @@ namespace comdlg {
 struct FolderWatch {
     int fd = -1;    // readable when the folder changed; -1 without inotify
     int watch = -1;
+    int above = -1; // the folder above, where the folder itself may go
     std::string path;
     std::vector<std::string> changed; // names that came, went or changed since the last look
     bool unnamed = false; // changes that name no entry: some were lost, the folder itself changed, or no watch tells
