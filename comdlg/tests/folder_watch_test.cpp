@@ -63,4 +63,17 @@ TEST_P(Watch, tells_what_changed)
 
 INSTANTIATE_TEST_SUITE_P(folder_watch, Watch, testing::ValuesIn(watch_rows), row_name<WatchRow>);
 
+// Gone between its read and the start of its watch: the folder's time is
+// looked at once, and tells it.
+TEST(folder_watch, a_folder_gone_before_its_watch_is_looked_at)
+{
+    FolderWatch watch = open_watch();
+    if (watch.fd < 0)
+        GTEST_SKIP() << "no inotify here";
+    std::string gone = tree::scratch("watch_gone") + "/gone";
+    EXPECT_TRUE(follow(watch, gone));
+    EXPECT_FALSE(follow(watch, gone)) << "once";
+    close_watch(watch);
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "request/path.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include <unistd.h>
@@ -35,6 +36,7 @@ bool follow(FolderWatch &watch, const std::string &path)
     const uint32_t changes = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
                              IN_MOVE_SELF | IN_ONLYDIR;
     watch.watch = inotify_add_watch(watch.fd, path.c_str(), changes);
+    bool gone = watch.watch < 0 && (errno == ENOENT || errno == ENOTDIR);
     // A folder that some process works in (this one, or the shell that
     // started it) tells its own watch nothing of its removal until that
     // process leaves it; the folder above tells. Both masks are kept where
@@ -42,7 +44,7 @@ bool follow(FolderWatch &watch, const std::string &path)
     watch.above = path == "/" ? -1
                               : inotify_add_watch(watch.fd, parent_of(path).c_str(),
                                                   IN_DELETE | IN_MOVED_FROM | IN_ONLYDIR | IN_MASK_ADD);
-    return watch.watch >= 0;
+    return watch.watch >= 0 || gone;
 }
 
 namespace {

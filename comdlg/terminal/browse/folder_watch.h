@@ -18,7 +18,9 @@ struct FolderWatch {
 
 FolderWatch open_watch();
 // Watches path from now on, if it is not watched already; true when it
-// starts to, and changes from then on are seen.
+// starts to, and changes from then on are seen, or when the folder is gone
+// already: the change since its read is then to be looked for in the
+// folder's time, which tells that.
 bool follow(FolderWatch &watch, const std::string &path);
 // Reads what is waiting into changed and unnamed; true when anything came.
 bool drain(FolderWatch &watch);
