@@ -33,9 +33,7 @@ std::string marked(const TerminalDialogState &state)
 {
     if (!state.list.marked)
         return "(none)";
-    if (has_parent_row(state.folder) && state.list.mark == 0)
-        return "..";
-    return std::string(row_entry(state.folder, state.list.mark).name);
+    return std::string(row_at(state.folder, state.list.mark).entry.name);
 }
 
 // A folder for jumping: names sharing their starts.
@@ -66,6 +64,7 @@ const JumpRow jump_rows[] = {
     {"a_pause_starts_again", {typed("b", 0), typed("c", 2000)}, "cherry.txt"},
     {"no_pause_no_match_stays", {typed("c", 0), typed("x", 100)}, "cherry.txt"},
     {"nothing_starts_so", {typed("z", 0)}, "(none)"},
+    {"dot_dot_is_never_one", {typed(".", 0)}, "(none)"},
 };
 
 class Jump : public testing::TestWithParam<JumpRow> {};

@@ -8,8 +8,8 @@ using namespace comdlg;
 
 namespace {
 
-// Ten rows, ".." first, four to a page.
-const Rows ten{10, 4, true};
+// Ten rows, four to a page.
+const Rows ten{10, 4};
 
 ListView marked_at(size_t mark, size_t top)
 {
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(list_view, ListMoves, testing::ValuesIn(move_rows), row
 
 TEST(list_view, no_rows_no_move)
 {
-    EXPECT_EQ(row_moved({}, 1, {0, 4, false}), std::nullopt);
+    EXPECT_EQ(row_moved({}, 1, {0, 4}), std::nullopt);
 }
 
 struct ViewRow {
@@ -101,8 +101,12 @@ const std::vector<std::string> jump_names = {"..", "apple", "avocado", "Banana",
 
 std::optional<size_t> jump_with(ListView &list, const char *text, long time_ms)
 {
-    Rows rows{jump_names.size(), 4, true};
-    auto name_of = [](size_t row) { return std::string_view(jump_names[row]); };
+    Rows rows{jump_names.size(), 4};
+    auto name_of = [](size_t row) -> std::optional<std::string_view> {
+        if (row == 0) // "..": no name to jump to
+            return std::nullopt;
+        return jump_names[row];
+    };
     std::optional<size_t> row = jump_row(list, typed(text, time_ms), rows, name_of);
     if (row)
         mark_row(list, *row, rows);
@@ -119,7 +123,7 @@ TEST(list_view, typing_jumps_to_a_name_case_ignored_and_the_same_letter_goes_on)
     EXPECT_EQ(jump_with(list, "a", 5000), 1u) << "after a pause: a new start";
     EXPECT_EQ(jump_with(list, "b", 7000), 3u);
     EXPECT_EQ(jump_with(list, "l", 7100), 5u) << "\"bl\" within the pause";
-    EXPECT_EQ(jump_with(list, ".", 9000), std::nullopt) << "\"..\" is never jumped to";
+    EXPECT_EQ(jump_with(list, ".", 9000), std::nullopt) << "a row without a name is never jumped to";
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace comdlg;
 
@@ -19,30 +23,87 @@ ShownFolder shown_at(const std::string &path)
     return folder;
 }
 
-struct PathRow {
-    const char *name;
-    std::string path;
-    bool parent_row;
-    std::string entry_path; // of "x"
-};
-
-const PathRow path_rows[] = {
-    {"the_root_has_no_parent_row", "/", false, "/x"},
-    {"a_folder_below_has_one", "/tmp", true, "/tmp/x"},
-};
-
-class ShownPaths : public testing::TestWithParam<PathRow> {};
-
-TEST_P(ShownPaths, have_a_parent_row_and_join_names)
+// A folder as read: its entries, a folder's name ending in "/"; one gone
+// has none and its error.
+std::shared_ptr<const Folder> read_as(const std::vector<std::string> &names, int error = 0)
 {
-    ShownFolder folder;
-    folder.path = GetParam().path;
-    EXPECT_EQ(has_parent_row(folder), GetParam().parent_row);
-    EXPECT_EQ(row_count(folder), GetParam().parent_row ? 1u : 0u) << "an empty listing";
-    EXPECT_EQ(path_in(folder, "x"), GetParam().entry_path);
+    auto folder = std::make_shared<Folder>();
+    for (const std::string &name : names) {
+        bool is_folder = name.back() == '/';
+        add_entry(*folder, is_folder ? name.substr(0, name.size() - 1) : name,
+                  is_folder ? EntryType::folder : EntryType::file, is_folder);
+    }
+    folder->error = error;
+    return folder;
 }
 
-INSTANTIATE_TEST_SUITE_P(shown_folder, ShownPaths, testing::ValuesIn(path_rows), row_name<PathRow>);
+ShownFolder shown_as(const std::string &path, std::shared_ptr<const Folder> read, size_t first = SIZE_MAX)
+{
+    ShownFolder folder;
+    folder.path = path;
+    folder.listing = show_folder(std::move(read), list_options(folder, nullptr), first);
+    return folder;
+}
+
+struct RowsRow {
+    const char *name;
+    std::string path;
+    std::vector<std::string> entries; // as read
+    int error;                        // the folder is gone
+    std::vector<std::string> rows;    // from row 0, a folder's name ending in "/"
+    std::vector<std::pair<std::string, std::optional<size_t>>> named; // names and their rows
+};
+
+const RowsRow rows_rows[] = {
+    {"the_root_has_no_parent_row", "/", {"b.txt", "a/"}, 0, {"a/", "b.txt"},
+     {{"a", 0}, {"b.txt", 1}, {"..", std::nullopt}}},
+    {"a_folder_below_has_it_first", "/data", {"b.txt", "a/"}, 0, {"../", "a/", "b.txt"},
+     {{"..", 0}, {"a", 1}, {"b.txt", 2}, {"c.txt", std::nullopt}}},
+    {"an_empty_folder_has_it_alone", "/data", {}, 0, {"../"}, {{"..", 0}, {"a", std::nullopt}}},
+    {"a_gone_folder_has_it_alone", "/data", {}, ENOENT, {"../"}, {{"..", 0}}},
+    {"the_empty_root_has_no_rows", "/", {}, 0, {}, {{"..", std::nullopt}}},
+};
+
+class ShownRows : public testing::TestWithParam<RowsRow> {};
+
+TEST_P(ShownRows, are_the_parent_row_then_the_entries)
+{
+    const RowsRow &expected = GetParam();
+    ShownFolder folder = shown_as(expected.path, read_as(expected.entries, expected.error));
+    std::vector<std::string> rows;
+    for (size_t row = 0; row < row_count(folder); ++row) {
+        FolderRow at = row_at(folder, row);
+        rows.push_back(std::string(at.entry.name) + (at.entry.folder ? "/" : ""));
+        if (at.parent) {
+            EXPECT_EQ(row, 0u) << "\"..\" comes first";
+        } else {
+            EXPECT_EQ(entry_of(*folder.listing.folder, at.item).name, at.entry.name) << "its item, for its details";
+        }
+    }
+    EXPECT_EQ(rows, expected.rows);
+    for (const auto &[name, row] : expected.named)
+        EXPECT_EQ(row_named(folder, name), row) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(shown_folder, ShownRows, testing::ValuesIn(rows_rows), row_name<RowsRow>);
+
+// Drawn as soon as the first screenful is in order: ".." counts as one of it.
+TEST(shown_folder, the_rows_in_order_count_the_parent_row)
+{
+    std::vector<std::string> three = {"c.txt", "a.txt", "b.txt"};
+    EXPECT_EQ(rows_in_order(shown_as("/data", read_as(three), 1)), 2u);
+    EXPECT_EQ(rows_in_order(shown_as("/", read_as(three), 1)), 1u);
+    EXPECT_EQ(rows_in_order(shown_as("/data", read_as(three))), 4u);
+}
+
+TEST(shown_folder, names_join_its_path)
+{
+    ShownFolder folder;
+    folder.path = "/";
+    EXPECT_EQ(path_in(folder, "x"), "/x");
+    folder.path = "/tmp";
+    EXPECT_EQ(path_in(folder, "x"), "/tmp/x");
+}
 
 TEST(shown_folder, rows_count_the_parent_row_first)
 {
@@ -50,7 +111,7 @@ TEST(shown_folder, rows_count_the_parent_row_first)
     std::optional<size_t> row = row_named(folder, "inner.txt");
     ASSERT_TRUE(row);
     EXPECT_GE(*row, 1u) << "below \"..\"";
-    EXPECT_EQ(row_entry(folder, *row).name, "inner.txt");
+    EXPECT_EQ(row_at(folder, *row).entry.name, "inner.txt");
     EXPECT_EQ(row_named(folder, "missing"), std::nullopt);
 }
 

@@ -32,7 +32,7 @@ void look_at_rows_on_screen(TerminalDialogState &state)
 
 Rows rows_of(const TerminalDialogState &state)
 {
-    return {row_count(state.folder), list_rows(state), has_parent_row(state.folder)};
+    return {row_count(state.folder), list_rows(state)};
 }
 
 void keep_selection_visible(TerminalDialogState &state)
@@ -76,11 +76,7 @@ void select(TerminalDialogState &state, size_t row)
     if (row_count(state.folder) == 0)
         return;
     mark_row(state, row);
-    if (has_parent_row(state.folder) && state.list.mark == 0) {
-        set_name(state, "../", false);
-        return;
-    }
-    Entry entry = row_entry(state.folder, state.list.mark);
+    Entry entry = row_at(state.folder, state.list.mark).entry;
     set_name(state, std::string(entry.name) + (entry.folder ? "/" : ""), false);
 }
 
@@ -120,7 +116,7 @@ void go_up(TerminalDialogState &state)
     if (!enter_folder(state, parent_of(left)) || row_count(state.folder) == 0)
         return;
     std::optional<size_t> row = row_named(state.folder, std::string_view(left).substr(left.rfind('/') + 1));
-    size_t first = has_parent_row(state.folder) && row_count(state.folder) > 1 ? 1 : 0;
+    size_t first = row_at(state.folder, 0).parent && row_count(state.folder) > 1 ? 1 : 0;
     if (state.name.edited && !state.name.text.empty())
         mark_row(state, row.value_or(first));
     else
@@ -132,14 +128,14 @@ namespace {
 // The mark by its name, to keep it there while the list changes under it.
 struct KeptMark {
     bool marked;
-    std::string name; // empty on ".."
+    std::string name; // of the row marked, ".." too
     size_t top;
 };
 
 KeptMark keep_mark(const TerminalDialogState &state)
 {
-    bool marked = state.list.marked, on_parent = marked && has_parent_row(state.folder) && state.list.mark == 0;
-    std::string name = marked && !on_parent ? std::string(row_entry(state.folder, state.list.mark).name) : "";
+    bool marked = state.list.marked;
+    std::string name = marked ? std::string(row_at(state.folder, state.list.mark).entry.name) : "";
     return {marked, name, state.list.top};
 }
 
@@ -149,11 +145,7 @@ KeptMark keep_mark(const TerminalDialogState &state)
 void restore_mark(TerminalDialogState &state, const KeptMark &kept)
 {
     state.list.top = kept.top;
-    std::optional<size_t> row;
-    if (kept.marked && kept.name.empty())
-        row = has_parent_row(state.folder) ? std::optional<size_t>(0) : std::nullopt;
-    else if (kept.marked)
-        row = row_named(state.folder, kept.name);
+    std::optional<size_t> row = kept.marked ? row_named(state.folder, kept.name) : std::nullopt;
     state.list.marked = false;
     if (row)
         mark_row(state, *row);

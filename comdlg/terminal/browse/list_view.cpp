@@ -40,22 +40,19 @@ void scroll(ListView &list, long delta, const Rows &rows)
     list.top = static_cast<size_t>(std::clamp(static_cast<long>(list.top) + delta, 0L, last_top));
 }
 
-std::optional<size_t> jump_row(ListView &list, const Event &typed, const Rows &rows,
-                               const std::function<std::string_view(size_t row)> &name_of)
+std::optional<size_t> jump_row(ListView &list, const Event &typed, const Rows &rows, const JumpName &name_of)
 {
     bool continues = typed.time_ms - list.jump_ms <= jump_pause_ms && !list.jump.empty();
     list.jump = continues ? list.jump + typed.text : typed.text;
     list.jump_ms = typed.time_ms;
     bool same_letter = std::all_of(list.jump.begin(), list.jump.end(), [&](char c) { return c == list.jump[0]; });
     std::string_view wanted = same_letter ? std::string_view(list.jump).substr(0, 1) : std::string_view(list.jump);
-    size_t count = rows.count, parent = rows.parent;
-    if (count == parent)
-        return std::nullopt;
     bool again = same_letter && list.jump.size() > 1 && list.marked;
     size_t from = again ? list.mark + 1 : 0;
-    for (size_t step = 0; step < count; ++step) {
-        size_t row = (from + step) % count;
-        if (row >= parent && starts_with_folded(name_of(row), wanted))
+    for (size_t step = 0; step < rows.count; ++step) {
+        size_t row = (from + step) % rows.count;
+        std::optional<std::string_view> name = name_of(row);
+        if (name && starts_with_folded(*name, wanted))
             return row;
     }
     return std::nullopt;

@@ -18,12 +18,10 @@ struct ListView {
     long jump_ms = 0;
 };
 
-// The rows a view is over: how many, how many a page shows, and whether
-// row 0 is "..".
+// The rows a view is over: how many, and how many a page shows.
 struct Rows {
     size_t count;
     size_t page;
-    bool parent;
 };
 
 // Scrolls as little as keeps the mark in view and no empty rows at the end.
@@ -41,8 +39,8 @@ void scroll(ListView &list, long delta, const Rows &rows);
 
 // Typed in the list: the row whose name starts with what was typed within a
 // pause, searched from the top; the same letter again goes on to the next
-// one after the mark. ".." is never one.
-std::optional<size_t> jump_row(ListView &list, const Event &typed, const Rows &rows,
-                               const std::function<std::string_view(size_t row)> &name_of);
+// one after the mark. A row without a name to jump to ("..") is never one.
+using JumpName = std::function<std::optional<std::string_view>(size_t row)>;
+std::optional<size_t> jump_row(ListView &list, const Event &typed, const Rows &rows, const JumpName &name_of);
 
 } // namespace comdlg

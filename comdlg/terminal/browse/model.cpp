@@ -56,11 +56,12 @@ TerminalStep activate_selected(TerminalDialogState &state)
 {
     if (!state.list.marked || row_count(state.folder) == 0)
         return {};
-    if (has_parent_row(state.folder) && state.list.mark == 0) {
+    FolderRow row = row_at(state.folder, state.list.mark);
+    if (row.parent) {
         go_up(state);
         return {};
     }
-    return handle_resolution(state, resolve_entry(path_in(state.folder, row_entry(state.folder, state.list.mark).name)));
+    return handle_resolution(state, resolve_entry(path_in(state.folder, row.entry.name)));
 }
 
 TerminalStep enter(TerminalDialogState &state)
@@ -152,7 +153,12 @@ void complete(TerminalDialogState &state)
 // Typed in the list: the mark jumps to a name that starts with it.
 void jump(TerminalDialogState &state, const Event &event)
 {
-    auto name_of = [&](size_t row) { return row_entry(state.folder, row).name; };
+    auto name_of = [&](size_t row) -> std::optional<std::string_view> {
+        FolderRow at = row_at(state.folder, row);
+        if (at.parent)
+            return std::nullopt;
+        return at.entry.name;
+    };
     if (std::optional<size_t> row = jump_row(state.list, event, rows_of(state), name_of))
         select(state, *row);
 }

@@ -9,19 +9,33 @@
 
 namespace comdlg {
 
+namespace {
+
+const Entry parent_entry{"..", true, EntryType::folder};
+
 bool has_parent_row(const ShownFolder &folder)
 {
     return folder.path != "/";
 }
+
+} // namespace
 
 size_t row_count(const ShownFolder &folder)
 {
     return folder.listing.size() + has_parent_row(folder);
 }
 
-Entry row_entry(const ShownFolder &folder, size_t row)
+FolderRow row_at(const ShownFolder &folder, size_t row)
 {
-    return folder.listing[row - has_parent_row(folder)];
+    if (has_parent_row(folder) && row == 0)
+        return {true, parent_entry};
+    uint32_t item = folder.listing.shown[row - has_parent_row(folder)];
+    return {false, entry_of(*folder.listing.folder, item), item};
+}
+
+size_t rows_in_order(const ShownFolder &folder)
+{
+    return std::min(row_count(folder), folder.listing.ordered + has_parent_row(folder));
 }
 
 std::string path_in(const ShownFolder &folder, std::string_view name)
@@ -58,6 +72,8 @@ void order_rows(ShownFolder &folder, size_t rows)
 
 std::optional<size_t> row_named(ShownFolder &folder, std::string_view name)
 {
+    if (name == parent_entry.name) // no entry of a folder is named so
+        return has_parent_row(folder) ? std::optional<size_t>(0) : std::nullopt;
     order_rest(folder.listing);
     for (size_t i = 0; i < folder.listing.size(); ++i)
         if (folder.listing[i].name == name)
@@ -67,15 +83,16 @@ std::optional<size_t> row_named(ShownFolder &folder, std::string_view name)
 
 void look_at_rows(ShownFolder &folder, size_t top, size_t rows)
 {
-    bool parent = has_parent_row(folder);
-    size_t end = std::min(top + rows, std::min(row_count(folder), folder.listing.ordered + parent));
-    for (size_t row = std::max<size_t>(top, parent); row < end; ++row) {
-        uint32_t item = folder.listing.shown[row - parent];
-        Details &details = folder.details[item];
+    size_t end = std::min(top + rows, rows_in_order(folder));
+    for (size_t row = top; row < end; ++row) {
+        FolderRow at = row_at(folder, row);
+        if (at.parent)
+            continue;
+        Details &details = folder.details[at.item];
         if (details.known)
             continue;
         struct stat info;
-        std::string path = path_in(folder, entry_of(*folder.listing.folder, item).name);
+        std::string path = path_in(folder, at.entry.name);
         if (stat(path.c_str(), &info) == 0 || lstat(path.c_str(), &info) == 0)
             details = {true, static_cast<long long>(info.st_size), info.st_mtim.tv_sec};
         else

@@ -35,11 +35,19 @@ struct ShownFolder {
     StopToken stop; // set from the terminal's side to stop a long read
 };
 
-// The list's rows: whether row 0 is "..", how many rows, and the entry of a
-// row that is not "..".
-bool has_parent_row(const ShownFolder &folder);
+// A row of the list: ".." first in every folder but "/", then the entries
+// of the listing.
+struct FolderRow {
+    bool parent = false; // "..", whose entry names the folder above
+    Entry entry;
+    uint32_t item = 0; // an entry's item of the folder
+};
+
+// The list's rows: how many, row i (below row_count), and how many from
+// the first are in order to be drawn.
 size_t row_count(const ShownFolder &folder);
-Entry row_entry(const ShownFolder &folder, size_t row);
+FolderRow row_at(const ShownFolder &folder, size_t row);
+size_t rows_in_order(const ShownFolder &folder);
 
 // The path of an entry of the folder shown.
 std::string path_in(const ShownFolder &folder, std::string_view name);
@@ -57,7 +65,8 @@ void show_listing(ShownFolder &folder, Listing listing);
 constexpr size_t all_rows = SIZE_MAX;
 void order_rows(ShownFolder &folder, size_t rows);
 
-// The row of a name in the list, if it is there; orders the whole list.
+// The row of a name in the list (".." too), if it is there; an entry's
+// orders the whole list.
 std::optional<size_t> row_named(ShownFolder &folder, std::string_view name);
 
 // Stats the entries of rows [top, top + rows) that have not been.

@@ -10,13 +10,13 @@ namespace {
 
 ViewRow row_of(const ShownFolder &folder, size_t row)
 {
+    FolderRow at = row_at(folder, row);
     ViewRow shown;
-    if (has_parent_row(folder) && row == 0) {
-        shown.parent = true;
+    shown.parent = at.parent;
+    if (at.parent)
         return shown;
-    }
-    shown.entry = row_entry(folder, row);
-    auto found = folder.details.find(folder.listing.shown[row - has_parent_row(folder)]);
+    shown.entry = at.entry;
+    auto found = folder.details.find(at.item);
     if (found != folder.details.end() && found->second.size >= 0 && found->second.modified)
         shown.details = found->second;
     return shown;
@@ -27,7 +27,7 @@ void add_rows(const TerminalDialogState &state, DialogView &view)
 {
     const ShownFolder &folder = state.folder;
     const ListView &list = state.list;
-    size_t rows = std::min(row_count(folder), folder.listing.ordered + has_parent_row(folder));
+    size_t rows = rows_in_order(folder);
     view.nothing_here = rows == 0 && list.top == 0;
     for (size_t row = list.top; row < rows && row < list.top + state.screen.list_rows; ++row) {
         view.rows.push_back(row_of(folder, row));
