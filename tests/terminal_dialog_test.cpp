@@ -1149,6 +1149,46 @@ TEST(terminal, reports_and_earlier_lines_stay_readable)
     }
 }
 
+// A terminal grown while the dialog is up: once Esc or a signal ends it,
+// the screen shows what it showed before, at its new size, and nothing of
+// the dialog went into the history.
+TEST(terminal, a_grown_terminal_keeps_nothing_of_the_dialog)
+{
+    struct Row {
+        int width, height, grown_width, grown_height;
+    };
+    for (const char *term : {"xterm-256color", "xterm", "tmux-256color"}) {
+        for (const Row &row : {Row{80, 24, 100, 24}, Row{80, 24, 100, 30}, Row{40, 12, 80, 24}}) {
+            for (int signal : {0, SIGTERM}) {
+                SCOPED_TRACE(std::string(term) + " from " + std::to_string(row.width) + "x" +
+                             std::to_string(row.height) + " to " + std::to_string(row.grown_width) + "x" +
+                             std::to_string(row.grown_height) + ", ended by " + (signal ? strsignal(signal) : "Esc"));
+                Window setup = screen_60x14(term);
+                setup.width = row.width, setup.height = row.height;
+                setup.traps = "echo before 1; echo before 2; ";
+                Terminal terminal(setup);
+                within(terminal, [&] {
+                    terminal.wait_for_text("File name:");
+                    perform(terminal, resize(row.grown_width, row.grown_height));
+                    terminal.wait_for_text(std::string(static_cast<size_t>(row.grown_width), '-'));
+                    if (signal)
+                        ASSERT_EQ(kill(std::stoi(terminal.file("pid")), signal), 0);
+                    else
+                        terminal.keys({"Escape"});
+                    EXPECT_EQ(terminal.status(), signal ? 128 + signal : 0);
+                    std::vector<std::string> screen = {"before 1", "before 2"};
+                    if (signal)
+                        screen.push_back("Terminated"); // the shell's word
+                    std::string cursor = "0," + std::to_string(screen.size());
+                    screen.resize(static_cast<size_t>(row.grown_height));
+                    terminal.wait_for_screen(screen, cursor);
+                });
+                EXPECT_EQ(terminal.history(), "");
+            }
+        }
+    }
+}
+
 // A report on the terminal shows a name's control bytes as the dialog does;
 // the offsets are those of the raw path.
 TEST(terminal, a_report_on_the_terminal_is_escaped)

@@ -90,6 +90,7 @@ int Terminal::input_fd() const
 Terminal::~Terminal()
 {
     if (screen_) {
+        send(out_, blank_alternate_string().c_str());
         endwin();
         send(out_, leave_blank_string().c_str());
         delscreen(screen_);
