@@ -259,6 +259,9 @@ public:
         return std::stoi(read_file(dir / "status"));
     }
 
+    // A command that the window runs, as a shell in the window shows it typed: 0 before openprobe, 1 openprobe, 2 after.
+    const std::string &command(size_t which) const { return commands[which]; }
+
     std::string file(const std::string &name) { return read_file(dir / name); }
     std::string path(const std::string &name) { return (dir / name).string(); }
 
@@ -1186,6 +1189,47 @@ TEST(terminal, a_grown_terminal_keeps_nothing_of_the_dialog)
                 EXPECT_EQ(terminal.history(), "");
             }
         }
+    }
+}
+
+// The same for Ctrl-Z: the shell that has the terminal meanwhile shows
+// what it showed before and its own lines, at the new size, and nothing of
+// the dialog is in its history.
+TEST(terminal, a_grown_terminal_suspended_keeps_nothing_of_the_dialog)
+{
+    for (const char *term : {"xterm-256color", "xterm", "tmux-256color"}) {
+        SCOPED_TRACE(term);
+        Window setup = with_term(term);
+        setup.shell = true;
+        Terminal terminal(setup);
+        within(terminal, [&] {
+            terminal.wait_for_text("File name:");
+            perform(terminal, resize(100, 24));
+            terminal.wait_for_text(std::string(100, '-'));
+            terminal.keys({"C-z"});
+            terminal.wait_for_text("Stopped");
+            std::string shown = terminal.screen();
+            std::string prompt = shown.substr(0, shown.find("cd '"));
+            std::vector<std::string> rows;
+            auto lines = [&rows](const std::string &line) {
+                for (size_t at = 0; at == 0 || at < line.size(); at += 100)
+                    rows.push_back(line.substr(at, 100));
+            };
+            lines(prompt + terminal.command(0));
+            lines(prompt + terminal.command(1));
+            rows.push_back("");
+            lines("[1]+  Stopped                 " + terminal.command(1));
+            lines(prompt);
+            std::string cursor = std::to_string(prompt.size()) + "," + std::to_string(rows.size() - 1);
+            rows.resize(24);
+            terminal.wait_for_screen(rows, cursor);
+            EXPECT_EQ(terminal.history(), "");
+            terminal.keys({"fg", "Enter"});
+            terminal.wait_for_text("File name:");
+            terminal.keys({"Escape"});
+            terminal.finish_in_shell();
+            EXPECT_EQ(terminal.status(), 0);
+        });
     }
 }
 

@@ -77,6 +77,7 @@ bool Terminal::start()
         unavailable_ = "no terminal: curses cannot start on this terminal";
         return false;
     }
+    write_before_suspending(blank_alternate_string());
     send(out_, make_room_string(LINES).c_str());
     sgr_requested_ = start_modes(out_);
     return true;
