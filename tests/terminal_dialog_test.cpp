@@ -259,6 +259,9 @@ public:
         return std::stoi(read_file(dir / "status"));
     }
 
+    // A command that the window runs, as a shell in the window shows it typed: 0 before openprobe, 1 openprobe, 2 after.
+    const std::string &command(size_t which) const { return commands[which]; }
+
     std::string file(const std::string &name) { return read_file(dir / name); }
     std::string path(const std::string &name) { return (dir / name).string(); }
 
@@ -1149,6 +1152,87 @@ TEST(terminal, reports_and_earlier_lines_stay_readable)
             EXPECT_EQ(history.rfind("before 1\nbefore 2\n", 0), 0u) << history;
             EXPECT_NE(history.find("\n" + report + "\n"), std::string::npos) << history;
         }
+    }
+}
+
+// A terminal grown while the dialog is up: once Esc or a signal ends it,
+// the screen shows what it showed before, at its new size, and nothing of
+// the dialog went into the history.
+TEST(terminal, a_grown_terminal_keeps_nothing_of_the_dialog)
+{
+    struct Row {
+        int width, height, grown_width, grown_height;
+    };
+    for (const char *term : {"xterm-256color", "xterm", "tmux-256color"}) {
+        for (const Row &row : {Row{80, 24, 100, 24}, Row{80, 24, 100, 30}, Row{40, 12, 80, 24}}) {
+            for (int signal : {0, SIGTERM}) {
+                SCOPED_TRACE(std::string(term) + " from " + std::to_string(row.width) + "x" +
+                             std::to_string(row.height) + " to " + std::to_string(row.grown_width) + "x" +
+                             std::to_string(row.grown_height) + ", ended by " + (signal ? strsignal(signal) : "Esc"));
+                Window setup = screen_60x14(term);
+                setup.width = row.width, setup.height = row.height;
+                setup.traps = "echo before 1; echo before 2; ";
+                Terminal terminal(setup);
+                within(terminal, [&] {
+                    terminal.wait_for_text("File name:");
+                    perform(terminal, resize(row.grown_width, row.grown_height));
+                    terminal.wait_for_text(std::string(static_cast<size_t>(row.grown_width), '-'));
+                    if (signal)
+                        ASSERT_EQ(kill(std::stoi(terminal.file("pid")), signal), 0);
+                    else
+                        terminal.keys({"Escape"});
+                    EXPECT_EQ(terminal.status(), signal ? 128 + signal : 0);
+                    std::vector<std::string> screen = {"before 1", "before 2"};
+                    if (signal)
+                        screen.push_back("Terminated"); // the shell's word
+                    std::string cursor = "0," + std::to_string(screen.size());
+                    screen.resize(static_cast<size_t>(row.grown_height));
+                    terminal.wait_for_screen(screen, cursor);
+                });
+                EXPECT_EQ(terminal.history(), "");
+            }
+        }
+    }
+}
+
+// The same for Ctrl-Z: the shell that has the terminal meanwhile shows
+// what it showed before and its own lines, at the new size, and nothing of
+// the dialog is in its history.
+TEST(terminal, a_grown_terminal_suspended_keeps_nothing_of_the_dialog)
+{
+    for (const char *term : {"xterm-256color", "xterm", "tmux-256color"}) {
+        SCOPED_TRACE(term);
+        Window setup = with_term(term);
+        setup.shell = true;
+        Terminal terminal(setup);
+        within(terminal, [&] {
+            terminal.wait_for_text("File name:");
+            perform(terminal, resize(100, 24));
+            terminal.wait_for_text(std::string(100, '-'));
+            terminal.keys({"C-z"});
+            terminal.wait_for_text("Stopped");
+            std::string shown = terminal.screen();
+            std::string prompt = shown.substr(0, shown.find("cd '"));
+            std::vector<std::string> rows;
+            auto lines = [&rows](const std::string &line) {
+                for (size_t at = 0; at == 0 || at < line.size(); at += 100)
+                    rows.push_back(line.substr(at, 100));
+            };
+            lines(prompt + terminal.command(0));
+            lines(prompt + terminal.command(1));
+            rows.push_back("");
+            lines("[1]+  Stopped                 " + terminal.command(1));
+            lines(prompt);
+            std::string cursor = std::to_string(prompt.size()) + "," + std::to_string(rows.size() - 1);
+            rows.resize(24);
+            terminal.wait_for_screen(rows, cursor);
+            EXPECT_EQ(terminal.history(), "");
+            terminal.keys({"fg", "Enter"});
+            terminal.wait_for_text("File name:");
+            terminal.keys({"Escape"});
+            terminal.finish_in_shell();
+            EXPECT_EQ(terminal.status(), 0);
+        });
     }
 }
 

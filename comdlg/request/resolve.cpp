@@ -156,7 +156,7 @@ Resolution resolve_typed(std::string_view typed, const std::string &folder, cons
         return {};
     if (typed.find('\0') != std::string_view::npos) // no name holds one; the system would cut the path there
         return refuse(file_does_not_exist);
-    bool names_a_folder = typed.back() == '/';
+    bool names_a_folder = typed.back() == '/' || typed == "~"; // "~" is the home folder, never a file
     std::string path = absolute_path(typed, folder, context.home);
     std::string parent = parent_of(path);
     std::string last = path.substr(parent.size() == 1 ? 1 : parent.size() + 1);

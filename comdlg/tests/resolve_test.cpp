@@ -20,6 +20,7 @@ struct ResolveRow {
     std::string path; // below the tree's root
     const char *pattern;
     const char *message;
+    std::string home = "sub"; // what "~" names, below the tree's root
 };
 
 const ResolveRow resolve_rows[] = {
@@ -44,6 +45,11 @@ const ResolveRow resolve_rows[] = {
     {"absolute", "sub", "@/notes.txt", "ext", must_exist, Kind::choose, "notes.txt", "", nullptr},
     {"home", "", "~", "ext", must_exist, Kind::open_folder, "sub", "", nullptr},
     {"below_home", "", "~/inner", "ext", must_exist, Kind::choose, "sub/inner.txt", "", nullptr},
+    // HOME naming no folder: "~" is a path that does not exist, never a file.
+    {"home_that_is_missing", "", "~", "ext", must_exist, Kind::refuse, "", "", path_does_not_exist, "gone"},
+    {"home_that_is_a_file", "", "~", "ext", must_exist, Kind::refuse, "", "", path_does_not_exist, "notes.txt"},
+    {"below_a_missing_home", "", "~/notes.txt", "ext", must_exist, Kind::refuse, "", "", path_does_not_exist,
+     "gone"},
     {"pattern", "", "*.c", "ext", must_exist, Kind::set_filter, "", "*.c", nullptr},
     {"pattern_in_a_subfolder", "", "sub/*.t?t", "ext", must_exist, Kind::set_filter, "sub", "*.t?t", nullptr},
     {"pattern_in_a_missing_folder", "", "nowhere/*.c", "ext", must_exist, Kind::refuse, "", "",
@@ -95,7 +101,7 @@ class ResolveTyped : public testing::TestWithParam<ResolveRow> {};
 TEST_P(ResolveTyped, does_what_enter_does)
 {
     const ResolveRow &row = GetParam();
-    TypedContext context{tree::at("sub"), "txt", row.flags};
+    TypedContext context{tree::at(row.home), "txt", row.flags};
     Filter filter{"", {std::string("*.") + row.filter_extension}};
     std::string typed = !row.typed.empty() && row.typed[0] == '@' ? tree::root() + row.typed.substr(1) : row.typed;
     Resolution resolution = resolve_typed(typed, in_tree(row.folder), &filter, context);

@@ -22,6 +22,10 @@ size_t reset_length = 0, resume_length = 0;
 struct sigaction ending_previous[ending_count];
 bool ending_caught[ending_count];
 struct sigaction resume_previous;
+struct sigaction suspend_previous; // curses' own
+bool suspend_chained = false;
+char suspend_bytes[64];
+size_t suspend_length = 0;
 
 // The signals a handler runs with blocked: none of them can interrupt it.
 sigset_t handled_signals()
@@ -71,6 +75,16 @@ void resend_modes(int)
     errno = saved_errno;
 }
 
+// Curses suspends the process in its own handler, and puts its handler
+// back when the process resumes.
+void write_then_suspend(int signal)
+{
+    int saved_errno = errno;
+    write_all(suspend_bytes, suspend_length);
+    errno = saved_errno;
+    suspend_previous.sa_handler(signal);
+}
+
 size_t copy_into(const std::string &text, char *buffer, size_t size)
 {
     size_t length = std::min(text.size(), size);
@@ -110,8 +124,27 @@ void set_signal_strings(const std::string &reset, const std::string &resume)
     sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
+void write_before_suspending(const std::string &bytes)
+{
+    sigset_t handled = handled_signals(), before;
+    sigprocmask(SIG_BLOCK, &handled, &before);
+    sigaction(SIGTSTP, nullptr, &suspend_previous);
+    void (*handler)(int) = suspend_previous.sa_handler;
+    suspend_chained = !(suspend_previous.sa_flags & SA_SIGINFO) && handler != SIG_DFL && handler != SIG_IGN;
+    if (suspend_chained) {
+        suspend_length = copy_into(bytes, suspend_bytes, sizeof suspend_bytes);
+        struct sigaction action = suspend_previous;
+        action.sa_handler = write_then_suspend;
+        sigaction(SIGTSTP, &action, nullptr);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
 void release_terminal_signals()
 {
+    if (suspend_chained)
+        sigaction(SIGTSTP, &suspend_previous, nullptr);
+    suspend_chained = false;
     for (int i = 0; i < ending_count; ++i)
         if (ending_caught[i])
             sigaction(ending_signals[i], &ending_previous[i], nullptr);

@@ -77,6 +77,7 @@ bool Terminal::start()
         unavailable_ = "no terminal: curses cannot start on this terminal";
         return false;
     }
+    write_before_suspending(blank_alternate_string());
     send(out_, make_room_string(LINES).c_str());
     sgr_requested_ = start_modes(out_);
     return true;
@@ -90,6 +91,7 @@ int Terminal::input_fd() const
 Terminal::~Terminal()
 {
     if (screen_) {
+        send(out_, blank_alternate_string().c_str());
         endwin();
         send(out_, leave_blank_string().c_str());
         delscreen(screen_);

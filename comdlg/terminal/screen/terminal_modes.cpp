@@ -101,10 +101,15 @@ std::string leave_blank_string()
     return has_alternate_screen() ? "" : capability("clear");
 }
 
+std::string blank_alternate_string()
+{
+    return has_alternate_screen() ? capability("clear") : "";
+}
+
 std::string reset_string(int rows, bool sgr_requested)
 {
-    return mouse_off() + (sgr_requested ? sgr_mouse_off : "") + cursor_to_row(rows - 1) + capability("sgr0") +
-           capability("cnorm") + capability("rmkx") + capability("rmcup");
+    return mouse_off() + (sgr_requested ? sgr_mouse_off : "") + blank_alternate_string() + cursor_to_row(rows - 1) +
+           capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup");
 }
 
 std::string resume_string(bool sgr_requested)

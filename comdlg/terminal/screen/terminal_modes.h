@@ -23,9 +23,16 @@ extern const char sgr_mouse_on[], sgr_mouse_off[];
 std::string make_room_string(int rows);
 std::string leave_blank_string();
 
+// Where there is an alternate screen, what blanks it before it is left.
+// tmux shrinks that screen back to the size it had when the dialog took it
+// as the dialog leaves it, and a row wider than that wraps and pushes the
+// dialog's rows into the history above the shell. Empty rows wrap into
+// nothing.
+std::string blank_alternate_string();
+
 // What endwin sends, ready for a signal handler: mouse reports off, the
-// cursor to the last of rows, plain attributes, the cursor shown, the keypad
-// and the screen back to normal.
+// alternate screen blanked, the cursor to the last of rows, plain
+// attributes, the cursor shown, the keypad and the screen back to normal.
 std::string reset_string(int rows, bool sgr_requested);
 
 // What a resumed process must send again: curses sends the keypad mode only
