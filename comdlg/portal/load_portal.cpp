@@ -1,6 +1,7 @@
 #include "portal/portal_dialog.h"
 
 #include "portal/portal_module.h"
+#include "request/path.h"
 
 #include <climits>
 #include <cstdlib>
@@ -22,8 +23,7 @@ std::string module_path()
     if (length <= 0)
         return {};
     std::string path(exe, static_cast<size_t>(length));
-    std::string bin = path.substr(0, path.rfind('/'));
-    return bin.substr(0, bin.rfind('/')) + "/lib/openprobe/portal.so";
+    return join_path(parent_of(parent_of(path)), "lib/openprobe/portal.so");
 }
 
 // The portal shows its dialog on its own session's screen, not on the

@@ -39,6 +39,17 @@ std::string parent_of(const std::string &path)
     return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
 }
 
+std::string_view last_name(std::string_view path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string join_path(const std::string &folder, std::string_view name)
+{
+    return folder + (folder == "/" ? "" : "/") + std::string(name);
+}
+
 namespace {
 
 // The last dot of the last component when no space follows it, else npos.
@@ -60,8 +71,7 @@ bool names_extension(std::string_view path)
 Offsets file_offsets(std::string_view path, bool has_default_extension)
 {
     Offsets offsets;
-    size_t slash = path.rfind('/');
-    offsets.file = slash == std::string_view::npos ? 0 : slash + 1;
+    offsets.file = path.size() - last_name(path).size();
     size_t dot = extension_dot(path);
     if (dot == std::string_view::npos)
         offsets.extension = has_default_extension ? 0 : path.size();

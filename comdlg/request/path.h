@@ -19,6 +19,12 @@ std::string absolute_path(std::string_view typed, const std::string &folder, con
 // The folder part of a normalized path ("/" for "/a").
 std::string parent_of(const std::string &path);
 
+// The last component of a path: what follows its last '/'.
+std::string_view last_name(std::string_view path);
+
+// A name in a folder: folder + '/' + name, with one '/' below the root.
+std::string join_path(const std::string &folder, std::string_view name);
+
 // Whether the last component names an extension: a dot with no space after
 // it ("notes." names an empty one).
 bool names_extension(std::string_view path);

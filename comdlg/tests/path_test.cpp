@@ -78,11 +78,39 @@ TEST_P(AbsolutePath, resolves_against_the_folder_shown)
 
 INSTANTIATE_TEST_SUITE_P(path, AbsolutePath, testing::ValuesIn(absolute_rows), row_name<AbsoluteRow>);
 
-TEST(path, parent_of_a_path)
+// A normalized path taken apart, and joined again from its parts.
+struct PartsRow {
+    const char *name;
+    const char *path, *parent, *last;
+};
+
+const PartsRow parts_rows[] = {
+    {"in_a_folder", "/data/notes.txt", "/data", "notes.txt"},
+    {"in_the_root", "/notes.txt", "/", "notes.txt"},
+    {"the_root", "/", "/", ""},
+    {"deep", "/a/b/c/d", "/a/b/c", "d"},
+    {"dots_in_folders", "/a.d/b.e/README", "/a.d/b.e", "README"},
+    {"a_space_and_a_star", "/my data/*.txt", "/my data", "*.txt"},
+    {"non_utf8_bytes", "/caf\xe9/\xff.txt", "/caf\xe9", "\xff.txt"},
+};
+
+class PathParts : public testing::TestWithParam<PartsRow> {};
+
+TEST_P(PathParts, are_its_parent_and_last_name)
 {
-    EXPECT_EQ(parent_of("/data/notes.txt"), "/data");
-    EXPECT_EQ(parent_of("/notes.txt"), "/");
-    EXPECT_EQ(parent_of("/"), "/");
+    const PartsRow &row = GetParam();
+    EXPECT_EQ(parent_of(row.path), row.parent);
+    EXPECT_EQ(last_name(row.path), row.last);
+    EXPECT_EQ(join_path(row.parent, row.last), row.path) << "joined again";
+}
+
+INSTANTIATE_TEST_SUITE_P(path, PathParts, testing::ValuesIn(parts_rows), row_name<PartsRow>);
+
+TEST(path, a_name_without_a_slash_is_its_own_last_name)
+{
+    EXPECT_EQ(last_name("notes.txt"), "notes.txt");
+    EXPECT_EQ(last_name(""), "");
+    EXPECT_EQ(last_name("sub/"), "") << "a folder named with its slash";
 }
 
 // Started in a folder deleted since: the dialog shows another and says why.

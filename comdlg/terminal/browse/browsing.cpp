@@ -118,7 +118,7 @@ void go_up(TerminalDialogState &state)
     std::string left = state.folder.path;
     if (!enter_folder(state, parent_of(left)) || row_count(state.folder) == 0)
         return;
-    std::optional<size_t> row = row_named(state.folder, std::string_view(left).substr(left.rfind('/') + 1));
+    std::optional<size_t> row = row_named(state.folder, last_name(left));
     size_t first = has_parent_row(state.folder) && row_count(state.folder) > 1 ? 1 : 0;
     if (state.name.edited)
         mark_row(state, row.value_or(first));
