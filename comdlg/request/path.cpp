@@ -33,6 +33,14 @@ std::string absolute_path(std::string_view typed, const std::string &folder, con
     return normalize(folder + "/" + std::string(typed));
 }
 
+TypedParts split_typed(std::string_view typed, const std::string &folder, const std::string &home)
+{
+    size_t slash = typed.rfind('/');
+    std::string_view folder_part = slash == std::string_view::npos ? std::string_view() : typed.substr(0, slash + 1);
+    return {std::string(folder_part), absolute_path(folder_part, folder, home),
+            std::string(typed.substr(folder_part.size()))};
+}
+
 std::string parent_of(const std::string &path)
 {
     size_t slash = path.rfind('/');

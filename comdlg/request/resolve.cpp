@@ -157,18 +157,14 @@ Resolution resolve_typed(std::string_view typed, const std::string &folder, cons
         return {};
     if (typed.find('\0') != std::string_view::npos) // no name holds one; the system would cut the path there
         return refuse(file_does_not_exist);
-    bool names_a_folder = typed.back() == '/';
-    std::string path = absolute_path(typed, folder, context.home);
-    std::string parent = parent_of(path);
-    std::string last = path.substr(parent.size() == 1 ? 1 : parent.size() + 1);
-
-    if (last.find_first_of("*?") != std::string::npos && !names_a_folder) {
-        Kind kind = kind_of(parent);
+    TypedParts parts = split_typed(typed, folder, context.home);
+    if (parts.name.find_first_of("*?") != std::string::npos) {
+        Kind kind = kind_of(parts.folder);
         if (kind != Kind::folder)
             return refuse_folder(kind);
-        return found(Resolution::set_filter, parent, last);
+        return found(Resolution::set_filter, parts.folder, parts.name);
     }
-    return resolve_path(path, names_a_folder, filter, context);
+    return resolve_path(absolute_path(typed, folder, context.home), typed.back() == '/', filter, context);
 }
 
 Resolution resolve_chosen(const std::string &path, const Filter *filter, const TypedContext &context)

@@ -117,31 +117,28 @@ std::string written_alike(const Listing &candidates)
 // screenful is put in order.
 void complete(TerminalDialogState &state)
 {
-    size_t slash = state.name.text.rfind('/');
-    std::string folder_part = slash == std::string::npos ? "" : state.name.text.substr(0, slash + 1);
-    std::string start = state.name.text.substr(folder_part.size());
-    if (start.empty() && folder_part.empty())
+    if (state.name.text.empty())
         return;
-    std::string folder = folder_part.empty() ? state.folder.path : absolute_path(folder_part, state.folder.path, state.context.home);
-    std::shared_ptr<const Folder> read = folder == state.folder.path ? state.folder.listing.folder : read_folder(folder);
+    TypedParts parts = split_typed(state.name.text, state.folder.path, state.context.home);
+    bool elsewhere = parts.folder != state.folder.path;
+    std::shared_ptr<const Folder> read = elsewhere ? read_folder(parts.folder) : state.folder.listing.folder;
     // Without a filter: the names that start with the text, folders too.
-    Listing candidates = show_folder(read, {nullptr, state.folder.show_hidden, start}, first_screenful(state));
+    Listing candidates = show_folder(read, {nullptr, state.folder.show_hidden, parts.name}, first_screenful(state));
     if (candidates.empty())
         return;
     // Every candidate starts with the text, case ignored: what they write
     // alike is the completion if it reaches as far, else the text stays.
     std::string completed = written_alike(candidates);
-    if (completed.size() < start.size())
-        completed = start;
+    if (completed.size() < parts.name.size())
+        completed = parts.name;
     if (candidates.size() == 1 && candidates[0].folder)
         completed += "/";
-    bool elsewhere = folder != state.folder.path;
-    if (candidates.size() == 1 || (elsewhere && !enter_folder(state, folder))) {
-        set_name(state, folder_part + completed, true);
+    if (candidates.size() == 1 || (elsewhere && !enter_folder(state, parts.folder))) {
+        set_name(state, parts.folder_part + completed, true);
         end_completion(state);
         return;
     }
-    set_name(state, elsewhere ? completed : folder_part + completed, true);
+    set_name(state, elsewhere ? completed : parts.folder_part + completed, true);
     if (completed.empty()) // a folder typed alone: shown whole
         return;
     state.folder.completing = completed; // every candidate starts with it: the list is the candidates
