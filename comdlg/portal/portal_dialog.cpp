@@ -3,6 +3,7 @@
 #include "portal/portal_call.h"
 #include "portal/portal_filters.h"
 #include "portal/portal_rules.h"
+#include "request/offered_filters.h"
 #include "request/printable.h"
 #include "request/resolve.h"
 #include "portal/session_bus.h"
@@ -25,36 +26,22 @@ struct Asking {
     std::string parent;
     std::string title;
     std::string folder;
-    size_t pair;                 // the request's pair in force
-    std::optional<Filter> typed; // a typed pattern, listed first, in force while it is there
+    OfferedFilters filters; // the typed pattern, offered first, and the request's pairs
 };
 
 Showing showing_of(const Asking &asking)
 {
-    Showing showing{asking.parent, bus_text(asking.title), {}, 0, asking.folder};
-    if (asking.typed)
-        showing.filters.push_back(portal_filter(*asking.typed));
-    for (const Filter &filter : asking.request.filters)
-        showing.filters.push_back(portal_filter(filter));
-    showing.filter = asking.typed ? 0 : asking.pair;
+    Showing showing{asking.parent, bus_text(asking.title), {}, offered_in_force(asking.filters), asking.folder};
+    for (size_t choice = 0; choice < offered_count(asking.filters); ++choice)
+        showing.filters.push_back(portal_filter(offered_filter(asking.filters, choice)));
     return showing;
 }
 
 // The filter the user left in force, of those shown.
 void follow_filter(Asking &asking, const Showing &shown, const std::optional<PortalFilter> &back)
 {
-    std::optional<size_t> index = back ? pair_of(shown.filters, *back) : std::nullopt;
-    if (!index || (asking.typed && *index == 0))
-        return;
-    asking.pair = *index - (asking.typed ? 1 : 0);
-    asking.typed.reset();
-}
-
-const Filter *filter_in_force(const Asking &asking)
-{
-    if (asking.typed)
-        return &*asking.typed;
-    return asking.request.filters.empty() ? nullptr : &asking.request.filters[asking.pair];
+    if (std::optional<size_t> index = back ? pair_of(shown.filters, *back) : std::nullopt)
+        take_offered(asking.filters, *index);
 }
 
 // An answer that chooses nothing; a failure is CDERR_DIALOGFAILURE.
@@ -80,18 +67,15 @@ Answer chosen(std::string path, size_t filter)
 // the platform's would stay, asking changed as it says.
 std::optional<Answer> take_name(Asking &asking, const std::string &path)
 {
-    Resolution resolution = resolve_chosen(path, filter_in_force(asking), asking.context);
+    Resolution resolution = resolve_chosen(path, filter_in_force(asking.filters), asking.context);
     asking.title = asking.request.title;
     switch (resolution.kind) {
-    case Resolution::choose: return chosen(resolution.path, asking.pair);
+    case Resolution::choose: return chosen(resolution.path, asking.filters.pair);
     case Resolution::open_folder: asking.folder = resolution.path; break;
-    case Resolution::set_filter: {
+    case Resolution::set_filter:
         asking.folder = resolution.path;
-        PatternFilter in_force = filter_for_pattern(asking.request.filters, asking.pair, resolution.pattern);
-        asking.pair = in_force.pair;
-        asking.typed = std::move(in_force.typed);
+        use_typed_pattern(asking.filters, resolution.pattern);
         break;
-    }
     case Resolution::refuse: // said in the title, as the platform's message box would
         asking.title = std::string(resolution.message) + " - " + asking.request.title;
         break;
@@ -131,7 +115,7 @@ Answer show_portal_dialog(const Request &request, const Start &start)
     if (!bus.open(reason))
         return ended(Answer::unavailable, reason);
     Asking asking{request, typed_context(request, start.home), parent_of_dialog(), request.title, start.folder,
-                  request.filter, std::nullopt};
+                  offered_filters(request)};
     for (bool shown_before = false;; shown_before = true) {
         Showing showing = showing_of(asking);
         Waiting waiting;

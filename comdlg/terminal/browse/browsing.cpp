@@ -18,7 +18,7 @@ namespace {
 
 ListOptions options(const TerminalDialogState &state)
 {
-    return list_options(state.folder, current_filter(state.types));
+    return list_options(state.folder, filter_in_force(state.types.offered));
 }
 
 } // namespace

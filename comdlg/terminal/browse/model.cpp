@@ -22,8 +22,7 @@ void move_selection(TerminalDialogState &state, long delta)
 // Takes a type of the list of types: the typed pattern stays, a pair ends it.
 void choose_type(TerminalDialogState &state, size_t choice)
 {
-    std::optional<size_t> pair = pair_of_choice(state.types, choice);
-    if (pair && use_pair(state.types, *pair)) {
+    if (take_offered(state.types.offered, choice)) {
         state.folder.completing.clear();
         relist(state);
     }
@@ -38,7 +37,7 @@ TerminalStep handle_resolution(TerminalDialogState &state, const Resolution &res
         break;
     case Resolution::set_filter:
         if (resolution.path == state.folder.path || enter_folder(state, resolution.path)) {
-            use_typed_pattern(state.types, resolution.pattern);
+            use_typed_pattern(state.types.offered, resolution.pattern);
             state.folder.completing.clear();
             set_name(state, resolution.pattern, true);
             relist(state);
@@ -73,7 +72,8 @@ TerminalStep enter(TerminalDialogState &state)
     case Focus::open:
         if (state.list.marked && (state.focus == Focus::list || !state.name.edited))
             return activate_selected(state);
-        return handle_resolution(state, resolve_typed(state.name.text, state.folder.path, current_filter(state.types), state.context));
+        return handle_resolution(state, resolve_typed(state.name.text, state.folder.path,
+                                                      filter_in_force(state.types.offered), state.context));
     }
     return {};
 }
@@ -249,7 +249,7 @@ TerminalStep act(TerminalDialogState &state, const Event &event)
     case Action::first:
     case Action::last:
         if (state.focus == Focus::types)
-            choose_type(state, type_moved(state.types, type_in_force(state.types), event.action,
+            choose_type(state, type_moved(state.types, offered_in_force(state.types.offered), event.action,
                                           static_cast<long>(list_rows(state))));
         else
             move_selection(state, list_delta(state, event.action));
@@ -306,8 +306,7 @@ TerminalDialogState start_terminal_dialog(const Request &request, const std::str
 {
     TerminalDialogState state;
     state.title = request.title;
-    state.types.filters = request.filters;
-    state.types.filter = request.filter;
+    state.types.offered = offered_filters(request);
     state.folder.path = folder;
     state.context = typed_context(request, home);
     state.folder.stop = std::move(stop);

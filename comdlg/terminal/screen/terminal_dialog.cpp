@@ -198,7 +198,7 @@ Answer terminal_dialog(const Request &request, const Start &start, bool)
     Answer answer;
     answer.kind = step.outcome == TerminalOutcome::choose ? Answer::chosen : Answer::cancelled;
     answer.path = step.path;
-    answer.filter = state.types.filter;
+    answer.filter = state.types.offered.pair;
     return answer;
 }
 
