@@ -37,23 +37,18 @@ bool in_ssh_session()
 
 Answer portal_dialog(const Request &request, const Start &start, bool forced)
 {
-    Answer answer;
-    if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("DISPLAY")) {
-        answer.reason = "no desktop: neither WAYLAND_DISPLAY nor DISPLAY is set";
-        return answer;
-    }
-    if (in_ssh_session() && !forced) {
-        answer.reason = "an ssh session: the desktop's dialog would open on this machine's own screen";
-        return answer;
-    }
+    if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("DISPLAY"))
+        return unavailable("no desktop: neither WAYLAND_DISPLAY nor DISPLAY is set");
+    if (in_ssh_session() && !forced)
+        return unavailable("an ssh session: the desktop's dialog would open on this machine's own screen");
     std::string path = module_path();
     void *module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     auto entry = module ? reinterpret_cast<PortalEntry>(dlsym(module, portal_entry)) : nullptr;
     if (!entry) {
         const char *why = dlerror();
-        answer.reason = std::string("the desktop's dialog cannot be loaded: ") + (why ? why : path.c_str());
-        return answer;
+        return unavailable(std::string("the desktop's dialog cannot be loaded: ") + (why ? why : path.c_str()));
     }
+    Answer answer;
     entry(&request, &start, &answer);
     return answer;
 }

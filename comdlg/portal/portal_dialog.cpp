@@ -44,25 +44,6 @@ void follow_filter(Asking &asking, const Showing &shown, const std::optional<Por
         take_offered(asking.filters, *index);
 }
 
-// An answer that chooses nothing; a failure is CDERR_DIALOGFAILURE.
-Answer ended(Answer::Kind kind, std::string reason = {})
-{
-    Answer answer;
-    answer.kind = kind;
-    answer.error = kind == Answer::failed ? CDERR_DIALOGFAILURE : 0;
-    answer.reason = std::move(reason);
-    return answer;
-}
-
-Answer chosen(std::string path, size_t filter)
-{
-    Answer answer;
-    answer.kind = Answer::chosen;
-    answer.path = std::move(path);
-    answer.filter = filter;
-    return answer;
-}
-
 // What a name chosen in the dialog does: an answer, or the dialog again as
 // the platform's would stay, asking changed as it says.
 std::optional<Answer> take_name(Asking &asking, const std::string &path)
@@ -89,14 +70,15 @@ std::optional<Answer> take_response(Asking &asking, const Showing &shown, const 
 {
     Outcome outcome = response_outcome(response.code, response.uris.size(), response.lost_chooser);
     switch (outcome.kind) {
-    case Outcome::failed: return ended(Answer::failed, outcome.reason);
-    case Outcome::cancelled: return ended(Answer::cancelled);
+    case Outcome::failed: return failed(CDERR_DIALOGFAILURE, outcome.reason);
+    case Outcome::cancelled: return cancelled();
     case Outcome::shown_again: asking.title = asking.request.title; return std::nullopt;
     case Outcome::chosen: break;
     }
     std::optional<std::string> path = file_uri_path(response.uris[0]);
     if (!path)
-        return ended(Answer::failed, "the desktop's dialog chose what is not a local file: " + printable(response.uris[0]));
+        return failed(CDERR_DIALOGFAILURE,
+                      "the desktop's dialog chose what is not a local file: " + printable(response.uris[0]));
     follow_filter(asking, shown, response.filter);
     return take_name(asking, *path);
 }
@@ -113,7 +95,7 @@ Answer show_portal_dialog(const Request &request, const Start &start)
     std::string reason;
     SessionBus bus;
     if (!bus.open(reason))
-        return ended(Answer::unavailable, reason);
+        return unavailable(reason);
     Asking asking{request, typed_context(request, start.home), parent_of_dialog(), request.title, start.folder,
                   offered_filters(request)};
     for (bool shown_before = false;; shown_before = true) {
@@ -123,11 +105,11 @@ Answer show_portal_dialog(const Request &request, const Start &start)
         if (call.fault == CallFault::timed_out)
             close_request(bus.get(), waiting.handle);
         if (call.fault) // before any dialog came up, a desktop that cannot show one has none
-            return ended(!shown_before && means_unavailable(*call.fault) ? Answer::unavailable : Answer::failed,
-                         call.reason);
+            return !shown_before && means_unavailable(*call.fault) ? unavailable(call.reason)
+                                                                   : failed(CDERR_DIALOGFAILURE, call.reason);
         WaitResult wait = wait_for_response(bus.get(), waiting);
         if (!wait.response)
-            return ended(Answer::failed, wait.reason);
+            return failed(CDERR_DIALOGFAILURE, wait.reason);
         if (std::optional<Answer> answer = take_response(asking, showing, *wait.response))
             return *answer;
     }
