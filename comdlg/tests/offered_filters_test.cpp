@@ -12,13 +12,17 @@ namespace {
 
 using Patterns = std::vector<std::string>;
 
-// The request's pairs, the second one in force.
-OfferedFilters two_pairs_offered()
+// The request's pairs, the second one in force, and a pattern typed first
+// unless typed_before is nullptr.
+OfferedFilters two_pairs_offered(const char *typed_before)
 {
     Request request;
     request.filters = {{"EXT Files (*.ext)", {"*.ext"}}, {"Text Files", {"*.txt", "*.text"}}};
     request.filter = 1;
-    return offered_filters(request);
+    OfferedFilters offered = offered_filters(request);
+    if (typed_before)
+        use_typed_pattern(offered, typed_before);
+    return offered;
 }
 
 // What a typed pattern does to the filters offered.
@@ -50,9 +54,7 @@ class TypedPattern : public testing::TestWithParam<PatternRow> {};
 TEST_P(TypedPattern, is_offered_first_or_shows_its_pair)
 {
     const PatternRow &row = GetParam();
-    OfferedFilters offered = two_pairs_offered();
-    if (row.typed_before)
-        use_typed_pattern(offered, row.typed_before);
+    OfferedFilters offered = two_pairs_offered(row.typed_before);
     use_typed_pattern(offered, row.pattern);
     ASSERT_EQ(offered.typed.has_value(), row.typed.has_value());
     if (row.typed) {
@@ -93,9 +95,7 @@ class TakeOffered : public testing::TestWithParam<TakeRow> {};
 TEST_P(TakeOffered, puts_a_pair_in_force_or_keeps_the_typed_pattern)
 {
     const TakeRow &row = GetParam();
-    OfferedFilters offered = two_pairs_offered();
-    if (row.typed_before)
-        use_typed_pattern(offered, row.typed_before);
+    OfferedFilters offered = two_pairs_offered(row.typed_before);
     EXPECT_EQ(take_offered(offered, row.choice), row.taken);
     EXPECT_EQ(offered.pair, row.pair);
     EXPECT_EQ(offered.typed.has_value(), row.typed_stays);
