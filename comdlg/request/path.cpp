@@ -35,10 +35,9 @@ std::string absolute_path(std::string_view typed, const std::string &folder, con
 
 TypedParts split_typed(std::string_view typed, const std::string &folder, const std::string &home)
 {
-    size_t slash = typed.rfind('/');
-    std::string_view folder_part = slash == std::string_view::npos ? std::string_view() : typed.substr(0, slash + 1);
-    return {std::string(folder_part), absolute_path(folder_part, folder, home),
-            std::string(typed.substr(folder_part.size()))};
+    std::string_view name = last_name(typed);
+    std::string_view folder_part = typed.substr(0, typed.size() - name.size());
+    return {std::string(folder_part), absolute_path(folder_part, folder, home), std::string(name)};
 }
 
 std::string parent_of(const std::string &path)
