@@ -213,10 +213,11 @@ TEST(resolve, a_pattern_is_in_the_typed_text_alone)
         {below, "../*.c", Kind::set_filter, starred, "*.c"},
     };
     for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.typed) + " in " + row.folder);
         Resolution resolution = resolve_typed(row.typed, row.folder, nullptr, context);
-        EXPECT_EQ(resolution.kind, row.kind) << row.typed << " in " << row.folder;
-        EXPECT_EQ(resolution.path, row.path) << row.typed << " in " << row.folder;
-        EXPECT_EQ(resolution.pattern, row.pattern) << row.typed << " in " << row.folder;
+        EXPECT_EQ(resolution.kind, row.kind);
+        EXPECT_EQ(resolution.path, row.path);
+        EXPECT_EQ(resolution.pattern, row.pattern);
     }
 }
 
