@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace comdlg {
@@ -21,6 +22,40 @@ struct Answer {
     DWORD error = 0;         // failed: its CDERR_* or FNERR_* code
     std::string reason;      // failed, unavailable: one sentence saying why, for standard error
 };
+
+// Each answer with what it carries.
+inline Answer chosen(std::string path, size_t filter)
+{
+    Answer answer;
+    answer.kind = Answer::chosen;
+    answer.path = std::move(path);
+    answer.filter = filter;
+    return answer;
+}
+
+inline Answer cancelled()
+{
+    Answer answer;
+    answer.kind = Answer::cancelled;
+    return answer;
+}
+
+inline Answer unavailable(std::string reason)
+{
+    Answer answer;
+    answer.kind = Answer::unavailable;
+    answer.reason = std::move(reason);
+    return answer;
+}
+
+inline Answer failed(DWORD error, std::string reason)
+{
+    Answer answer;
+    answer.kind = Answer::failed;
+    answer.error = error;
+    answer.reason = std::move(reason);
+    return answer;
+}
 
 // Shows a dialog for a checked request and returns once the user is done.
 // Forced: the user asked for this dialog alone, so it shows where it can

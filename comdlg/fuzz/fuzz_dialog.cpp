@@ -120,7 +120,8 @@ void check_state(const TerminalDialogState &state)
           "the cursor is on a character");
     check(!state.folder.path.empty() && state.folder.path[0] == '/' && normalize(state.folder.path) == state.folder.path,
           "the folder shown is absolute and normalized");
-    check(state.types.filter < std::max<size_t>(state.types.filters.size(), 1), "the filter is one of the pairs");
+    check(state.types.offered.pair < std::max<size_t>(state.types.offered.pairs.size(), 1),
+          "the filter is one of the pairs");
 }
 
 void check_choice(const std::string &path)

@@ -1,6 +1,7 @@
 #include "portal/portal_dialog.h"
 
 #include "portal/portal_module.h"
+#include "request/path.h"
 
 #include <climits>
 #include <cstdlib>
@@ -22,8 +23,7 @@ std::string module_path()
     if (length <= 0)
         return {};
     std::string path(exe, static_cast<size_t>(length));
-    std::string bin = path.substr(0, path.rfind('/'));
-    return bin.substr(0, bin.rfind('/')) + "/lib/openprobe/portal.so";
+    return join_path(parent_of(parent_of(path)), "lib/openprobe/portal.so");
 }
 
 // The portal shows its dialog on its own session's screen, not on the
@@ -37,23 +37,18 @@ bool in_ssh_session()
 
 Answer portal_dialog(const Request &request, const Start &start, bool forced)
 {
-    Answer answer;
-    if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("DISPLAY")) {
-        answer.reason = "no desktop: neither WAYLAND_DISPLAY nor DISPLAY is set";
-        return answer;
-    }
-    if (in_ssh_session() && !forced) {
-        answer.reason = "an ssh session: the desktop's dialog would open on this machine's own screen";
-        return answer;
-    }
+    if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("DISPLAY"))
+        return unavailable("no desktop: neither WAYLAND_DISPLAY nor DISPLAY is set");
+    if (in_ssh_session() && !forced)
+        return unavailable("an ssh session: the desktop's dialog would open on this machine's own screen");
     std::string path = module_path();
     void *module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     auto entry = module ? reinterpret_cast<PortalEntry>(dlsym(module, portal_entry)) : nullptr;
     if (!entry) {
         const char *why = dlerror();
-        answer.reason = std::string("the desktop's dialog cannot be loaded: ") + (why ? why : path.c_str());
-        return answer;
+        return unavailable(std::string("the desktop's dialog cannot be loaded: ") + (why ? why : path.c_str()));
     }
+    Answer answer;
     entry(&request, &start, &answer);
     return answer;
 }

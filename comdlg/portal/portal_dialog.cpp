@@ -3,6 +3,7 @@
 #include "portal/portal_call.h"
 #include "portal/portal_filters.h"
 #include "portal/portal_rules.h"
+#include "request/offered_filters.h"
 #include "request/printable.h"
 #include "request/resolve.h"
 #include "portal/session_bus.h"
@@ -25,73 +26,37 @@ struct Asking {
     std::string parent;
     std::string title;
     std::string folder;
-    size_t pair;                 // the request's pair in force
-    std::optional<Filter> typed; // a typed pattern, listed first, in force while it is there
+    OfferedFilters filters; // the typed pattern, offered first, and the request's pairs
 };
 
 Showing showing_of(const Asking &asking)
 {
-    Showing showing{asking.parent, bus_text(asking.title), {}, 0, asking.folder};
-    if (asking.typed)
-        showing.filters.push_back(portal_filter(*asking.typed));
-    for (const Filter &filter : asking.request.filters)
-        showing.filters.push_back(portal_filter(filter));
-    showing.filter = asking.typed ? 0 : asking.pair;
+    Showing showing{asking.parent, bus_text(asking.title), {}, offered_in_force(asking.filters), asking.folder};
+    for (size_t choice = 0; choice < offered_count(asking.filters); ++choice)
+        showing.filters.push_back(portal_filter(offered_filter(asking.filters, choice)));
     return showing;
 }
 
 // The filter the user left in force, of those shown.
 void follow_filter(Asking &asking, const Showing &shown, const std::optional<PortalFilter> &back)
 {
-    std::optional<size_t> index = back ? pair_of(shown.filters, *back) : std::nullopt;
-    if (!index || (asking.typed && *index == 0))
-        return;
-    asking.pair = *index - (asking.typed ? 1 : 0);
-    asking.typed.reset();
-}
-
-const Filter *filter_in_force(const Asking &asking)
-{
-    if (asking.typed)
-        return &*asking.typed;
-    return asking.request.filters.empty() ? nullptr : &asking.request.filters[asking.pair];
-}
-
-// An answer that chooses nothing; a failure is CDERR_DIALOGFAILURE.
-Answer ended(Answer::Kind kind, std::string reason = {})
-{
-    Answer answer;
-    answer.kind = kind;
-    answer.error = kind == Answer::failed ? CDERR_DIALOGFAILURE : 0;
-    answer.reason = std::move(reason);
-    return answer;
-}
-
-Answer chosen(std::string path, size_t filter)
-{
-    Answer answer;
-    answer.kind = Answer::chosen;
-    answer.path = std::move(path);
-    answer.filter = filter;
-    return answer;
+    if (std::optional<size_t> index = back ? pair_of(shown.filters, *back) : std::nullopt)
+        take_offered(asking.filters, *index);
 }
 
 // What a name chosen in the dialog does: an answer, or the dialog again as
 // the platform's would stay, asking changed as it says.
 std::optional<Answer> take_name(Asking &asking, const std::string &path)
 {
-    Resolution resolution = resolve_chosen(path, filter_in_force(asking), asking.context);
+    Resolution resolution = resolve_chosen(path, filter_in_force(asking.filters), asking.context);
     asking.title = asking.request.title;
     switch (resolution.kind) {
-    case Resolution::choose: return chosen(resolution.path, asking.pair);
+    case Resolution::choose: return chosen(resolution.path, asking.filters.pair);
     case Resolution::open_folder: asking.folder = resolution.path; break;
-    case Resolution::set_filter: {
+    case Resolution::set_filter:
         asking.folder = resolution.path;
-        PatternFilter in_force = filter_for_pattern(asking.request.filters, asking.pair, resolution.pattern);
-        asking.pair = in_force.pair;
-        asking.typed = std::move(in_force.typed);
+        use_typed_pattern(asking.filters, resolution.pattern);
         break;
-    }
     case Resolution::refuse: // said in the title, as the platform's message box would
         asking.title = std::string(resolution.message) + " - " + asking.request.title;
         break;
@@ -105,14 +70,15 @@ std::optional<Answer> take_response(Asking &asking, const Showing &shown, const 
 {
     Outcome outcome = response_outcome(response.code, response.uris.size(), response.lost_chooser);
     switch (outcome.kind) {
-    case Outcome::failed: return ended(Answer::failed, outcome.reason);
-    case Outcome::cancelled: return ended(Answer::cancelled);
+    case Outcome::failed: return failed(CDERR_DIALOGFAILURE, outcome.reason);
+    case Outcome::cancelled: return cancelled();
     case Outcome::shown_again: asking.title = asking.request.title; return std::nullopt;
     case Outcome::chosen: break;
     }
     std::optional<std::string> path = file_uri_path(response.uris[0]);
     if (!path)
-        return ended(Answer::failed, "the desktop's dialog chose what is not a local file: " + printable(response.uris[0]));
+        return failed(CDERR_DIALOGFAILURE,
+                      "the desktop's dialog chose what is not a local file: " + printable(response.uris[0]));
     follow_filter(asking, shown, response.filter);
     return take_name(asking, *path);
 }
@@ -129,9 +95,9 @@ Answer show_portal_dialog(const Request &request, const Start &start)
     std::string reason;
     SessionBus bus;
     if (!bus.open(reason))
-        return ended(Answer::unavailable, reason);
+        return unavailable(reason);
     Asking asking{request, typed_context(request, start.home), parent_of_dialog(), request.title, start.folder,
-                  request.filter, std::nullopt};
+                  offered_filters(request)};
     for (bool shown_before = false;; shown_before = true) {
         Showing showing = showing_of(asking);
         Waiting waiting;
@@ -139,11 +105,11 @@ Answer show_portal_dialog(const Request &request, const Start &start)
         if (call.fault == CallFault::timed_out)
             close_request(bus.get(), waiting.handle);
         if (call.fault) // before any dialog came up, a desktop that cannot show one has none
-            return ended(!shown_before && means_unavailable(*call.fault) ? Answer::unavailable : Answer::failed,
-                         call.reason);
+            return !shown_before && means_unavailable(*call.fault) ? unavailable(call.reason)
+                                                                   : failed(CDERR_DIALOGFAILURE, call.reason);
         WaitResult wait = wait_for_response(bus.get(), waiting);
         if (!wait.response)
-            return ended(Answer::failed, wait.reason);
+            return failed(CDERR_DIALOGFAILURE, wait.reason);
         if (std::optional<Answer> answer = take_response(asking, showing, *wait.response))
             return *answer;
     }

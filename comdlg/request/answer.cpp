@@ -46,7 +46,7 @@ DWORD deliver_choice(OPENFILENAMEA &ofn, const std::string &path, DWORD filter_i
     if (ofn.lpstrFileTitle && std::strlen(name) < ofn.nMaxFileTitle)
         std::strcpy(ofn.lpstrFileTitle, name);
     if (!(ofn.Flags & OFN_NOCHANGEDIR)) {
-        std::string folder = path.substr(0, offsets.file > 1 ? offsets.file - 1 : 1);
+        std::string folder = parent_of(path);
         // PWD keeps the folder as browsed, through links, as shells keep it.
         if (chdir(folder.c_str()) == 0)
             setenv("PWD", folder.c_str(), 1);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include <strings.h>
-
 namespace comdlg {
 
 char fold(char c)
@@ -21,12 +19,6 @@ std::string_view trim(std::string_view text)
     while (!text.empty() && text.back() == ' ')
         text.remove_suffix(1);
     return text;
-}
-
-bool same_patterns(const std::vector<std::string> &a, const std::vector<std::string> &b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const std::string &x, const std::string &y) { return strcasecmp(x.c_str(), y.c_str()) == 0; });
 }
 
 } // namespace
@@ -132,16 +124,6 @@ std::string filter_extension(const Filter &filter)
     if (extension.find_first_of("*?.") != std::string_view::npos)
         return {};
     return std::string(extension);
-}
-
-PatternFilter filter_for_pattern(const std::vector<Filter> &filters, size_t pair, const std::string &pattern)
-{
-    std::vector<std::string> patterns = split_patterns(pattern);
-    auto same = std::find_if(filters.begin(), filters.end(),
-                             [&](const Filter &filter) { return same_patterns(filter.patterns, patterns); });
-    if (same != filters.end())
-        return {static_cast<size_t>(same - filters.begin()), std::nullopt};
-    return {pair, Filter{pattern, std::move(patterns)}};
 }
 
 } // namespace comdlg

@@ -48,14 +48,6 @@ private:
     bool every_; // no filter
 };
 
-// The filter a typed pattern puts in force: the pair with the same patterns
-// (case ignored) when there is one, else a filter of its own, named as typed.
-struct PatternFilter {
-    size_t pair;                // the pair in force: the one matched, else the one before
-    std::optional<Filter> typed; // the typed one, when no pair has its patterns
-};
-PatternFilter filter_for_pattern(const std::vector<Filter> &filters, size_t pair, const std::string &pattern);
-
 // The extension a filter stands for: its first pattern when that is "*.xxx"
 // without other wildcards; empty otherwise.
 std::string filter_extension(const Filter &filter);

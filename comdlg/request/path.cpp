@@ -33,10 +33,28 @@ std::string absolute_path(std::string_view typed, const std::string &folder, con
     return normalize(folder + "/" + std::string(typed));
 }
 
+TypedParts split_typed(std::string_view typed, const std::string &folder, const std::string &home)
+{
+    std::string_view name = last_name(typed);
+    std::string_view folder_part = typed.substr(0, typed.size() - name.size());
+    return {std::string(folder_part), absolute_path(folder_part, folder, home), std::string(name)};
+}
+
 std::string parent_of(const std::string &path)
 {
     size_t slash = path.rfind('/');
     return slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+}
+
+std::string_view last_name(std::string_view path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string join_path(const std::string &folder, std::string_view name)
+{
+    return folder + (folder == "/" ? "" : "/") + std::string(name);
 }
 
 namespace {
@@ -60,8 +78,7 @@ bool names_extension(std::string_view path)
 Offsets file_offsets(std::string_view path, bool has_default_extension)
 {
     Offsets offsets;
-    size_t slash = path.rfind('/');
-    offsets.file = slash == std::string_view::npos ? 0 : slash + 1;
+    offsets.file = path.size() - last_name(path).size();
     size_t dot = extension_dot(path);
     if (dot == std::string_view::npos)
         offsets.extension = has_default_extension ? 0 : path.size();

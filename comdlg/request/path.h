@@ -16,8 +16,24 @@ std::string normalize(std::string_view absolute);
 // shown; "~" and "~/..." are taken from home.
 std::string absolute_path(std::string_view typed, const std::string &folder, const std::string &home);
 
+// Typed text split at its last '/': the folder part as typed, with that '/'
+// (empty for a bare name), the folder it names, made absolute as above, and
+// the last part as typed. A bare "~" is a name here: home is "~/".
+struct TypedParts {
+    std::string folder_part;
+    std::string folder;
+    std::string name;
+};
+TypedParts split_typed(std::string_view typed, const std::string &folder, const std::string &home);
+
 // The folder part of a normalized path ("/" for "/a").
 std::string parent_of(const std::string &path);
+
+// The last component of a path: what follows its last '/'.
+std::string_view last_name(std::string_view path);
+
+// A name in a folder: folder + '/' + name, with one '/' below the root.
+std::string join_path(const std::string &folder, std::string_view name);
 
 // Whether the last component names an extension: a dot with no space after
 // it ("notes." names an empty one).

@@ -75,15 +75,16 @@ std::string only_case_match(const std::string &folder, const std::string &name)
             match = entry->d_name;
     }
     closedir(dir);
-    return count == 1 ? folder + (folder == "/" ? "" : "/") + match : std::string();
+    return count == 1 ? join_path(folder, match) : std::string();
 }
 
 // The name without the dots and spaces that end it, as the platform keeps
 // it; empty when nothing else is left of the name.
 std::string without_final_dots(const std::string &path)
 {
-    size_t end = path.find_last_not_of(". ");
-    return end == std::string::npos || end <= path.rfind('/') ? std::string() : path.substr(0, end + 1);
+    std::string_view name = last_name(path);
+    size_t kept = name.find_last_not_of(". ");
+    return kept == std::string_view::npos ? std::string() : path.substr(0, path.size() - name.size() + kept + 1);
 }
 
 // A name without an extension is tried with the filter's extension, then
@@ -112,7 +113,7 @@ Resolution choose_file(const std::string &path, const std::string &filter_extens
     }
     std::string folder = parent_of(path);
     for (size_t i = 0; i < count; ++i) {
-        std::string match = only_case_match(folder, candidates[i].substr(folder.size() == 1 ? 1 : folder.size() + 1));
+        std::string match = only_case_match(folder, std::string(last_name(candidates[i])));
         if (!match.empty())
             return found(Resolution::choose, match);
     }
@@ -156,18 +157,15 @@ Resolution resolve_typed(std::string_view typed, const std::string &folder, cons
         return {};
     if (typed.find('\0') != std::string_view::npos) // no name holds one; the system would cut the path there
         return refuse(file_does_not_exist);
-    bool names_a_folder = typed.back() == '/' || typed == "~"; // "~" is the home folder, never a file
-    std::string path = absolute_path(typed, folder, context.home);
-    std::string parent = parent_of(path);
-    std::string last = path.substr(parent.size() == 1 ? 1 : parent.size() + 1);
-
-    if (last.find_first_of("*?") != std::string::npos && !names_a_folder) {
-        Kind kind = kind_of(parent);
+    TypedParts parts = split_typed(typed, folder, context.home);
+    if (parts.name.find_first_of("*?") != std::string::npos) {
+        Kind kind = kind_of(parts.folder);
         if (kind != Kind::folder)
             return refuse_folder(kind);
-        return found(Resolution::set_filter, parent, last);
+        return found(Resolution::set_filter, parts.folder, parts.name);
     }
-    return resolve_path(path, names_a_folder, filter, context);
+    bool names_a_folder = typed.back() == '/' || typed == "~"; // "~" is the home folder, never a file
+    return resolve_path(absolute_path(typed, folder, context.home), names_a_folder, filter, context);
 }
 
 Resolution resolve_chosen(const std::string &path, const Filter *filter, const TypedContext &context)
@@ -181,7 +179,7 @@ Resolution resolve_chosen(const std::string &path, const Filter *filter, const T
     if (kind == Kind::folder)
         return found(Resolution::open_folder, literal);
     std::string folder = parent_of(literal);
-    return resolve_typed(literal.substr(folder.size() == 1 ? 1 : folder.size() + 1), folder, filter, context);
+    return resolve_typed(last_name(literal), folder, filter, context);
 }
 
 Resolution resolve_entry(const std::string &path)

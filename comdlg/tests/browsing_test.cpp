@@ -307,18 +307,18 @@ TEST(browsing, the_types_box_opens_a_list_to_choose_from)
     apply(state, pressed(Focus::types));
     EXPECT_TRUE(state.types.open);
     apply(state, key(Action::down));
-    EXPECT_EQ(state.types.filter, 0u) << "the list's mark moves, the filter waits for Enter";
+    EXPECT_EQ(state.types.offered.pair, 0u) << "the list's mark moves, the filter waits for Enter";
     apply(state, key(Action::enter));
     EXPECT_FALSE(state.types.open);
-    EXPECT_EQ(state.types.filter, 1u);
+    EXPECT_EQ(state.types.offered.pair, 1u);
     apply(state, key(Action::open_types));
     apply(state, on_row(Action::choose_type, 0));
-    EXPECT_EQ(state.types.filter, 0u);
+    EXPECT_EQ(state.types.offered.pair, 0u);
     apply(state, key(Action::open_types));
     EXPECT_EQ(apply(state, key(Action::escape)).outcome, TerminalOutcome::stay) << "Esc closes the list first";
     EXPECT_FALSE(state.types.open);
     apply(state, key(Action::down)); // closed: Down changes the type in place
-    EXPECT_EQ(state.types.filter, 1u);
+    EXPECT_EQ(state.types.offered.pair, 1u);
 }
 
 // A typed pattern is the type in force: the list offers it first and its
@@ -331,17 +331,17 @@ TEST(browsing, the_list_of_types_starts_on_a_typed_pattern)
     apply(state, pressed(Focus::types));
     ASSERT_TRUE(state.types.open);
     EXPECT_EQ(state.types.mark, 0u);
-    EXPECT_EQ(type_choice(state.types, state.types.mark).description, "*.c");
+    EXPECT_EQ(offered_filter(state.types.offered, state.types.mark).description, "*.c");
     apply(state, key(Action::up));
     EXPECT_EQ(state.types.mark, 0u) << "nothing above the typed pattern";
     apply(state, key(Action::enter));
-    EXPECT_EQ(current_filter(state.types)->description, "*.c") << "the typed pattern taken again stays";
+    EXPECT_EQ(filter_in_force(state.types.offered)->description, "*.c") << "the typed pattern taken again stays";
     apply(state, key(Action::open_types));
     apply(state, key(Action::down));
     apply(state, key(Action::down));
     apply(state, key(Action::enter));
-    EXPECT_EQ(current_filter(state.types), &state.types.filters[1]);
-    EXPECT_EQ(type_count(state.types), 2u) << "the pattern gave way to a pair";
+    EXPECT_EQ(filter_in_force(state.types.offered), &state.types.offered.pairs[1]);
+    EXPECT_EQ(offered_count(state.types.offered), 2u) << "the pattern gave way to a pair";
 }
 
 TEST(browsing, help_closes_on_any_key_but_those_that_scroll_it)
@@ -483,7 +483,7 @@ TEST(browsing, a_click_on_an_open_list_of_types_chooses)
     std::optional<Event> event = click_at(frame, frame.types_list_top + 1, 20, false);
     ASSERT_TRUE(event);
     apply(state, *event);
-    EXPECT_EQ(state.types.filter, 1u);
+    EXPECT_EQ(state.types.offered.pair, 1u);
     EXPECT_FALSE(state.types.open);
 }
 

@@ -190,7 +190,7 @@ TEST(dialog, typed_pattern_becomes_the_filter)
     EXPECT_EQ(names(state), (std::vector<std::string>{"link_to_sub", "locked", "sub", "wild", "a.b.c"}));
     apply(state, key(Action::next_part));
     apply(state, key(Action::down)); // the pair below the typed pattern: picking a pair ends it
-    EXPECT_EQ(current_filter(state.types), &state.types.filters[0]);
+    EXPECT_EQ(filter_in_force(state.types.offered), &state.types.offered.pairs[0]);
 }
 
 TEST(dialog, toggling_dot_files)
@@ -233,8 +233,8 @@ TEST(dialog, typed_pattern_list_splits_at_semicolons)
     apply(state, typed("*.none; *.TXT"));
     apply(state, enter);
     EXPECT_EQ(names(state), (std::vector<std::string>{"deeper", "inner.txt"}));
-    ASSERT_TRUE(state.types.typed);
-    EXPECT_EQ(state.types.typed->patterns, (std::vector<std::string>{"*.none", "*.TXT"}));
+    ASSERT_TRUE(state.types.offered.typed);
+    EXPECT_EQ(state.types.offered.typed->patterns, (std::vector<std::string>{"*.none", "*.TXT"}));
 }
 
 TEST(dialog, typed_pattern_of_a_pair_shows_that_pair)
@@ -242,8 +242,8 @@ TEST(dialog, typed_pattern_of_a_pair_shows_that_pair)
     TerminalDialogState state = start("");
     apply(state, typed("*.TXT"));
     apply(state, enter);
-    EXPECT_FALSE(state.types.typed);
-    EXPECT_EQ(current_filter(state.types), &state.types.filters[1]);
+    EXPECT_FALSE(state.types.offered.typed);
+    EXPECT_EQ(filter_in_force(state.types.offered), &state.types.offered.pairs[1]);
 }
 
 // Every name in "wild" would mean something else if typed; from the list

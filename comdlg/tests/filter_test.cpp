@@ -147,37 +147,4 @@ TEST_P(FilterExtension, is_the_first_plain_star_dot_pattern)
 
 INSTANTIATE_TEST_SUITE_P(filter, FilterExtension, testing::ValuesIn(extension_rows), row_name<ExtensionRow>);
 
-struct PatternRow {
-    const char *name;
-    std::string pattern;
-    size_t pair;
-    std::optional<std::vector<std::string>> typed; // the typed filter's patterns, when there is one
-};
-
-const PatternRow pattern_rows[] = {
-    {"a_pairs_own_pattern_shows_the_pair", "*.txt;*.text", 1, std::nullopt},
-    {"case_ignored", "*.EXT", 0, std::nullopt},
-    {"spaces_around_patterns_ignored", " *.txt ; *.text ", 1, std::nullopt},
-    {"other_pattern_is_its_own_filter", "*.c", 1, std::vector<std::string>{"*.c"}},
-    {"a_part_of_a_pair_is_not_the_pair", "*.txt", 1, std::vector<std::string>{"*.txt"}},
-    {"another_order_is_not_the_pair", "*.text;*.txt", 1, std::vector<std::string>{"*.text", "*.txt"}},
-};
-
-class FilterForPattern : public testing::TestWithParam<PatternRow> {};
-
-TEST_P(FilterForPattern, is_a_pair_or_one_named_as_typed)
-{
-    const PatternRow &row = GetParam();
-    const std::vector<Filter> pairs = {{"EXT Files (*.ext)", {"*.ext"}}, {"Text Files", {"*.txt", "*.text"}}};
-    PatternFilter in_force = filter_for_pattern(pairs, 1, row.pattern);
-    EXPECT_EQ(in_force.pair, row.pair);
-    ASSERT_EQ(in_force.typed.has_value(), row.typed.has_value());
-    if (row.typed) {
-        EXPECT_EQ(in_force.typed->description, row.pattern);
-        EXPECT_EQ(in_force.typed->patterns, *row.typed);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(filter, FilterForPattern, testing::ValuesIn(pattern_rows), row_name<PatternRow>);
-
 } // namespace

@@ -38,7 +38,7 @@ TerminalDialogState hand_made(int width, int height, const std::vector<Named> &e
         add_entry(*folder, entry.name, entry.type, entry.folder);
     TerminalDialogState state;
     state.folder.path = "/home/ann/data";
-    state.types.filters = two_pairs;
+    state.types.offered.pairs = two_pairs;
     state.folder.listing = show_folder(folder, {});
     state.screen = screen_of(width, height);
     return state;
@@ -517,7 +517,7 @@ const FrameRow frame_rows[] = {
     {"the_list_of_types_after_a_typed_pattern",
      [] {
          TerminalDialogState state = hand_made(60, 14, small_tree);
-         state.types.typed = Filter{"*.log", {"*.log"}};
+         state.types.offered.typed = Filter{"*.log", {"*.log"}};
          state.focus = Focus::types;
          state.types.open = true;
          state.types.mark = 0;

@@ -78,11 +78,75 @@ TEST_P(AbsolutePath, resolves_against_the_folder_shown)
 
 INSTANTIATE_TEST_SUITE_P(path, AbsolutePath, testing::ValuesIn(absolute_rows), row_name<AbsoluteRow>);
 
-TEST(path, parent_of_a_path)
+// Typed text as completion and Enter take it apart: the folder it names and
+// its last part, as typed.
+struct SplitRow {
+    const char *name;
+    const char *typed, *folder_part, *folder, *last;
+};
+
+const SplitRow split_rows[] = {
+    {"a_bare_name", "no", "", "/data", "no"},
+    {"in_a_subfolder", "sub/no", "sub/", "/data/sub", "no"},
+    {"a_folder_with_its_slash", "sub/", "sub/", "/data/sub", ""},
+    {"absolute", "/etc/pa", "/etc/", "/etc", "pa"},
+    {"in_the_root", "/x", "/", "/", "x"},
+    {"below_home", "~/no", "~/", "/home/u", "no"},
+    {"a_bare_tilde_is_a_name", "~", "", "/data", "~"},
+    {"tilde_in_a_name", "~no", "", "/data", "~no"},
+    {"dot_dot_as_the_last_part", "sub/..", "sub/", "/data/sub", ".."},
+    {"dots_in_the_folder_part", "sub/../x", "sub/../", "/data", "x"},
+    {"repeated_slashes", "sub//x", "sub//", "/data/sub", "x"},
+    {"a_pattern", "sub/*.t?t", "sub/", "/data/sub", "*.t?t"},
+    {"a_star_in_the_folder_part", "s*/x", "s*/", "/data/s*", "x"},
+};
+
+class SplitTyped : public testing::TestWithParam<SplitRow> {};
+
+TEST_P(SplitTyped, gives_the_folder_named_and_the_last_part)
 {
-    EXPECT_EQ(parent_of("/data/notes.txt"), "/data");
-    EXPECT_EQ(parent_of("/notes.txt"), "/");
-    EXPECT_EQ(parent_of("/"), "/");
+    const SplitRow &row = GetParam();
+    TypedParts parts = split_typed(row.typed, "/data", "/home/u");
+    EXPECT_EQ(parts.folder_part, row.folder_part);
+    EXPECT_EQ(parts.folder, row.folder);
+    EXPECT_EQ(parts.name, row.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(path, SplitTyped, testing::ValuesIn(split_rows), row_name<SplitRow>);
+
+// A normalized path taken apart, and joined again from its parts.
+struct PartsRow {
+    const char *name;
+    const char *path, *parent, *last;
+};
+
+const PartsRow parts_rows[] = {
+    {"in_a_folder", "/data/notes.txt", "/data", "notes.txt"},
+    {"in_the_root", "/notes.txt", "/", "notes.txt"},
+    {"the_root", "/", "/", ""},
+    {"deep", "/a/b/c/d", "/a/b/c", "d"},
+    {"dots_in_folders", "/a.d/b.e/README", "/a.d/b.e", "README"},
+    {"a_space_and_a_star", "/my data/*.txt", "/my data", "*.txt"},
+    {"non_utf8_bytes", "/caf\xe9/\xff.txt", "/caf\xe9", "\xff.txt"},
+};
+
+class PathParts : public testing::TestWithParam<PartsRow> {};
+
+TEST_P(PathParts, are_its_parent_and_last_name)
+{
+    const PartsRow &row = GetParam();
+    EXPECT_EQ(parent_of(row.path), row.parent);
+    EXPECT_EQ(last_name(row.path), row.last);
+    EXPECT_EQ(join_path(row.parent, row.last), row.path) << "joined again";
+}
+
+INSTANTIATE_TEST_SUITE_P(path, PathParts, testing::ValuesIn(parts_rows), row_name<PartsRow>);
+
+TEST(path, a_name_without_a_slash_is_its_own_last_name)
+{
+    EXPECT_EQ(last_name("notes.txt"), "notes.txt");
+    EXPECT_EQ(last_name(""), "");
+    EXPECT_EQ(last_name("sub/"), "") << "a folder named with its slash";
 }
 
 // Started in a folder deleted since: the dialog shows another and says why.

@@ -3,6 +3,8 @@
 #include "tests/rows.h"
 #include "tests/tree.h"
 
+#include <filesystem>
+
 using namespace comdlg;
 
 namespace {
@@ -189,6 +191,40 @@ TEST(resolve, a_chosen_path_that_is_not_absolute_or_holds_a_nul_is_refused)
     TypedContext context{"/", "txt", must_exist};
     for (const std::string &path : {std::string("notes.txt"), std::string(), tree::at("notes.txt") + '\0'})
         EXPECT_EQ(resolve_chosen(path, nullptr, context).kind, Kind::refuse) << path;
+}
+
+// Only the typed text is read as a pattern: a '*' in the name of the folder
+// shown, or of home, is part of that name.
+TEST(resolve, a_pattern_is_in_the_typed_text_alone)
+{
+    std::string starred = tree::scratch("st*r"), below = starred + "/sub";
+    std::string around = std::filesystem::path(starred).parent_path().string();
+    std::filesystem::create_directories(below);
+    TypedContext context{starred, "txt", must_exist};
+    struct Row {
+        std::string folder;
+        const char *typed;
+        Kind kind;
+        std::string path;
+        const char *pattern;
+    };
+    const Row rows[] = {
+        {starred, ".", Kind::open_folder, starred, ""},
+        {below, "..", Kind::open_folder, starred, ""},
+        {below, "./..", Kind::open_folder, starred, ""},
+        {tree::root(), "~", Kind::open_folder, starred, ""},
+        {around, "st*r/", Kind::open_folder, starred, ""},
+        {around, "st*r", Kind::set_filter, around, "st*r"},
+        {starred, "*.c", Kind::set_filter, starred, "*.c"},
+        {below, "../*.c", Kind::set_filter, starred, "*.c"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.typed) + " in " + row.folder);
+        Resolution resolution = resolve_typed(row.typed, row.folder, nullptr, context);
+        EXPECT_EQ(resolution.kind, row.kind);
+        EXPECT_EQ(resolution.path, row.path);
+        EXPECT_EQ(resolution.pattern, row.pattern);
+    }
 }
 
 // A folder whose names can be read but whose files cannot be reached, and

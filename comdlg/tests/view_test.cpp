@@ -20,8 +20,8 @@ TerminalDialogState five_files(size_t ordered = SIZE_MAX)
         add_entry(*folder, name, EntryType::file, false);
     TerminalDialogState state;
     state.folder.path = "/data";
-    state.types.filters = two_pairs;
-    state.folder.listing = show_folder(folder, list_options(state.folder, current_filter(state.types)), ordered);
+    state.types.offered.pairs = two_pairs;
+    state.folder.listing = show_folder(folder, list_options(state.folder, filter_in_force(state.types.offered)), ordered);
     state.screen.list_rows = 3;
     return state;
 }
@@ -147,7 +147,7 @@ TEST(view, the_open_types_list_offers_a_typed_pattern_first)
 {
     TerminalDialogState state = five_files();
     EXPECT_TRUE(view_of(state).type_choices.empty()) << "closed";
-    state.types.typed = Filter{"*.log", {"*.log"}};
+    state.types.offered.typed = Filter{"*.log", {"*.log"}};
     state.types.open = true;
     state.types.mark = 2;
     DialogView view = view_of(state);

@@ -18,7 +18,7 @@ namespace {
 
 ListOptions options(const TerminalDialogState &state)
 {
-    return list_options(state.folder, current_filter(state.types));
+    return list_options(state.folder, filter_in_force(state.types.offered));
 }
 
 } // namespace
@@ -115,7 +115,7 @@ void go_up(TerminalDialogState &state)
     std::string left = state.folder.path;
     if (!enter_folder(state, parent_of(left)) || row_count(state.folder) == 0)
         return;
-    std::optional<size_t> row = row_named(state.folder, std::string_view(left).substr(left.rfind('/') + 1));
+    std::optional<size_t> row = row_named(state.folder, last_name(left));
     size_t first = row_at(state.folder, 0).parent && row_count(state.folder) > 1 ? 1 : 0;
     if (state.name.edited && !state.name.text.empty())
         mark_row(state, row.value_or(first));

@@ -22,8 +22,7 @@ void move_selection(TerminalDialogState &state, long delta)
 // Takes a type of the list of types: the typed pattern stays, a pair ends it.
 void choose_type(TerminalDialogState &state, size_t choice)
 {
-    std::optional<size_t> pair = pair_of_choice(state.types, choice);
-    if (pair && use_pair(state.types, *pair)) {
+    if (take_offered(state.types.offered, choice)) {
         state.folder.completing.clear();
         relist(state);
     }
@@ -38,7 +37,7 @@ TerminalStep handle_resolution(TerminalDialogState &state, const Resolution &res
         break;
     case Resolution::set_filter:
         if (resolution.path == state.folder.path || enter_folder(state, resolution.path)) {
-            use_typed_pattern(state.types, resolution.pattern);
+            use_typed_pattern(state.types.offered, resolution.pattern);
             state.folder.completing.clear();
             set_name(state, resolution.pattern, true);
             relist(state);
@@ -74,7 +73,8 @@ TerminalStep enter(TerminalDialogState &state)
     case Focus::open:
         if (state.list.marked && (state.focus == Focus::list || !state.name.edited))
             return activate_selected(state);
-        return handle_resolution(state, resolve_typed(state.name.text, state.folder.path, current_filter(state.types), state.context));
+        return handle_resolution(state, resolve_typed(state.name.text, state.folder.path,
+                                                      filter_in_force(state.types.offered), state.context));
     }
     return {};
 }
@@ -118,31 +118,28 @@ std::string written_alike(const Listing &candidates)
 // screenful is put in order.
 void complete(TerminalDialogState &state)
 {
-    size_t slash = state.name.text.rfind('/');
-    std::string folder_part = slash == std::string::npos ? "" : state.name.text.substr(0, slash + 1);
-    std::string start = state.name.text.substr(folder_part.size());
-    if (start.empty() && folder_part.empty())
+    if (state.name.text.empty())
         return;
-    std::string folder = folder_part.empty() ? state.folder.path : absolute_path(folder_part, state.folder.path, state.context.home);
-    std::shared_ptr<const Folder> read = folder == state.folder.path ? state.folder.listing.folder : read_folder(folder);
+    TypedParts parts = split_typed(state.name.text, state.folder.path, state.context.home);
+    bool elsewhere = parts.folder != state.folder.path;
+    std::shared_ptr<const Folder> read = elsewhere ? read_folder(parts.folder) : state.folder.listing.folder;
     // Without a filter: the names that start with the text, folders too.
-    Listing candidates = show_folder(read, {nullptr, state.folder.show_hidden, start}, first_screenful(state));
+    Listing candidates = show_folder(read, {nullptr, state.folder.show_hidden, parts.name}, first_screenful(state));
     if (candidates.empty())
         return;
     // Every candidate starts with the text, case ignored: what they write
     // alike is the completion if it reaches as far, else the text stays.
     std::string completed = written_alike(candidates);
-    if (completed.size() < start.size())
-        completed = start;
+    if (completed.size() < parts.name.size())
+        completed = parts.name;
     if (candidates.size() == 1 && candidates[0].folder)
         completed += "/";
-    bool elsewhere = folder != state.folder.path;
-    if (candidates.size() == 1 || (elsewhere && !enter_folder(state, folder))) {
-        set_name(state, folder_part + completed, true);
+    if (candidates.size() == 1 || (elsewhere && !enter_folder(state, parts.folder))) {
+        set_name(state, parts.folder_part + completed, true);
         end_completion(state);
         return;
     }
-    set_name(state, elsewhere ? completed : folder_part + completed, true);
+    set_name(state, elsewhere ? completed : parts.folder_part + completed, true);
     if (completed.empty()) // a folder typed alone: shown whole
         return;
     state.folder.completing = completed; // every candidate starts with it: the list is the candidates
@@ -258,7 +255,7 @@ TerminalStep act(TerminalDialogState &state, const Event &event)
     case Action::first:
     case Action::last:
         if (state.focus == Focus::types)
-            choose_type(state, type_moved(state.types, type_in_force(state.types), event.action,
+            choose_type(state, type_moved(state.types, offered_in_force(state.types.offered), event.action,
                                           static_cast<long>(list_rows(state))));
         else
             move_selection(state, list_delta(state, event.action));
@@ -315,8 +312,7 @@ TerminalDialogState start_terminal_dialog(const Request &request, const std::str
 {
     TerminalDialogState state;
     state.title = request.title;
-    state.types.filters = request.filters;
-    state.types.filter = request.filter;
+    state.types.offered = offered_filters(request);
     state.folder.path = folder;
     state.context = typed_context(request, home);
     state.folder.stop = std::move(stop);

@@ -1,5 +1,6 @@
 #include "terminal/browse/shown_folder.h"
 
+#include "request/path.h"
 #include "request/printable.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ size_t rows_in_order(const ShownFolder &folder)
 
 std::string path_in(const ShownFolder &folder, std::string_view name)
 {
-    return folder.path + (folder.path == "/" ? "" : "/") + std::string(name);
+    return join_path(folder.path, name);
 }
 
 ListOptions list_options(const ShownFolder &folder, const Filter *filter)

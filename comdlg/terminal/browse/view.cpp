@@ -48,14 +48,14 @@ DialogView view_of(const TerminalDialogState &state)
     view.shown = state.folder.listing.size();
     view.read = state.folder.listing.folder ? state.folder.listing.folder->items.size() : 0;
     view.completing = state.folder.completing;
-    view.filter = current_filter(state.types);
+    view.filter = filter_in_force(state.types.offered);
     view.name = state.name.text;
     view.name_cursor = state.name.cursor;
     view.name_selected = state.name.selected;
     view.types_open = state.types.open;
     if (state.types.open)
-        for (size_t choice = 0; choice < type_count(state.types); ++choice)
-            view.type_choices.push_back(type_choice(state.types, choice).description);
+        for (size_t choice = 0; choice < offered_count(state.types.offered); ++choice)
+            view.type_choices.push_back(offered_filter(state.types.offered, choice).description);
     view.type_mark = state.types.mark;
     view.focus = state.focus;
     view.message = state.message;

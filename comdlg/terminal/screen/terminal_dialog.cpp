@@ -173,14 +173,6 @@ TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, bool sgr_reques
     }
 }
 
-// Why the dialog cannot be shown, for an answer that says so.
-Answer unavailable(std::string reason)
-{
-    Answer answer;
-    answer.reason = std::move(reason);
-    return answer;
-}
-
 } // namespace
 
 Answer terminal_dialog(const Request &request, const Start &start, bool)
@@ -195,11 +187,9 @@ Answer terminal_dialog(const Request &request, const Start &start, bool)
     TerminalDialogState state = opening.finish(keys);
     state.screen.utf8 = terminal.utf8();
     TerminalStep step = run_loop(state, keys, terminal.sgr_requested());
-    Answer answer;
-    answer.kind = step.outcome == TerminalOutcome::choose ? Answer::chosen : Answer::cancelled;
-    answer.path = step.path;
-    answer.filter = state.types.filter;
-    return answer;
+    if (step.outcome == TerminalOutcome::choose)
+        return chosen(step.path, state.types.offered.pair);
+    return cancelled();
 }
 
 } // namespace comdlg
