@@ -679,6 +679,23 @@ TEST_F(PortalChoice, a_portal_whose_chooser_cannot_start_is_no_dialog)
     EXPECT_TRUE(terminal_dialog_comes(env));
 }
 
+// The portal answers at once, as a cancel, when the chooser its .portal
+// files pick for the desktop is not on the bus: no dialog came.
+TEST_F(PortalChoice, a_portal_whose_chooser_is_not_on_the_bus_is_no_dialog)
+{
+    if (std::string missing = missing_tools(); !missing.empty())
+        GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
+    PortalDesktop absent; // its portal starts with the first call
+    fs::remove(absent.root / "portals" / portal_file(absent.desktop));
+    std::ofstream(absent.root / "portals" / "absent.portal")
+        << "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.absent\n"
+           "Interfaces=org.freedesktop.impl.portal.FileChooser;\nUseIn=gnome\n";
+    EXPECT_EQ(forced_portal_error(absent.env),
+              "openprobe: the desktop's portal answered without a dialog: no file chooser "
+              "(org.freedesktop.impl.portal.desktop.*) was on the session bus\n" + cannot_start);
+    EXPECT_TRUE(terminal_dialog_comes(absent.env));
+}
+
 // A portal that owns its name and answers nothing (stopped): the call is
 // given up, and its request closed, so that when the portal wakes no dialog
 // comes up for a program that has moved on.
