@@ -523,6 +523,44 @@ void a_bus_that_goes_away_mid_dialog_fails_it(PortalDesktop &desktop)
     EXPECT_EQ(err.substr(err.find('\n') + 1), "openprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n");
 }
 
+// Escape every 20 ms, from before the dialog maps: on Wayland a key sent
+// right after wtype's keymap is lost, so the keys start first, and the
+// first one the dialog can take closes it.
+std::unique_ptr<Probe> escapes_from_now(const PortalDesktop &desktop)
+{
+    std::vector<std::string> keys = {"wtype", "-s", "300"};
+    for (int key = 0; key < 500; ++key)
+        keys.insert(keys.end(), {"-k", "Escape", "-s", "20"});
+    keys.insert(keys.end(), {"-p", "F13"}); // GTK 3 skips the keymap's last key
+    return std::make_unique<Probe>(desktop.command(keys), desktop.env);
+}
+
+// A user's Escape is a cancel also at once: pressed as soon as the dialog
+// can take it, long before a person could, it is still no portal that
+// showed none (that would end with 1 and its sentence).
+void an_escape_as_the_dialog_maps_is_a_cancel(PortalDesktop &desktop)
+{
+    Probe probe(desktop.command({openprobe}), program_env(desktop));
+    if (desktop.desktop == Desktop::gtk_wayland) {
+        // sway gives the new window the keyboard; it may close before it is seen.
+        std::unique_ptr<Probe> escapes = escapes_from_now(desktop);
+        EXPECT_EQ(probe.status(30s), 0) << probe.err();
+    } else {
+        std::vector<std::string> shown;
+        auto end = std::chrono::steady_clock::now() + 30s;
+        while ((shown = desktop.windows("Open")).empty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_FALSE(shown.empty()) << "no dialog came: " << probe.err();
+        // X without a window manager gives a new window no keyboard.
+        while (!desktop.focus(shown[0]) && std::chrono::steady_clock::now() < end)
+            ;
+        desktop.press("Escape");
+        EXPECT_EQ(probe.status(10s), 0) << probe.err();
+    }
+    EXPECT_EQ(probe.err(), "");
+    EXPECT_EQ(probe.out(), "");
+}
+
 // A case of its own, run on each desktop it names.
 struct DesktopCase {
     const char *name;
@@ -534,6 +572,7 @@ const DesktopCase desktop_cases[] = {
     {"a_portal_that_goes_away_mid_dialog_fails_it", every, a_portal_that_goes_away_mid_dialog_fails_it},
     {"a_bus_that_goes_away_mid_dialog_fails_it", every, a_bus_that_goes_away_mid_dialog_fails_it},
     {"a_chooser_killed_mid_dialog_fails_it", every, a_chooser_killed_mid_dialog_fails_it},
+    {"an_escape_as_the_dialog_maps_is_a_cancel", every, an_escape_as_the_dialog_maps_is_a_cancel},
     {"the_dialog_sits_on_the_window_in_windowid", {Desktop::gtk_x11, Desktop::kde},
      the_dialog_sits_on_the_window_in_windowid},
     {"forced_in_an_ssh_session_the_dialog_comes", {Desktop::gtk_x11}, forced_in_an_ssh_session_the_dialog_comes},
