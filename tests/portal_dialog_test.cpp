@@ -37,6 +37,7 @@ std::string openprobe;
 
 enum class Do {
     choose,             // type the path into the name box and press Return
+    choose_quoted,      // the same with the whole path in quotes
     choose_by_keys,     // open the folder typed, then press the keys in its list
     choose_by_open,     // type the path into the name box and press Open by its mnemonic
     pick_second_filter, // in the dialog, which stays open
@@ -69,6 +70,7 @@ public:
         const std::string text = step.args.empty() ? "" : step.args[0];
         switch (step.what) {
         case Do::choose: choose((files / text).string()); break;
+        case Do::choose_quoted: choose("\"" + (files / text).string() + "\""); break;
         case Do::choose_by_keys:
             locate((files / text).string() + "/");
             focus_list();
@@ -331,6 +333,10 @@ const Scenario scenarios[] = {
      gtk,
      {choose("cases/*.txt"), choose("both"), enter, cancel},
      "@/both.txt, 1, 6\n"},
+    // GTK's chooser never hands such a path back: on Recent, Return does
+    // nothing; in a folder it joins the text to that folder and says in its
+    // own box that the folder's contents cannot be shown.
+    {"quoted_absolute_path", kde, {{Do::choose_quoted, {"notes.txt"}}, enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"existing_names_with_quotes_or_a_star_are_chosen_as_they_are",
      gtk,
      {choose("star*.ext"), enter, choose("\"quoted\".ext"), enter, cancel},
