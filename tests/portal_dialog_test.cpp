@@ -37,6 +37,7 @@ std::string openprobe;
 
 enum class Do {
     choose,             // type the path into the name box and press Return
+    choose_quoted,      // the same with the whole path in quotes
     choose_by_keys,     // open the folder typed, then press the keys in its list
     choose_by_open,     // type the path into the name box and press Open by its mnemonic
     pick_second_filter, // in the dialog, which stays open
@@ -69,6 +70,7 @@ public:
         const std::string text = step.args.empty() ? "" : step.args[0];
         switch (step.what) {
         case Do::choose: choose((files / text).string()); break;
+        case Do::choose_quoted: choose("\"" + (files / text).string() + "\""); break;
         case Do::choose_by_keys:
             locate((files / text).string() + "/");
             focus_list();
@@ -331,6 +333,10 @@ const Scenario scenarios[] = {
      gtk,
      {choose("cases/*.txt"), choose("both"), enter, cancel},
      "@/both.txt, 1, 6\n"},
+    // GTK's chooser never hands such a path back: on Recent, Return does
+    // nothing; in a folder it joins the text to that folder and says in its
+    // own box that the folder's contents cannot be shown.
+    {"quoted_absolute_path", kde, {{Do::choose_quoted, {"notes.txt"}}, enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"existing_names_with_quotes_or_a_star_are_chosen_as_they_are",
      gtk,
      {choose("star*.ext"), enter, choose("\"quoted\".ext"), enter, cancel},
@@ -523,6 +529,44 @@ void a_bus_that_goes_away_mid_dialog_fails_it(PortalDesktop &desktop)
     EXPECT_EQ(err.substr(err.find('\n') + 1), "openprobe: the file-open dialog failed: CDERR_DIALOGFAILURE (0xFFFF)\n");
 }
 
+// Escape every 20 ms, from before the dialog maps: on Wayland a key sent
+// right after wtype's keymap is lost, so the keys start first, and the
+// first one the dialog can take closes it.
+std::unique_ptr<Probe> escapes_from_now(const PortalDesktop &desktop)
+{
+    std::vector<std::string> keys = {"wtype", "-s", "300"};
+    for (int key = 0; key < 500; ++key)
+        keys.insert(keys.end(), {"-k", "Escape", "-s", "20"});
+    keys.insert(keys.end(), {"-p", "F13"}); // GTK 3 skips the keymap's last key
+    return std::make_unique<Probe>(desktop.command(keys), desktop.env);
+}
+
+// A user's Escape is a cancel also at once: pressed as soon as the dialog
+// can take it, long before a person could, it is still no portal that
+// showed none (that would end with 1 and its sentence).
+void an_escape_as_the_dialog_maps_is_a_cancel(PortalDesktop &desktop)
+{
+    Probe probe(desktop.command({openprobe}), program_env(desktop));
+    if (desktop.desktop == Desktop::gtk_wayland) {
+        // sway gives the new window the keyboard; it may close before it is seen.
+        std::unique_ptr<Probe> escapes = escapes_from_now(desktop);
+        EXPECT_EQ(probe.status(30s), 0) << probe.err();
+    } else {
+        std::vector<std::string> shown;
+        auto end = std::chrono::steady_clock::now() + 30s;
+        while ((shown = desktop.windows("Open")).empty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_FALSE(shown.empty()) << "no dialog came: " << probe.err();
+        // X without a window manager gives a new window no keyboard.
+        while (!desktop.focus(shown[0]) && std::chrono::steady_clock::now() < end)
+            ;
+        desktop.press("Escape");
+        EXPECT_EQ(probe.status(10s), 0) << probe.err();
+    }
+    EXPECT_EQ(probe.err(), "");
+    EXPECT_EQ(probe.out(), "");
+}
+
 // A case of its own, run on each desktop it names.
 struct DesktopCase {
     const char *name;
@@ -534,6 +578,7 @@ const DesktopCase desktop_cases[] = {
     {"a_portal_that_goes_away_mid_dialog_fails_it", every, a_portal_that_goes_away_mid_dialog_fails_it},
     {"a_bus_that_goes_away_mid_dialog_fails_it", every, a_bus_that_goes_away_mid_dialog_fails_it},
     {"a_chooser_killed_mid_dialog_fails_it", every, a_chooser_killed_mid_dialog_fails_it},
+    {"an_escape_as_the_dialog_maps_is_a_cancel", every, an_escape_as_the_dialog_maps_is_a_cancel},
     {"the_dialog_sits_on_the_window_in_windowid", {Desktop::gtk_x11, Desktop::kde},
      the_dialog_sits_on_the_window_in_windowid},
     {"forced_in_an_ssh_session_the_dialog_comes", {Desktop::gtk_x11}, forced_in_an_ssh_session_the_dialog_comes},
@@ -677,6 +722,23 @@ TEST_F(PortalChoice, a_portal_whose_chooser_cannot_start_is_no_dialog)
     EXPECT_EQ(forced_portal_error(env),
               "openprobe: the desktop's portal has no file chooser: its backend cannot start\n" + cannot_start);
     EXPECT_TRUE(terminal_dialog_comes(env));
+}
+
+// The portal answers at once, as a cancel, when the chooser its .portal
+// files pick for the desktop is not on the bus: no dialog came.
+TEST_F(PortalChoice, a_portal_whose_chooser_is_not_on_the_bus_is_no_dialog)
+{
+    if (std::string missing = missing_tools(); !missing.empty())
+        GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
+    PortalDesktop absent; // its portal starts with the first call
+    fs::remove(absent.root / "portals" / portal_file(absent.desktop));
+    std::ofstream(absent.root / "portals" / "absent.portal")
+        << "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.absent\n"
+           "Interfaces=org.freedesktop.impl.portal.FileChooser;\nUseIn=gnome\n";
+    EXPECT_EQ(forced_portal_error(absent.env),
+              "openprobe: the desktop's portal answered without a dialog: no file chooser "
+              "(org.freedesktop.impl.portal.desktop.*) was on the session bus\n" + cannot_start);
+    EXPECT_TRUE(terminal_dialog_comes(absent.env));
 }
 
 // A portal that owns its name and answers nothing (stopped): the call is

@@ -79,76 +79,6 @@ int append_options(sd_bus_message *m, const std::string &token, const Showing &s
     return r;
 }
 
-// A filter that came back; one with a MIME type is none of ours.
-int read_filter(sd_bus_message *m, std::optional<PortalFilter> &filter)
-{
-    PortalFilter read;
-    const char *name = nullptr;
-    bool ours = true;
-    int r = sd_bus_message_enter_container(m, 'r', "sa(us)");
-    if (r >= 0)
-        r = sd_bus_message_read(m, "s", &name);
-    if (r >= 0) {
-        read.name = name;
-        r = sd_bus_message_enter_container(m, 'a', "(us)");
-    }
-    uint32_t kind = 0;
-    const char *glob = nullptr;
-    while (r >= 0 && (r = sd_bus_message_read(m, "(us)", &kind, &glob)) > 0) {
-        ours = ours && kind == 0;
-        read.globs.emplace_back(glob);
-    }
-    if (r >= 0)
-        r = sd_bus_message_exit_container(m);
-    if (r >= 0)
-        r = sd_bus_message_exit_container(m);
-    if (r >= 0 && ours)
-        filter = std::move(read);
-    return r;
-}
-
-// One result: the chosen URIs and the filter in force are kept, the rest skipped.
-int read_result(sd_bus_message *m, Response &response)
-{
-    const char *key = nullptr;
-    const char *type = nullptr;
-    int r = sd_bus_message_read(m, "s", &key);
-    if (r >= 0)
-        r = sd_bus_message_peek_type(m, nullptr, &type);
-    if (r < 0)
-        return r;
-    bool uris = std::strcmp(key, "uris") == 0 && std::strcmp(type, "as") == 0;
-    bool filter = std::strcmp(key, "current_filter") == 0 && std::strcmp(type, "(sa(us))") == 0;
-    if (!uris && !filter)
-        return sd_bus_message_skip(m, "v");
-    r = sd_bus_message_enter_container(m, 'v', type);
-    if (r >= 0 && uris) {
-        char **list = nullptr;
-        r = sd_bus_message_read_strv(m, &list);
-        for (char **uri = list; uri && *uri; ++uri) {
-            response.uris.emplace_back(*uri);
-            std::free(*uri);
-        }
-        std::free(list);
-    } else if (r >= 0) {
-        r = read_filter(m, response.filter);
-    }
-    return r >= 0 ? sd_bus_message_exit_container(m) : r;
-}
-
-int read_response(sd_bus_message *m, Response &response)
-{
-    int r = sd_bus_message_read(m, "u", &response.code);
-    if (r >= 0)
-        r = sd_bus_message_enter_container(m, 'a', "{sv}");
-    while (r >= 0 && (r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
-        r = read_result(m, response);
-        if (r >= 0)
-            r = sd_bus_message_exit_container(m);
-    }
-    return r >= 0 ? sd_bus_message_exit_container(m) : r;
-}
-
 int on_response(sd_bus_message *m, void *data, sd_bus_error *)
 {
     auto &waiting = *static_cast<Waiting *>(data);
@@ -157,7 +87,7 @@ int on_response(sd_bus_message *m, void *data, sd_bus_error *)
     if (waiting.answered || waiting.portal.empty() || !sender || waiting.portal != sender || !path ||
         waiting.handle != path)
         return 0; // not from the portal, or not for this request
-    waiting.error = read_response(m, waiting.response);
+    waiting.response = read_response(m);
     waiting.answered = true;
     return 0;
 }
@@ -173,7 +103,7 @@ int on_owner_changed(sd_bus_message *m, void *data, sd_bus_error *)
     if (!waiting.portal.empty() && waiting.portal == old_owner)
         waiting.portal_gone = true;
     if (is_portal_backend(name) && *old_owner && !*new_owner)
-        waiting.response.lost_chooser = name;
+        waiting.lost_chooser = name;
     return 0;
 }
 
@@ -253,6 +183,27 @@ CallResult take_handle(sd_bus *bus, sd_bus_message *reply, Waiting &waiting)
     return {};
 }
 
+// Whether one of the portal's backends has its name now; a bus that does
+// not say is taken for yes, so that a cancel stays one.
+bool chooser_on_bus(sd_bus *bus)
+{
+    BusError error;
+    sd_bus_message *reply = nullptr;
+    int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                               "ListNames", error.get(), &reply, "");
+    Message owned_reply(reply);
+    char **names = nullptr;
+    if (r >= 0)
+        r = sd_bus_message_read_strv(reply, &names);
+    bool found = r < 0;
+    for (char **name = names; name && *name; ++name) {
+        found = found || is_portal_backend(*name);
+        std::free(*name);
+    }
+    std::free(names);
+    return found;
+}
+
 } // namespace
 
 CallResult send_open_file(sd_bus *bus, const Showing &showing, Waiting &waiting)
@@ -291,12 +242,14 @@ WaitResult wait_for_response(sd_bus *bus, Waiting &waiting)
         r = r == -EINTR ? 0 : r;
     }
     if (r < 0)
-        return {std::nullopt, bus_failure(r)};
+        return {std::nullopt, {}, bus_failure(r)};
     if (waiting.portal_gone)
-        return {std::nullopt, "the desktop's portal went away while its dialog was open"};
-    if (waiting.error < 0)
-        return {std::nullopt, "the desktop's portal answered in a form not understood"};
-    return {std::move(waiting.response), {}};
+        return {std::nullopt, {}, "the desktop's portal went away while its dialog was open"};
+    Choosers choosers{waiting.lost_chooser, true};
+    // Only a cancel may be one that no chooser drew: ask then alone.
+    if (waiting.response.code != 0 && choosers.lost.empty())
+        choosers.any = chooser_on_bus(bus);
+    return {std::move(waiting.response), choosers, {}};
 }
 
 void close_request(sd_bus *bus, const std::string &handle)

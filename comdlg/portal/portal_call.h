@@ -4,6 +4,7 @@
 #include "portal/bus_owners.h"
 #include "portal/portal_filters.h"
 #include "portal/portal_rules.h"
+#include "portal/response.h"
 
 #include <optional>
 #include <string>
@@ -20,14 +21,6 @@ struct Showing {
     std::string folder;
 };
 
-// What the dialog answered.
-struct Response {
-    uint32_t code = 2; // 0 chosen, 1 Cancel, 2 closed
-    std::vector<std::string> uris;
-    std::optional<PortalFilter> filter; // the filter in force, as it came back
-    std::string lost_chooser;           // a backend whose name lost its owner while the dialog was up
-};
-
 // One request to the portal: the matches that listen for it and what they
 // brought. It stays where it is made, as the matches point to it.
 struct Waiting {
@@ -39,8 +32,8 @@ struct Waiting {
     std::string portal; // the portal's unique name: only it may answer
     bool answered = false;
     bool portal_gone = false;
-    int error = 0; // a Response that could not be read
     Response response;
+    std::string lost_chooser; // a backend whose name lost its owner meanwhile
     Slot on_response, on_owners;
 };
 
@@ -54,6 +47,7 @@ CallResult send_open_file(sd_bus *bus, const Showing &showing, Waiting &waiting)
 
 struct WaitResult {
     std::optional<Response> response; // none: the answer cannot come
+    Choosers choosers;                // what the bus said of the backends meanwhile
     std::string reason;
 };
 

@@ -4,10 +4,8 @@
 #include "portal/portal_filters.h"
 #include "portal/portal_rules.h"
 #include "request/offered_filters.h"
-#include "request/printable.h"
 #include "request/resolve.h"
 #include "portal/session_bus.h"
-#include "portal/uri.h"
 
 #include <cstdlib>
 #include <optional>
@@ -65,22 +63,21 @@ std::optional<Answer> take_name(Asking &asking, const std::string &path)
     return std::nullopt;
 }
 
-// What the dialog's answer does: an answer, or the dialog again.
-std::optional<Answer> take_response(Asking &asking, const Showing &shown, const Response &response)
+// What the dialog's answer does: an answer, or the dialog again. Until a
+// dialog has been up, no dialog is none here.
+std::optional<Answer> take_response(Asking &asking, const Showing &shown, const WaitResult &wait, bool shown_before)
 {
-    Outcome outcome = response_outcome(response.code, response.uris.size(), response.lost_chooser);
+    const Response &response = *wait.response;
+    Outcome outcome = response_outcome(response, wait.choosers);
     switch (outcome.kind) {
     case Outcome::failed: return failed(CDERR_DIALOGFAILURE, outcome.reason);
+    case Outcome::no_dialog: return shown_before ? failed(CDERR_DIALOGFAILURE, outcome.reason) : unavailable(outcome.reason);
     case Outcome::cancelled: return cancelled();
     case Outcome::shown_again: asking.title = asking.request.title; return std::nullopt;
     case Outcome::chosen: break;
     }
-    std::optional<std::string> path = file_uri_path(response.uris[0]);
-    if (!path)
-        return failed(CDERR_DIALOGFAILURE,
-                      "the desktop's dialog chose what is not a local file: " + printable(response.uris[0]));
     follow_filter(asking, shown, response.filter);
-    return take_name(asking, *path);
+    return take_name(asking, *response.path);
 }
 
 std::string parent_of_dialog()
@@ -110,7 +107,7 @@ Answer show_portal_dialog(const Request &request, const Start &start)
         WaitResult wait = wait_for_response(bus.get(), waiting);
         if (!wait.response)
             return failed(CDERR_DIALOGFAILURE, wait.reason);
-        if (std::optional<Answer> answer = take_response(asking, showing, *wait.response))
+        if (std::optional<Answer> answer = take_response(asking, showing, wait, shown_before))
             return *answer;
     }
 }

@@ -93,20 +93,21 @@ bool means_unavailable(CallFault fault)
     return fault != CallFault::refused;
 }
 
-Outcome response_outcome(uint32_t code, size_t uris, const std::string &lost_chooser)
+Outcome response_outcome(const Response &response, const Choosers &choosers)
 {
-    if (code == 0 && uris == 1)
-        return {Outcome::chosen, {}};
-    if (code == 0 && uris == 0) // Return with nothing named: the platform's dialog stays
-        return {Outcome::shown_again, {}};
-    if (code == 0)
-        return {Outcome::failed, "the desktop's dialog chose " + std::to_string(uris) + " files, not one"};
-    if (!lost_chooser.empty()) // the portal answers a backend's end as it answers Escape
-        return {Outcome::failed, "the desktop's file chooser (" + printable(lost_chooser) +
+    if (!response.fault.empty())
+        return {Outcome::failed, response.fault};
+    if (response.code == 0) // Return with nothing named: the platform's dialog stays
+        return {response.path ? Outcome::chosen : Outcome::shown_again, {}};
+    if (!choosers.lost.empty()) // the portal answers a backend's end as it answers Escape
+        return {Outcome::failed, "the desktop's file chooser (" + printable(choosers.lost) +
                                      ") ended while its dialog was open"};
-    if (code == 1 || code == 2)
-        return {Outcome::cancelled, {}};
-    return {Outcome::failed, "the desktop's dialog ended with the unknown response " + std::to_string(code)};
+    if (response.code != 1 && response.code != 2)
+        return {Outcome::failed, "the desktop's dialog ended with the unknown response " + std::to_string(response.code)};
+    if (!choosers.any)
+        return {Outcome::no_dialog, "the desktop's portal answered without a dialog: no file chooser "
+                                    "(org.freedesktop.impl.portal.desktop.*) was on the session bus"};
+    return {Outcome::cancelled, {}};
 }
 
 bool is_portal_backend(std::string_view name)

@@ -1,6 +1,8 @@
 // What the portal is sent and what its answers mean, decided without a bus.
 #pragma once
 
+#include "portal/response.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,14 +45,21 @@ bool means_unavailable(CallFault fault);
 
 // What the portal's Response means for the dialog.
 struct Outcome {
-    enum Kind { chosen, shown_again, cancelled, failed };
+    enum Kind { chosen, shown_again, cancelled, no_dialog, failed };
     Kind kind;
-    std::string reason; // failed: why, for standard error
+    std::string reason; // no_dialog, failed: why, for standard error
 };
 
-// code and the count of URIs come from the Response; lost_chooser is the
-// backend's bus name when it lost its owner before the Response came.
-Outcome response_outcome(uint32_t code, size_t uris, const std::string &lost_chooser);
+// What the bus said of the portal's backends, which draw its dialogs,
+// from the call to the Response.
+struct Choosers {
+    std::string lost; // a backend whose name lost its owner
+    bool any = true;  // whether a backend had its name when the Response came
+};
+
+// A cancel with no backend on the bus is no dialog: the portal answers so
+// at once when the chooser it picked cannot be reached.
+Outcome response_outcome(const Response &response, const Choosers &choosers);
 
 // Whether a bus name is one of the portal's backends, which draw its dialogs.
 bool is_portal_backend(std::string_view name);

@@ -1,5 +1,7 @@
+#include "portal/bus_owners.h"
 #include "portal/portal_filters.h"
 #include "portal/portal_rules.h"
+#include "portal/response.h"
 #include "portal/uri.h"
 
 #include "tests/rows.h"
@@ -99,18 +101,18 @@ TEST(portal, the_filter_that_comes_back_names_its_pair)
     EXPECT_EQ(pair_of(sent, {"Other", {"*.[eE][xX][tT]"}}), std::nullopt) << "name differs";
 }
 
-// sd-bus itself judges what it takes: a message on a bus of a socket pair,
-// never connected to anything.
-class BusStrings {
+// sd-bus itself judges what it takes, and makes the messages read: a bus
+// of a socket pair, never connected to anything.
+class LocalBus {
 public:
-    BusStrings()
+    LocalBus()
     {
         socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds);
         sd_bus_new(&bus);
         sd_bus_set_fd(bus, fds[0], fds[0]);
         sd_bus_start(bus);
     }
-    ~BusStrings()
+    ~LocalBus()
     {
         sd_bus_close_unref(bus); // never flushed: nothing listens at the other end
         close(fds[1]);
@@ -123,6 +125,16 @@ public:
         bool taken = sd_bus_message_append(m, "s", text.c_str()) >= 0;
         sd_bus_message_unref(m);
         return taken;
+    }
+    // A Response signal as fill writes it, sealed as one that came.
+    Message response(int (*fill)(sd_bus_message *m))
+    {
+        sd_bus_message *m = nullptr;
+        EXPECT_GE(sd_bus_message_new_signal(bus, &m, "/r", "org.freedesktop.portal.Request", "Response"), 0);
+        Message owned(m);
+        EXPECT_GE(fill(m), 0) << "the message cannot be written";
+        EXPECT_GE(sd_bus_message_seal(m, 1, 0), 0);
+        return owned;
     }
 
 private:
@@ -157,7 +169,7 @@ class BusText : public testing::TestWithParam<TextRow> {};
 TEST_P(BusText, is_valid_as_sent_or_escaped_as_the_terminal_shows_it)
 {
     EXPECT_EQ(bus_text(GetParam().text), GetParam().sent);
-    EXPECT_TRUE(BusStrings().takes(bus_text(GetParam().text))) << "sd-bus refuses it";
+    EXPECT_TRUE(LocalBus().takes(bus_text(GetParam().text))) << "sd-bus refuses it";
 }
 
 INSTANTIATE_TEST_SUITE_P(portal, BusText, testing::ValuesIn(text_rows), row_name<TextRow>);
@@ -262,42 +274,157 @@ TEST(portal, the_bus_words_in_a_reason_are_escaped)
     EXPECT_EQ(fault_reason(CallFault::refused, "bad\x1b[2J"), "the desktop's portal refused the dialog: bad\\x1B[2J");
 }
 
-struct ResponseRow {
+// Each row writes the Response's results as a portal might.
+struct DecodeRow {
     const char *name;
+    int (*fill)(sd_bus_message *m);
     uint32_t code;
-    size_t uris;
-    std::string lost_chooser;
+    std::optional<std::string> path;
+    std::optional<PortalFilter> filter;
+    std::string fault;
+};
+
+const char not_local[] = "the desktop's dialog chose what is not a local file: ";
+const PortalFilter ext_filter{"EXT Files (*.ext)", {"*.[eE][xX][tT]"}};
+
+int one_uri(sd_bus_message *m, const char *uri)
+{
+    return sd_bus_message_append(m, "ua{sv}", 0u, 1, "uris", "as", 1, uri);
+}
+
+const DecodeRow decode_rows[] = {
+    {"one_file", [](sd_bus_message *m) { return one_uri(m, "file:///tmp/notes.txt"); }, 0, "/tmp/notes.txt", {}, ""},
+    {"percent_encoded_bytes", [](sd_bus_message *m) { return one_uri(m, "file:///tmp/caf%E9%20%22x%22.ext"); }, 0,
+     "/tmp/caf\xe9 \"x\".ext", {}, ""},
+    {"file_uri_with_a_host", [](sd_bus_message *m) { return one_uri(m, "file://elsewhere/tmp/notes.txt"); }, 0, {}, {},
+     std::string(not_local) + "file://elsewhere/tmp/notes.txt"},
+    {"other_scheme", [](sd_bus_message *m) { return one_uri(m, "sftp://host/tmp/notes.txt"); }, 0, {}, {},
+     std::string(not_local) + "sftp://host/tmp/notes.txt"},
+    {"escaped_nul", [](sd_bus_message *m) { return one_uri(m, "file:///tmp/a%00b"); }, 0, {}, {},
+     std::string(not_local) + "file:///tmp/a%00b"},
+    {"uri_with_controls_said_escaped", [](sd_bus_message *m) { return one_uri(m, "x:\x1b[2J"); }, 0, {}, {},
+     std::string(not_local) + "x:\\x1B[2J"},
+    {"two_uris",
+     [](sd_bus_message *m) {
+         return sd_bus_message_append(m, "ua{sv}", 0u, 1, "uris", "as", 2, "file:///a", "file:///b");
+     },
+     0, {}, {}, "the desktop's dialog chose 2 files, not one"},
+    {"uris_twice",
+     [](sd_bus_message *m) {
+         return sd_bus_message_append(m, "ua{sv}", 0u, 2, "uris", "as", 1, "file:///a", "uris", "as", 1, "file:///b");
+     },
+     0, {}, {}, "the desktop's portal answered with uris twice"},
+    {"no_uri", [](sd_bus_message *m) { return sd_bus_message_append(m, "ua{sv}", 0u, 1, "uris", "as", 0); }, 0, {}, {},
+     ""},
+    {"no_results", [](sd_bus_message *m) { return sd_bus_message_append(m, "ua{sv}", 0u, 0); }, 0, {}, {}, ""},
+    {"cancel", [](sd_bus_message *m) { return sd_bus_message_append(m, "ua{sv}", 1u, 0); }, 1, {}, {}, ""},
+    {"uris_of_the_wrong_type",
+     [](sd_bus_message *m) { return sd_bus_message_append(m, "ua{sv}", 0u, 1, "uris", "s", "file:///a"); }, 0, {}, {},
+     "the desktop's portal answered with uris of type 's', not 'as'"},
+    {"current_filter",
+     [](sd_bus_message *m) {
+         return sd_bus_message_append(m, "ua{sv}", 0u, 2, "uris", "as", 1, "file:///a", "current_filter", "(sa(us))",
+                                      "EXT Files (*.ext)", 1, 0u, "*.[eE][xX][tT]");
+     },
+     0, "/a", ext_filter, ""},
+    // Which pair it is, pair_of tells: one not sent names none.
+    {"current_filter_not_among_those_sent",
+     [](sd_bus_message *m) {
+         return sd_bus_message_append(m, "ua{sv}", 0u, 1, "current_filter", "(sa(us))", "Other", 0);
+     },
+     0, {}, PortalFilter{"Other", {}}, ""},
+    {"current_filter_of_a_mime_type_is_none_of_ours",
+     [](sd_bus_message *m) {
+         return sd_bus_message_append(m, "ua{sv}", 0u, 1, "current_filter", "(sa(us))", "Text", 2, 0u, "*.txt", 1u,
+                                      "text/plain");
+     },
+     0, {}, {}, ""},
+    {"current_filter_of_the_wrong_type",
+     [](sd_bus_message *m) { return sd_bus_message_append(m, "ua{sv}", 0u, 1, "current_filter", "s", "EXT"); }, 0, {},
+     {}, "the desktop's portal answered with current_filter of type 's', not '(sa(us))'"},
+    {"current_filter_twice",
+     [](sd_bus_message *m) {
+         return sd_bus_message_append(m, "ua{sv}", 0u, 2, "current_filter", "(sa(us))", "A", 0, "current_filter",
+                                      "(sa(us))", "B", 0);
+     },
+     0, {}, {}, "the desktop's portal answered with current_filter twice"},
+    {"choices_and_other_results_are_skipped",
+     [](sd_bus_message *m) {
+         return sd_bus_message_append(m, "ua{sv}", 0u, 3, "choices", "a(ss)", 1, "encoding", "utf8", "writable", "b",
+                                      1, "uris", "as", 1, "file:///a");
+     },
+     0, "/a", {}, ""},
+    {"choices_of_the_wrong_type_are_skipped",
+     [](sd_bus_message *m) {
+         return sd_bus_message_append(m, "ua{sv}", 0u, 2, "choices", "i", 7, "uris", "as", 1, "file:///a");
+     },
+     0, "/a", {}, ""},
+    {"not_a_response", [](sd_bus_message *m) { return sd_bus_message_append(m, "s", "file:///a"); }, 2, {}, {},
+     "the desktop's portal answered with a Response of type 's', not 'ua{sv}'"},
+    {"results_missing", [](sd_bus_message *m) { return sd_bus_message_append(m, "u", 0u); }, 2, {}, {},
+     "the desktop's portal answered with a Response of type 'u', not 'ua{sv}'"},
+};
+
+class DecodeResponse : public testing::TestWithParam<DecodeRow> {};
+
+TEST_P(DecodeResponse, takes_one_local_file_or_says_why_not)
+{
+    const DecodeRow &row = GetParam();
+    LocalBus bus;
+    Message m = bus.response(row.fill);
+    Response response = read_response(m.get());
+    EXPECT_EQ(response.fault, row.fault);
+    EXPECT_EQ(response.path, row.path);
+    EXPECT_EQ(response.filter, row.filter);
+    if (row.fault.empty()) {
+        EXPECT_EQ(response.code, row.code);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(portal, DecodeResponse, testing::ValuesIn(decode_rows), row_name<DecodeRow>);
+
+struct OutcomeRow {
+    const char *name;
+    Response response;
+    Choosers choosers;
     Outcome::Kind kind;
     std::string reason;
 };
 
 const char gtk[] = "org.freedesktop.impl.portal.desktop.gtk";
+const char lost_gtk[] =
+    "the desktop's file chooser (org.freedesktop.impl.portal.desktop.gtk) ended while its dialog was open";
+const char no_chooser[] = "the desktop's portal answered without a dialog: no file chooser "
+                          "(org.freedesktop.impl.portal.desktop.*) was on the session bus";
+const Choosers there{"", true};
+const Choosers none{"", false};
 
-const ResponseRow response_rows[] = {
-    {"one_file", 0, 1, "", Outcome::chosen, ""},
-    {"nothing_named_shows_it_again", 0, 0, "", Outcome::shown_again, ""},
-    {"two_files", 0, 2, "", Outcome::failed, "the desktop's dialog chose 2 files, not one"},
-    {"cancel_button", 1, 0, "", Outcome::cancelled, ""},
-    {"escape_or_closed", 2, 0, "", Outcome::cancelled, ""},
-    {"closed_by_a_chooser_that_went", 2, 0, gtk, Outcome::failed,
-     "the desktop's file chooser (org.freedesktop.impl.portal.desktop.gtk) ended while its dialog was open"},
-    {"cancelled_by_a_chooser_that_went", 1, 0, gtk, Outcome::failed,
-     "the desktop's file chooser (org.freedesktop.impl.portal.desktop.gtk) ended while its dialog was open"},
-    {"a_file_chosen_before_the_chooser_went", 0, 1, gtk, Outcome::chosen, ""},
-    {"unknown_code", 3, 0, "", Outcome::failed, "the desktop's dialog ended with the unknown response 3"},
+const OutcomeRow outcome_rows[] = {
+    {"one_file", {0, "/a", {}, ""}, there, Outcome::chosen, ""},
+    {"nothing_named_shows_it_again", {0, {}, {}, ""}, there, Outcome::shown_again, ""},
+    {"a_fault_fails", {0, {}, {}, "words"}, there, Outcome::failed, "words"},
+    {"cancel_button", {1, {}, {}, ""}, there, Outcome::cancelled, ""},
+    {"escape_or_closed", {2, {}, {}, ""}, there, Outcome::cancelled, ""},
+    {"closed_by_a_chooser_that_went", {2, {}, {}, ""}, {gtk, true}, Outcome::failed, lost_gtk},
+    {"cancelled_by_a_chooser_that_went", {1, {}, {}, ""}, {gtk, false}, Outcome::failed, lost_gtk},
+    {"a_file_chosen_before_the_chooser_went", {0, "/a", {}, ""}, {gtk, false}, Outcome::chosen, ""},
+    {"closed_with_no_chooser_on_the_bus", {2, {}, {}, ""}, none, Outcome::no_dialog, no_chooser},
+    {"cancelled_with_no_chooser_on_the_bus", {1, {}, {}, ""}, none, Outcome::no_dialog, no_chooser},
+    {"a_file_needs_no_chooser_to_be_taken", {0, "/a", {}, ""}, none, Outcome::chosen, ""},
+    {"unknown_code", {3, {}, {}, ""}, there, Outcome::failed, "the desktop's dialog ended with the unknown response 3"},
 };
 
-class ResponseOutcome : public testing::TestWithParam<ResponseRow> {};
+class ResponseOutcome : public testing::TestWithParam<OutcomeRow> {};
 
-TEST_P(ResponseOutcome, tells_a_cancel_from_a_failure)
+TEST_P(ResponseOutcome, tells_a_cancel_from_no_dialog_and_a_failure)
 {
-    const ResponseRow &row = GetParam();
-    Outcome outcome = response_outcome(row.code, row.uris, row.lost_chooser);
+    const OutcomeRow &row = GetParam();
+    Outcome outcome = response_outcome(row.response, row.choosers);
     EXPECT_EQ(outcome.kind, row.kind);
     EXPECT_EQ(outcome.reason, row.reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(portal, ResponseOutcome, testing::ValuesIn(response_rows), row_name<ResponseRow>);
+INSTANTIATE_TEST_SUITE_P(portal, ResponseOutcome, testing::ValuesIn(outcome_rows), row_name<OutcomeRow>);
 
 TEST(portal, backends_are_the_impl_names)
 {

@@ -19,6 +19,7 @@ namespace {
 
 const fs::path system_services = "/usr/share/dbus-1/services";
 const char *const portal_service = "org.freedesktop.portal.Desktop.service";
+const fs::path system_portals = "/usr/share/xdg-desktop-portal/portals";
 
 std::string backend_service(Desktop desktop)
 {
@@ -178,6 +179,8 @@ std::string missing_tools(Desktop desktop)
     for (const std::string &service : {std::string(portal_service), backend_service(desktop)})
         if (!fs::exists(system_services / service))
             missing += " " + service;
+    if (!fs::exists(system_portals / portal_file(desktop)))
+        missing += std::string(" ") + portal_file(desktop);
     return missing;
 }
 
@@ -198,11 +201,14 @@ PortalDesktop::PortalDesktop(Desktop which, bool with_portal) : desktop(which)
         env.emplace_back(name, (root / folder).string());
     }
     fs::permissions(root / "runtime", fs::perms::owner_all);
-    for (const char *folder : {"services", "files"})
+    for (const char *folder : {"services", "files", "portals"})
         fs::create_directories(root / folder);
     if (with_portal)
         for (const std::string &service : {std::string(portal_service), backend_service(desktop)})
             fs::copy_file(system_services / service, root / "services" / service);
+    // The portal picks its chooser from these; the bus hands the folder on.
+    fs::copy_file(system_portals / portal_file(desktop), root / "portals" / portal_file(desktop));
+    env.emplace_back("XDG_DESKTOP_PORTAL_DIR", (root / "portals").string());
     for (const auto &setting : settings(desktop))
         env.push_back(setting);
     std::ofstream(root / "bus.conf") << "<busconfig><type>session</type><listen>unix:dir=" << (root / "runtime").string()

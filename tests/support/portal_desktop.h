@@ -36,6 +36,14 @@ inline const char *backend_bus_name(Desktop desktop)
     return gtk_chooser(desktop) ? "org.freedesktop.impl.portal.desktop.gtk" : "org.freedesktop.impl.portal.desktop.kde";
 }
 
+// The .portal file that names the desktop's chooser: the only one its
+// portal reads, as another installed backend's file may win for its
+// desktop name.
+inline const char *portal_file(Desktop desktop)
+{
+    return gtk_chooser(desktop) ? "gtk.portal" : "kde.portal";
+}
+
 // What the desktop needs that this machine lacks, each name after a space;
 // empty when nothing is missing.
 std::string missing_tools(Desktop desktop = Desktop::gtk_x11);
@@ -97,7 +105,8 @@ public:
 
     const Desktop desktop;
     Env env;                    // what programs on this desktop run with
-    std::filesystem::path root; // files/ is free for the caller's files, readable by the desktop's user
+    std::filesystem::path root; // files/ is free for the caller's files, readable by the desktop's user;
+                                // portals/ holds the .portal files the portal reads
 
 private:
     void start_x11();
