@@ -741,6 +741,25 @@ TEST_F(PortalChoice, a_portal_whose_chooser_is_not_on_the_bus_is_no_dialog)
     EXPECT_TRUE(terminal_dialog_comes(absent.env));
 }
 
+// The same with another backend on the bus, as a desktop's own one for
+// the portal's other parts: the chooser picked for the desktop cannot start.
+TEST_F(PortalChoice, a_portal_whose_picked_chooser_cannot_start_is_no_dialog)
+{
+    if (std::string missing = missing_tools(); !missing.empty())
+        GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
+    PortalDesktop beside; // GTK's chooser on the bus, named in gtk.portal, for GNOME too
+    std::ofstream(beside.root / "portals" / "gnome.portal")
+        << "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.gnome\n"
+           "Interfaces=org.freedesktop.impl.portal.FileChooser;\nUseIn=gnome\n";
+    beside.run({"dbus-send", "--print-reply", "--dest=org.freedesktop.impl.portal.desktop.gtk",
+                "/org/freedesktop/portal/desktop", "org.freedesktop.DBus.Peer.Ping"});
+    EXPECT_EQ(forced_portal_error(beside.env),
+              "openprobe: the desktop's portal answered without a dialog: the file chooser it picks for this desktop "
+              "(org.freedesktop.impl.portal.desktop.gnome, from gnome.portal) is not on the session bus and cannot "
+              "be started\n" + cannot_start);
+    EXPECT_TRUE(terminal_dialog_comes(beside.env));
+}
+
 // A portal that owns its name and answers nothing (stopped): the call is
 // given up, and its request closed, so that when the portal wakes no dialog
 // comes up for a program that has moved on.

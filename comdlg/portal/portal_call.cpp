@@ -1,9 +1,16 @@
 #include "portal/portal_call.h"
 
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include <dirent.h>
 
 #include <unistd.h>
 
@@ -183,25 +190,104 @@ CallResult take_handle(sd_bus *bus, sd_bus_message *reply, Waiting &waiting)
     return {};
 }
 
-// Whether one of the portal's backends has its name now; a bus that does
-// not say is taken for yes, so that a cancel stays one.
-bool chooser_on_bus(sd_bus *bus)
+// The names the bus lists by one of its methods; a bus that does not say
+// lists none.
+std::vector<std::string> bus_names(sd_bus *bus, const char *method)
 {
     BusError error;
     sd_bus_message *reply = nullptr;
-    int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                               "ListNames", error.get(), &reply, "");
+    int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+                               error.get(), &reply, "");
     Message owned_reply(reply);
     char **names = nullptr;
     if (r >= 0)
         r = sd_bus_message_read_strv(reply, &names);
-    bool found = r < 0;
-    for (char **name = names; name && *name; ++name) {
-        found = found || is_portal_backend(*name);
+    std::vector<std::string> listed;
+    for (char **name = names; r >= 0 && name && *name; ++name)
+        listed.emplace_back(*name);
+    for (char **name = names; name && *name; ++name)
         std::free(*name);
-    }
     std::free(names);
-    return found;
+    return listed;
+}
+
+// Whether one of the portal's backends has its name now; a bus that does
+// not say is taken for yes, so that a cancel stays one. A bus that answers
+// lists one name at least, its own.
+bool chooser_on_bus(sd_bus *bus)
+{
+    std::vector<std::string> owned = bus_names(bus, "ListNames");
+    return owned.empty() || std::any_of(owned.begin(), owned.end(), [](const std::string &name) { return is_portal_backend(name); });
+}
+
+std::string env(const char *name, const char *otherwise = "")
+{
+    const char *value = std::getenv(name);
+    return value && *value ? value : otherwise;
+}
+
+bool names_portals_conf(const std::string &name)
+{
+    const std::string conf = "portals.conf";
+    return name.size() >= conf.size() && name.compare(name.size() - conf.size(), conf.size(), conf) == 0;
+}
+
+// Whether a portals.conf may choose the portal's backends: newer portals
+// read them before the .portal files' own rule.
+bool portals_conf_found()
+{
+    std::string folders = env("XDG_CONFIG_HOME", (env("HOME") + "/.config").c_str()) + ":" +
+                          env("XDG_CONFIG_DIRS", "/etc/xdg") + ":" + env("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
+    for (size_t start = 0; start < folders.size();) {
+        size_t end = std::min(folders.find(':', start), folders.size());
+        std::string folder = folders.substr(start, end - start) + "/xdg-desktop-portal";
+        start = end + 1;
+        std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(folder.c_str()), closedir);
+        for (dirent *entry = dir ? readdir(dir.get()) : nullptr; entry; entry = readdir(dir.get()))
+            if (names_portals_conf(entry->d_name))
+                return true;
+    }
+    return false;
+}
+
+std::vector<PortalFile> portal_files(const std::string &folder)
+{
+    std::vector<PortalFile> files;
+    std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(folder.c_str()), closedir);
+    for (dirent *entry = dir ? readdir(dir.get()) : nullptr; entry; entry = readdir(dir.get())) {
+        std::string name = entry->d_name;
+        if (name.size() <= 7 || name.compare(name.size() - 7, 7, ".portal") != 0)
+            continue;
+        std::ifstream in(folder + "/" + name);
+        std::ostringstream text;
+        text << in.rdbuf();
+        files.push_back({name, text.str()});
+    }
+    return files;
+}
+
+bool listed(const std::vector<std::string> &names, const std::string &name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The chooser that the portal's .portal files pick for this desktop, when
+// its name has no owner and the bus cannot start it: no dialog can have
+// come from it. Not said where a portals.conf may pick another, or where
+// the bus does not answer.
+std::string unstartable_chooser(sd_bus *bus)
+{
+    if (portals_conf_found())
+        return {};
+    std::optional<PickedChooser> pick =
+        picked_chooser(portal_files(env("XDG_DESKTOP_PORTAL_DIR", "/usr/share/xdg-desktop-portal/portals")),
+                       env("XDG_CURRENT_DESKTOP"));
+    if (!pick)
+        return {};
+    std::vector<std::string> owned = bus_names(bus, "ListNames"), startable = bus_names(bus, "ListActivatableNames");
+    if (owned.empty() || startable.empty() || listed(owned, pick->bus_name) || listed(startable, pick->bus_name))
+        return {};
+    return pick->bus_name + ", from " + pick->file;
 }
 
 } // namespace
@@ -245,10 +331,13 @@ WaitResult wait_for_response(sd_bus *bus, Waiting &waiting)
         return {std::nullopt, {}, bus_failure(r)};
     if (waiting.portal_gone)
         return {std::nullopt, {}, "the desktop's portal went away while its dialog was open"};
-    Choosers choosers{waiting.lost_chooser, true};
+    Choosers choosers{waiting.lost_chooser, true, {}};
     // Only a cancel may be one that no chooser drew: ask then alone.
-    if (waiting.response.code != 0 && choosers.lost.empty())
+    if (waiting.response.code != 0 && choosers.lost.empty()) {
         choosers.any = chooser_on_bus(bus);
+        if (choosers.any)
+            choosers.unstartable = unstartable_chooser(bus);
+    }
     return {std::move(waiting.response), choosers, {}};
 }
 

@@ -4,8 +4,10 @@
 #include "portal/response.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace comdlg {
 
@@ -55,13 +57,30 @@ struct Outcome {
 struct Choosers {
     std::string lost; // a backend whose name lost its owner
     bool any = true;  // whether a backend had its name when the Response came
+    std::string unstartable; // the chooser the portal's files pick, with no owner and none to start: "name, from file"
 };
 
-// A cancel with no backend on the bus is no dialog: the portal answers so
+// A cancel with no backend on the bus, or with the picked chooser neither
+// there nor startable, is no dialog: the portal answers so
 // at once when the chooser it picked cannot be reached.
 Outcome response_outcome(const Response &response, const Choosers &choosers);
 
 // Whether a bus name is one of the portal's backends, which draw its dialogs.
 bool is_portal_backend(std::string_view name);
+
+// One of the portal's .portal files: its name and what it holds.
+struct PortalFile {
+    std::string name;
+    std::string text;
+};
+
+// The file chooser that the portal's own rule picks: of the files in name
+// order, the first that serves FileChooser and whose UseIn names one of
+// the desktops (XDG_CURRENT_DESKTOP: ':' between them, case ignored). None
+// when no file does: the portal then falls back to any.
+struct PickedChooser {
+    std::string file, bus_name;
+};
+std::optional<PickedChooser> picked_chooser(std::vector<PortalFile> files, std::string_view desktops);
 
 } // namespace comdlg
