@@ -16,7 +16,7 @@ namespace {
 TerminalDialogState start(const std::string &folder, size_t filter = 0)
 {
     Request request{two_pairs, filter, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    return start_terminal_dialog(request, folder.empty() ? tree::root() : tree::at(folder), tree::at("sub"));
+    return start_terminal_dialog(request, {folder.empty() ? tree::root() : tree::at(folder), tree::at("sub"), ""});
 }
 
 const Event down = key(Action::down), up = key(Action::up), enter = key(Action::enter);
@@ -132,8 +132,8 @@ TEST_P(DialogSteps, end_where_the_keys_lead)
         ASSERT_EQ(step.outcome, TerminalOutcome::stay) << "the dialog ended before its last key";
         step = apply(state, event);
     }
-    while (order_more_rows(state))
-        continue;
+    while (rows_left_to_order(state))
+        apply(state, key(Action::order_more));
     EXPECT_EQ(step.outcome, row.outcome);
     if (row.outcome == TerminalOutcome::choose) {
         EXPECT_EQ(step.path, tree::at(row.path));
@@ -201,7 +201,7 @@ TEST(dialog, toggling_dot_files_keeps_the_mark)
     std::string folder = tree::scratch("starred");
     std::ofstream(folder + "/a*b.ext") << "x\n";
     Request request{two_pairs, 0, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    TerminalDialogState state = start_terminal_dialog(request, folder, tree::at("sub"));
+    TerminalDialogState state = start_terminal_dialog(request, {folder, tree::at("sub"), ""});
     apply(state, on_row(Action::click, 1));
     ASSERT_EQ(state.name.text, "a*b.ext");
     apply(state, key(Action::toggle_hidden));
@@ -245,7 +245,7 @@ TEST(dialog, every_listed_name_can_be_chosen)
     for (bool double_click : {false, true}) {
         for (const std::string &name : tree::wild_names) {
             Request all_files{{{"All files", {"*"}}}, 0, "Open", "", "txt", OFN_FILEMUSTEXIST};
-            TerminalDialogState state = start_terminal_dialog(all_files, tree::at("wild"), tree::at("sub"));
+            TerminalDialogState state = start_terminal_dialog(all_files, {tree::at("wild"), tree::at("sub"), ""});
             std::vector<std::string> shown = names(state);
             size_t index = static_cast<size_t>(std::find(shown.begin(), shown.end(), name) - shown.begin());
             ASSERT_LT(index, shown.size()) << name;
@@ -290,7 +290,7 @@ TEST(dialog, the_first_screenful_is_ordered_first_and_the_rest_when_needed)
     for (int i = 0; i < 40; ++i)
         std::ofstream(folder + "/f" + std::to_string(i) + ".ext") << "x\n";
     Request request{two_pairs, 0, "Open", "", "txt", 0};
-    TerminalDialogState state = start_terminal_dialog(request, folder, tree::at("sub"));
+    TerminalDialogState state = start_terminal_dialog(request, {folder, tree::at("sub"), ""});
     EXPECT_EQ(state.folder.listing.ordered, 16u) << "80x24 shows 16 rows";
     apply(state, sized(80, 20));
     EXPECT_EQ(state.folder.listing.ordered, 16u) << "fewer rows need no more order";

@@ -177,7 +177,7 @@ void show_gone(TerminalDialogState &state, int error)
 // Reads the folder shown again.
 void read_again(TerminalDialogState &state)
 {
-    std::shared_ptr<const Folder> folder = read_folder(state.folder.path, state.folder.stop.interrupt());
+    std::shared_ptr<const Folder> folder = read_as_shown(state.folder, state.folder.path);
     if (folder->interrupted)
         return;
     if (folder->error) {

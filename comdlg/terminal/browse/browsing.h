@@ -2,7 +2,7 @@
 // actions share to show a folder, mark a row and follow the disk.
 #pragma once
 
-#include "terminal/browse/model.h"
+#include "terminal/browse/dialog_state.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "terminal/browse/folder_watch.h"
+#include "terminal/screen/folder_watch.h"
 
 #include <unistd.h>
 #ifdef __linux__
