@@ -19,27 +19,49 @@ bool hung_up(int fd)
 
 } // namespace
 
-Following::Following() : watch_(open_watch()) {}
+Following::Following(LongWork &work) : work_(work), watch_(open_watch()) {}
 
 Following::~Following()
 {
+    if (setting_up_)
+        work_.wait();
     close_watch(watch_);
 }
 
 std::optional<Event> Following::watch_shown(const std::string &folder)
 {
-    if (!follow(watch_, folder))
+    if (setting_up_)
+        return watch_set_up();
+    if (folder == watch_.path)
+        return std::nullopt;
+    setting_up_ = true;
+    work_.start([this, folder] { watching_ = follow(watch_, folder); });
+    return watch_set_up();
+}
+
+// Once the watch is set up, the change since the read is looked for.
+std::optional<Event> Following::watch_set_up()
+{
+    if (!setting_up_ || !work_.done())
+        return std::nullopt;
+    setting_up_ = false;
+    if (!watching_)
         return std::nullopt;
     return changed_on_disk(); // a change since the read shows in the folder's time
 }
 
 Following::Woken Following::wait(KeySource &keys)
 {
-    if (!keys.comes_within(0) && !wait_for_key(keys))
-        return {Wake::hung_up, {}};
-    if (changes_waiting())
-        return {Wake::changed, changes_seen()};
-    return {Wake::key, {}};
+    for (;;) {
+        if (!keys.comes_within(0) && !wait_for_key(keys))
+            return {Wake::hung_up, {}};
+        if (std::optional<Event> set_up = watch_set_up())
+            return {Wake::changed, *set_up};
+        if (!setting_up_ && changes_waiting())
+            return {Wake::changed, changes_seen()};
+        if (keys.comes_within(0))
+            return {Wake::key, {}};
+    }
 }
 
 // Sleeps until a key comes (a change of size counts), the folder shown
@@ -48,10 +70,15 @@ Following::Woken Following::wait(KeySource &keys)
 bool Following::wait_for_key(KeySource &keys)
 {
     for (long long looked = now_ms();;) {
-        if (keys.comes_within(key_wait_ms))
+        if (keys.comes_within(setting_up_ ? keys_look_ms : key_wait_ms))
             return true;
         if (hung_up(keys.fd()))
             return false;
+        if (setting_up_) {
+            if (work_.done())
+                return true;
+            continue;
+        }
         if (drain(watch_))
             return true;
         if (watch_.fd < 0 && now_ms() - looked >= look_again_ms) {

@@ -41,12 +41,25 @@ void LongWork::start(std::function<void()> work, StopToken stop)
         return;
     }
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
         work_ = std::move(work);
         stop_ = std::move(stop);
         busy_ = true;
     }
     changed_.notify_all();
+}
+
+bool LongWork::done()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !busy_;
+}
+
+void LongWork::wait()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return !busy_; });
 }
 
 void LongWork::finish(KeySource &keys, int alone_ms)

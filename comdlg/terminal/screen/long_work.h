@@ -37,8 +37,11 @@ public:
     LongWork(const LongWork &) = delete;
     LongWork &operator=(const LongWork &) = delete;
 
-    // Hands work to the thread; finish waits for it.
-    void start(std::function<void()> work, StopToken stop);
+    // Hands work to the thread, once the work in hand is done; finish
+    // waits for it, or done tells whether it is.
+    void start(std::function<void()> work, StopToken stop = {});
+    bool done();
+    void wait();
 
     // Waits for the work in hand, keeping the keys typed meanwhile once it
     // has run for alone_ms: keys typed during shorter work are read after it.

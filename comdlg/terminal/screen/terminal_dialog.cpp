@@ -120,6 +120,7 @@ std::optional<Event> event_of(Input &input, const Frame &frame, bool utf8)
 // among them gives the read up, and the other keys wait their turn.
 class FolderReads {
 public:
+    explicit FolderReads(LongWork &work) : work_(work) {}
     // The first read, started before there are keys to keep.
     void read_ahead(const std::string &path)
     {
@@ -145,14 +146,14 @@ private:
         StopToken stop;
         work_.start([this, path, stop] { folder_ = read_folder(path, stop.interrupt()); }, stop);
     }
-    LongWork work_;
+    LongWork &work_;
     std::shared_ptr<const Folder> folder_; // the work's, until finish returns
     std::optional<std::string> ahead_;
 };
 
-TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, bool utf8, bool sgr_requested)
+TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, LongWork &work, bool utf8, bool sgr_requested)
 {
-    Following following;
+    Following following(work);
     apply(state, resized(screen_of(COLS, LINES, utf8)));
     bool after_key = false;
     for (int reset_rows = -1;;) {
@@ -211,14 +212,15 @@ Answer terminal_dialog(const Request &request, const Start &start, bool)
     Terminal terminal;
     if (!terminal.unavailable().empty())
         return unavailable(terminal.unavailable());
-    FolderReads reads;
+    LongWork work; // the one second thread
+    FolderReads reads(work);
     reads.read_ahead(start.folder); // the first read does not wait for the terminal
     if (!terminal.start())
         return unavailable(terminal.unavailable());
     TtyKeys keys(terminal.input_fd());
     TerminalDialogState state =
         start_terminal_dialog(request, start, [&](const std::string &path) { return reads.read(path, keys); });
-    TerminalStep step = run_loop(state, keys, terminal.utf8(), terminal.sgr_requested());
+    TerminalStep step = run_loop(state, keys, work, terminal.utf8(), terminal.sgr_requested());
     Answer answer;
     answer.kind = step.outcome == TerminalOutcome::choose ? Answer::chosen : Answer::cancelled;
     answer.path = step.path;
