@@ -4,6 +4,7 @@
 #include "tests/dialog_steps.h"
 #include "tests/rows.h"
 #include "tests/tree.h"
+#include "terminal/tunables.h"
 
 #include <algorithm>
 #include <fstream>
@@ -286,16 +287,17 @@ TEST(dialog, the_screen_before_a_resize_is_80x24s)
 
 TEST(dialog, the_first_screenful_is_ordered_first_and_the_rest_when_needed)
 {
-    std::string folder = tree::scratch("forty");
-    for (int i = 0; i < 40; ++i)
+    std::string folder = tree::scratch("many");
+    const size_t files = 2 * (16 + rows_ahead);
+    for (size_t i = 0; i < files; ++i)
         std::ofstream(folder + "/f" + std::to_string(i) + ".ext") << "x\n";
     Request request{two_pairs, 0, "Open", "", "txt", 0};
     TerminalDialogState state = start_terminal_dialog(request, {folder, tree::at("sub"), ""});
-    EXPECT_EQ(state.folder.listing.ordered, 16u) << "80x24 shows 16 rows";
+    EXPECT_EQ(state.folder.listing.ordered, 16 + rows_ahead) << "80x24 shows 16 rows, and pages more come with them";
     apply(state, sized(80, 20));
-    EXPECT_EQ(state.folder.listing.ordered, 16u) << "fewer rows need no more order";
-    apply(state, sized(80, 60));
-    EXPECT_EQ(state.folder.listing.ordered, state.folder.listing.size());
+    EXPECT_EQ(state.folder.listing.ordered, 16 + rows_ahead) << "fewer rows need no more order";
+    apply(state, sized(80, 2 * files));
+    EXPECT_EQ(state.folder.listing.ordered, files);
 }
 
 TEST(dialog, shrinking_keeps_the_mark_in_view)

@@ -182,12 +182,11 @@ TEST(listing, the_first_screen_is_in_order_and_the_rest_follows)
     }
 }
 
-// Sizes around the step's slices: within the first step, one slice, a
-// slice and one entry, slices and a short one.
+// Sizes around the step's slices: one slice, a slice and one entry,
+// slices and a short one.
 TEST(listing, the_rest_is_ordered_a_step_at_a_time)
 {
-    for (size_t count : {size_t{100}, rows_ahead + 24 + order_step, rows_ahead + 24 + order_step + 1,
-                         rows_ahead + 24 + 3 * order_step + 7, size_t{70000}}) {
+    for (size_t count : {size_t{100}, 24 + order_step, 24 + order_step + 1, 24 + 3 * order_step + 7, size_t{70000}}) {
         auto folder = std::make_shared<Folder>();
         for (size_t i = 0; i < count; ++i) { // scattered, numbers and cases mixed, one in 50 a folder
             size_t n = (i * 7919) % count;

@@ -40,10 +40,11 @@ void keep_selection_visible(TerminalDialogState &state)
     keep_mark_in_view(state.list, rows_of(state));
 }
 
-// Rows drawn before the rest of a listing is put in order.
+// Rows put in order before the rest of a listing: a screenful, and the
+// pages the first keys reach, which take no longer to find in one pass.
 size_t first_screenful(const TerminalDialogState &state)
 {
-    return std::max<size_t>(1, list_rows(state));
+    return std::max<size_t>(1, list_rows(state)) + rows_ahead;
 }
 
 // Shows a listing with the mark reset.

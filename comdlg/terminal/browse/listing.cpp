@@ -587,20 +587,17 @@ void order_first_of_rest(Listing &listing, size_t count)
 } // namespace
 
 // The rest, shown[ordered, end), follows every ordered entry, so it is put in
-// order by itself. The keys of the first pages find their rows in order
-// after the first step; each later step sorts one slice, or merges as many
-// rows, so that a key waits for little.
+// order by itself: each step sorts one slice, or merges as many rows, so
+// that a key waits for little.
 bool order_more(Listing &listing)
 {
     auto &step = listing.ordering;
     size_t end = listing.shown.size();
     if (listing.ordered >= end)
         return false;
-    if (!step.begun) {
-        order_first_of_rest(listing, std::min(end, listing.ordered + rows_ahead));
-        step.begun = true;
+    if (step.sorted < listing.ordered) // the first step
         step.from = step.sorted = listing.ordered;
-    } else if (step.rest.empty()) {
+    if (step.rest.empty()) {
         size_t to = std::min(step.sorted + order_step, end);
         auto at = [&](size_t index) { return listing.shown.begin() + static_cast<long>(index); };
         std::sort(at(step.sorted), at(to), in_list_order(*listing.folder));

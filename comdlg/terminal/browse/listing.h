@@ -85,14 +85,12 @@ struct Listing {
     std::shared_ptr<const Folder> folder;
     std::vector<uint32_t> shown; // items of folder
     size_t ordered = 0;          // shown[0, ordered) are in order; the rest follow, unordered
-    // The rest is ordered in steps: a first one puts some pages more in
-    // order, then slices of the rest are sorted, then merged into the rows
-    // in order a part at a time.
+    // The rest is ordered in steps: slices of it are sorted, then merged
+    // into the rows in order a part at a time.
     struct Slice {
         size_t next, end; // in rest
     };
     struct {
-        bool begun = false;
         size_t from = 0, sorted = 0;  // the slices start at shown[from] and are sorted up to shown[sorted]
         std::vector<uint32_t> rest;   // once every slice is sorted: the rest, slice after slice
         std::vector<Slice> slices;    // a heap of the slices not yet merged, by their next entry
@@ -110,7 +108,7 @@ void order_rest(Listing &listing);
 // Puts at least the first count entries in order.
 void order_at_least(Listing &listing, size_t count);
 // Orders some more of the rest, a step of a few milliseconds however long
-// the list (the first takes one pass over it); false once all is in order.
+// the list; false once all is in order.
 bool order_more(Listing &listing);
 
 // Keeps a listing of update's old folder, all in order, in step with it:
