@@ -24,7 +24,7 @@ constexpr size_t changes_looked_up = 1024; // more changed names at once are rea
 constexpr size_t read_batch = 16384;       // entries read between two checks for a key that stops the read
 constexpr size_t lookups_per_check = 256;  // links looked up (a few microseconds each) between two checks
 constexpr size_t read_piece = size_t{512} * 1024; // bytes of a big folder asked of the kernel at once
-constexpr size_t rows_ahead = 256;         // rows put in order with the first screenful (at no cost to speak of): the first pages' keys need no more
+constexpr size_t rows_ahead = 128;         // rows put in order with the first screenful, in the same pass: the keys of the first eight pages need no more
 constexpr size_t order_step = 4096;        // entries a step of ordering sorts, or merges: a few milliseconds however long the list
 
 // The screen.

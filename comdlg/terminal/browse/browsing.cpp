@@ -41,7 +41,7 @@ void keep_selection_visible(TerminalDialogState &state)
 }
 
 // Rows put in order before the rest of a listing: a screenful, and the
-// pages the first keys reach, which take no longer to find in one pass.
+// pages the first keys reach, found in the same pass.
 size_t first_screenful(const TerminalDialogState &state)
 {
     return std::max<size_t>(1, list_rows(state)) + rows_ahead;
