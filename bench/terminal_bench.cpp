@@ -6,7 +6,10 @@
 // and dialog interleaved, and printed as median (min-max); each ratio pairs
 // a run's dialog figure with the same run's floor. Then the goals, and
 // resident memory over 500 passes.
-// Usage: terminal_bench openprobe. OPENPROBE_BENCH_BIG=1 adds 1,000,000.
+// Usage: terminal_bench openprobe [--only entries] [--beside other-openprobe].
+// --only measures one folder; --beside times another build's first frame,
+// keys, filter switch and Esc mid-read in the same runs, in turn with this
+// one. OPENPROBE_BENCH_BIG=1 gives 1,000,000 entries as many runs as 100,000.
 #include "floor.h"
 #include "floor_runs.h"
 #include "stats.h"
@@ -33,11 +36,15 @@
 namespace {
 
 // Below 100,000 entries a figure is a few milliseconds, as is the
-// machine's noise: more runs steady its median.
-const int runs = 5, small_folder_runs = 15;
+// machine's noise: more runs steady its median. At 1,000,000 each run
+// reads the folder a dozen times: fewer, unless OPENPROBE_BENCH_BIG=1.
+const int runs = 5, small_folder_runs = 15, big_folder_runs = 3;
+bool big_runs = false;
 
 int runs_for(const TestFolder &folder)
 {
+    if (folder.count >= 1000000 && !big_runs)
+        return big_folder_runs;
     return folder.count < 100000 ? small_folder_runs : runs;
 }
 
@@ -83,6 +90,7 @@ struct Figures {
     Stats esc, ctrl_c, esc_shown; // mid-read; once the frame is up
     Stats peak_mib, bytes_per_entry;
     Stats jump, completion, refresh; // type-to-jump, completion, refresh: where the dialog has them
+    Stats keys;                      // every Down, PgDn and End, for the slowest
     int swap_rereads = 0, leave_rereads = 0;
     bool details = false;
     std::vector<std::string> problems;
@@ -163,6 +171,7 @@ bool navigation_keys(Session &session, const Expectations &expected, Figures &fi
         if (!ms)
             return false;
         figures.down.add(*ms);
+        figures.keys.add(*ms);
     }
     for (int k = 0; k < 4; ++k) {
         auto changed = [before = name_box(session.screen())](const Screen &screen) {
@@ -173,6 +182,7 @@ bool navigation_keys(Session &session, const Expectations &expected, Figures &fi
         if (!ms)
             return false;
         figures.page_down.add(*ms);
+        figures.keys.add(*ms);
     }
     session.press(key_back_tab); // to the list
     session.settle(100);
@@ -182,6 +192,7 @@ bool navigation_keys(Session &session, const Expectations &expected, Figures &fi
         if (!ms)
             return false;
         figures.end.add(*ms);
+        figures.keys.add(*ms);
         session.press(key_home);
         session.wait_frame([&](const Screen &screen) { return name_box(screen) != last; });
     }
@@ -454,17 +465,38 @@ void feature_keys(const std::string &openprobe, const TestFolder &folder, const 
         refresh(openprobe, folder, expected, figures, round % 2 ? "\x1b[15~" : "\x12");
 }
 
-Figures measure(const std::string &openprobe, const TestFolder &folder, bool with_feature_keys)
+// Another build, timed in the same run on the same folder: its first frame,
+// keys, filter switch and Esc mid-read.
+void beside_run(const std::string &other, const TestFolder &folder, const Expectations &expected, Figures &figures)
 {
-    Figures figures;
+    Run run;
+    if (!browse(other, folder, expected, figures, run))
+        return;
+    figures.first.add(run.first);
+    cancel(other, folder, "\x1b", run.first / 2, figures.esc, figures);
+}
+
+struct Measured {
+    Figures figures, beside; // beside: the other build's, if one is given
+};
+
+Measured measure(const std::string &openprobe, const std::string &other, const TestFolder &folder,
+                 bool with_feature_keys)
+{
+    Measured measured;
+    Figures &figures = measured.figures;
     Expectations expected{expected_list(folder.entries, ".ext"), expected_list(folder.entries, ".txt"),
                           expected_list(folder.parent, ".ext")};
     for (int round = 0; round < runs_for(folder) && figures.problems.empty(); ++round) {
         std::optional<Floors> floors = run_floors(folder, expected, figures);
+        if (!other.empty() && round % 2 == 1) // in turn: neither build always runs first
+            beside_run(other, folder, expected, measured.beside);
         Run run;
         if (!floors || !browse(openprobe, folder, expected, figures, run) ||
             !enter_and_leave(openprobe, folder, expected, figures, run))
             break;
+        if (!other.empty() && round % 2 == 0)
+            beside_run(other, folder, expected, measured.beside);
         add_run(run, *floors, folder, figures);
         wide_first_frame(openprobe, folder, expected, figures, floors->wide_frame);
         cancel(openprobe, folder, "\x1b", run.first / 2, figures.esc, figures); // halfway to this run's first frame
@@ -472,7 +504,7 @@ Figures measure(const std::string &openprobe, const TestFolder &folder, bool wit
         if (with_feature_keys)
             feature_keys(openprobe, folder, expected, round, figures);
     }
-    return figures;
+    return measured;
 }
 
 // ---- printing ----
@@ -494,6 +526,7 @@ std::string cell(const Stats &stats)
 struct Row {
     const TestFolder *folder;
     Figures figures;
+    Figures beside;
 };
 
 void print_table(const std::vector<Row> &rows)
@@ -521,8 +554,8 @@ void print_table(const std::vector<Row> &rows)
             line += " " + cell(*stats) + " |";
         std::printf("%s\n", line.c_str());
     }
-    std::printf("Times in ms, median (min-max) over %d runs (%d below 100,000 entries): Down (10 a run), PgDn (4),\n"
-                "End (3) and the filter switch (6) pooled; the first frame, entering the folder (its first visit in\n"
+    std::printf("Times in ms, median (min-max) over %d runs (%d below 100,000 entries, %d at 1,000,000):\n"
+                "Down (10 a run), PgDn (4), End (3) and the filter switch (6) pooled; the first frame, entering the folder (its first visit in\n"
                 "the process) and leaving it once a run. The frame floor (read, keep, order the first screenful, set\n"
                 "up the terminal, draw the same rows once) is timed as the first frame is, to the last byte of the same\n"
                 "frame, at 80x24 and at 100x24 for its ratio; the read floor from fork to its answer on a pseudo-terminal;\n"
@@ -532,7 +565,28 @@ void print_table(const std::vector<Row> &rows)
                 "Mid-read: Esc or Ctrl-C pressed halfway to the run's first frame, to the dialog's end; Esc to end:\n"
                 "once the frame is up. B/entry (from 100,000 up): peak resident memory beyond the dialog's in the\n"
                 "small parent, per entry, less the names' own bytes.\n",
-                runs, small_folder_runs);
+                runs, small_folder_runs, big_runs ? runs : big_folder_runs);
+}
+
+std::string slowest(const Stats &keys)
+{
+    if (keys.empty())
+        return "-";
+    size_t over = static_cast<size_t>(std::count_if(keys.values.begin(), keys.values.end(), [](double ms) { return ms > 16; }));
+    return number(keys.max()) + " (" + std::to_string(over) + " of " + std::to_string(keys.values.size()) + " over 16)";
+}
+
+// This build's keys beside the other's, measured in the same runs.
+void print_beside(const std::vector<Row> &rows, const std::string &other)
+{
+    std::printf("\nBeside %s, in the same runs (median (min-max) ms; this build, then the other):\n", other.c_str());
+    std::printf("| entries | build | first frame | Down | PgDn | End | filter switch | Esc mid-read | slowest key |\n"
+                "|---|---|---|---|---|---|---|---|---|\n");
+    for (const Row &row : rows)
+        for (const auto &[build, f] : {std::pair<const char *, const Figures *>{"this", &row.figures}, {"other", &row.beside}})
+            std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", row.folder->label.c_str(), build,
+                        cell(f->first).c_str(), cell(f->down).c_str(), cell(f->page_down).c_str(), cell(f->end).c_str(),
+                        cell(f->swap).c_str(), cell(f->esc).c_str(), slowest(f->keys).c_str());
 }
 
 void goal(bool measured, bool holds, const std::string &text, const std::string &figure)
@@ -548,7 +602,7 @@ const Row *row_for(const std::vector<Row> &rows, size_t count, bool links)
     return nullptr;
 }
 
-const char not_built_big[] = "not measured (OPENPROBE_BENCH_BIG=1 builds it)";
+const char not_built_big[] = "not measured (--only left it out)";
 
 // A goal on one figure's median in one row (missing: the row was not built).
 void figure_goal(const Row *row, const Stats Figures::*stats, double limit, const std::string &text, const char *unit)
@@ -609,6 +663,9 @@ void print_goals(const std::vector<Row> &rows)
               *links = row_for(rows, 100000, true);
     for (const Row &row : rows)
         folder_goals(row);
+    if (big && !big->figures.keys.empty())
+        goal(true, big->figures.keys.max() <= 16, "no Down, PgDn or End over 16 ms at 1,000,000",
+             slowest(big->figures.keys));
     figure_goal(big, &Figures::first_read, 1.15, "first frame at most 1.15x the pure read floor at 1,000,000", "x");
     figure_goal(plain, &Figures::swap, 16, "filter switch under 16 ms at 100,000", " ms");
     figure_goal(big, &Figures::swap, 100, "filter switch under 100 ms at 1,000,000", " ms");
@@ -678,29 +735,48 @@ void memory_over_passes(const std::string &openprobe)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: terminal_bench openprobe\n");
+    std::string openprobe, other;
+    size_t only = 0;
+    for (int a = 1; a < argc; ++a) {
+        std::string argument = argv[a];
+        if (argument == "--only" && a + 1 < argc)
+            only = std::stoul(argv[++a]);
+        else if (argument == "--beside" && a + 1 < argc)
+            other = std::filesystem::absolute(argv[++a]); // it starts in other folders
+        else if (openprobe.empty() && argument[0] != '-')
+            openprobe = std::filesystem::absolute(argument);
+        else
+            openprobe.clear(), a = argc;
+    }
+    if (openprobe.empty()) {
+        std::fprintf(stderr, "usage: terminal_bench openprobe [--only entries] [--beside other-openprobe]\n");
         return 2;
     }
-    std::string openprobe = std::filesystem::absolute(argv[1]); // it starts in other folders
     const char *big = std::getenv("OPENPROBE_BENCH_BIG");
-    std::vector<size_t> sizes = {1000, 10000, 100000};
-    if (big && std::strcmp(big, "1") == 0)
-        sizes.push_back(1000000);
+    big_runs = big && std::strcmp(big, "1") == 0;
+    std::vector<size_t> sizes;
+    for (size_t count : {size_t{1000}, size_t{10000}, size_t{100000}, size_t{1000000}})
+        if (only == 0 || only == count)
+            sizes.push_back(count);
 
     std::vector<TestFolder> folders;
     folders.reserve(sizes.size() + 1);
     for (size_t count : sizes)
         folders.push_back(plain_folder(count));
-    folders.push_back(link_folder(folders[2]));
+    if (only == 0)
+        folders.push_back(link_folder(folders[2]));
 
     std::vector<Row> rows;
     for (const TestFolder &folder : folders) {
         std::fprintf(stderr, "measuring %s...\n", folder.label.c_str());
-        rows.push_back({&folder, measure(openprobe, folder, &folder == &folders[2])});
+        Measured measured = measure(openprobe, other, folder, folder.count == 100000 && folder.label.find("links") == std::string::npos);
+        rows.push_back({&folder, std::move(measured.figures), std::move(measured.beside)});
     }
     print_table(rows);
+    if (!other.empty())
+        print_beside(rows, other);
     print_goals(rows);
-    memory_over_passes(openprobe);
+    if (only == 0)
+        memory_over_passes(openprobe);
     return 0;
 }

@@ -136,7 +136,7 @@ TerminalDialogState fresh()
 {
     Request request{{{"EXT Files (*.ext)", {"*.ext"}}, {"Text Files (*.txt)", {"*.txt"}}},
                     0, "Open", "", "txt", OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    return start_terminal_dialog(request, tree(), tree() + "/sub");
+    return start_terminal_dialog(request, {tree(), tree() + "/sub", ""});
 }
 
 } // namespace

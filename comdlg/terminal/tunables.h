@@ -12,7 +12,8 @@ constexpr long jump_pause_ms = 1000;    // characters typed in the list further 
 constexpr long wheel_step = 3;           // rows (or help lines) a step of the mouse wheel scrolls
 constexpr int release_wait_ms = 500;    // how long the release of the click that ended the dialog is waited for
 
-constexpr int work_alone_ms = 50;       // a key's work this short reads no keys meanwhile: they are read where it leaves the dialog
+constexpr int work_alone_ms = 50;       // a read this short reads no keys meanwhile: they are read where it leaves the dialog
+constexpr int keys_look_ms = 5;         // during a longer read, how often the keys typed are looked at
 
 // Following the folder shown.
 constexpr int key_wait_ms = 250;        // a wait for a key in turn with the watch (curses sees a resize only while it reads)
@@ -23,7 +24,8 @@ constexpr size_t changes_looked_up = 1024; // more changed names at once are rea
 constexpr size_t read_batch = 16384;       // entries read between two checks for a key that stops the read
 constexpr size_t lookups_per_check = 256;  // links looked up (a few microseconds each) between two checks
 constexpr size_t read_piece = size_t{512} * 1024; // bytes of a big folder asked of the kernel at once
-constexpr size_t order_step = 16384;       // entries a step of ordering sorts, or the least run a step merges
+constexpr size_t rows_ahead = 128;         // rows put in order with the first screenful, in the same pass: the keys of the first eight pages need no more
+constexpr size_t order_step = 4096;        // entries a step of ordering sorts, or merges: a few milliseconds however long the list
 
 // The screen.
 constexpr int min_width = 40, min_height = 12; // below this only a notice is drawn

@@ -24,7 +24,7 @@ namespace {
 TerminalDialogState start(const std::string &folder, size_t filter = 0)
 {
     Request request{two_pairs, filter, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    TerminalDialogState state = start_terminal_dialog(request, folder, tree::at("sub"));
+    TerminalDialogState state = start_terminal_dialog(request, {folder, tree::at("sub"), ""});
     apply(state, sized(80, 24));
     return state;
 }

@@ -4,6 +4,7 @@
 #include "tests/dialog_steps.h"
 #include "tests/rows.h"
 #include "tests/tree.h"
+#include "terminal/tunables.h"
 
 #include <algorithm>
 #include <fstream>
@@ -16,7 +17,7 @@ namespace {
 TerminalDialogState start(const std::string &folder, size_t filter = 0)
 {
     Request request{two_pairs, filter, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    return start_terminal_dialog(request, folder.empty() ? tree::root() : tree::at(folder), tree::at("sub"));
+    return start_terminal_dialog(request, {folder.empty() ? tree::root() : tree::at(folder), tree::at("sub"), ""});
 }
 
 const Event down = key(Action::down), up = key(Action::up), enter = key(Action::enter);
@@ -140,8 +141,8 @@ TEST_P(DialogSteps, end_where_the_keys_lead)
         ASSERT_EQ(step.outcome, TerminalOutcome::stay) << "the dialog ended before its last key";
         step = apply(state, event);
     }
-    while (order_more_rows(state))
-        continue;
+    while (rows_left_to_order(state))
+        apply(state, key(Action::order_more));
     EXPECT_EQ(step.outcome, row.outcome);
     if (row.outcome == TerminalOutcome::choose) {
         EXPECT_EQ(step.path, tree::at(row.path));
@@ -209,7 +210,7 @@ TEST(dialog, toggling_dot_files_keeps_the_mark)
     std::string folder = tree::scratch("starred");
     std::ofstream(folder + "/a*b.ext") << "x\n";
     Request request{two_pairs, 0, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    TerminalDialogState state = start_terminal_dialog(request, folder, tree::at("sub"));
+    TerminalDialogState state = start_terminal_dialog(request, {folder, tree::at("sub"), ""});
     apply(state, on_row(Action::click, 1));
     ASSERT_EQ(state.name.text, "a*b.ext");
     apply(state, key(Action::toggle_hidden));
@@ -253,7 +254,7 @@ TEST(dialog, every_listed_name_can_be_chosen)
     for (bool double_click : {false, true}) {
         for (const std::string &name : tree::wild_names) {
             Request all_files{{{"All files", {"*"}}}, 0, "Open", "", "txt", OFN_FILEMUSTEXIST};
-            TerminalDialogState state = start_terminal_dialog(all_files, tree::at("wild"), tree::at("sub"));
+            TerminalDialogState state = start_terminal_dialog(all_files, {tree::at("wild"), tree::at("sub"), ""});
             std::vector<std::string> shown = names(state);
             size_t index = static_cast<size_t>(std::find(shown.begin(), shown.end(), name) - shown.begin());
             ASSERT_LT(index, shown.size()) << name;
@@ -294,16 +295,17 @@ TEST(dialog, the_screen_before_a_resize_is_80x24s)
 
 TEST(dialog, the_first_screenful_is_ordered_first_and_the_rest_when_needed)
 {
-    std::string folder = tree::scratch("forty");
-    for (int i = 0; i < 40; ++i)
+    std::string folder = tree::scratch("many");
+    const size_t files = 2 * (16 + rows_ahead);
+    for (size_t i = 0; i < files; ++i)
         std::ofstream(folder + "/f" + std::to_string(i) + ".ext") << "x\n";
     Request request{two_pairs, 0, "Open", "", "txt", 0};
-    TerminalDialogState state = start_terminal_dialog(request, folder, tree::at("sub"));
-    EXPECT_EQ(state.folder.listing.ordered, 16u) << "80x24 shows 16 rows";
+    TerminalDialogState state = start_terminal_dialog(request, {folder, tree::at("sub"), ""});
+    EXPECT_EQ(state.folder.listing.ordered, 16 + rows_ahead) << "80x24 shows 16 rows, and pages more come with them";
     apply(state, sized(80, 20));
-    EXPECT_EQ(state.folder.listing.ordered, 16u) << "fewer rows need no more order";
-    apply(state, sized(80, 60));
-    EXPECT_EQ(state.folder.listing.ordered, state.folder.listing.size());
+    EXPECT_EQ(state.folder.listing.ordered, 16 + rows_ahead) << "fewer rows need no more order";
+    apply(state, sized(80, 2 * files));
+    EXPECT_EQ(state.folder.listing.ordered, files);
 }
 
 TEST(dialog, shrinking_keeps_the_mark_in_view)

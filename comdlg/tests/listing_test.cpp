@@ -2,6 +2,7 @@
 
 #include "tests/rows.h"
 #include "tests/tree.h"
+#include "terminal/tunables.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -181,10 +182,11 @@ TEST(listing, the_first_screen_is_in_order_and_the_rest_follows)
     }
 }
 
-// Sizes around the step's slices: one slice, runs left over at each merge.
+// Sizes around the step's slices: one slice, a slice and one entry,
+// slices and a short one.
 TEST(listing, the_rest_is_ordered_a_step_at_a_time)
 {
-    for (size_t count : {size_t{100}, size_t{16384}, size_t{16385}, size_t{3 * 16384 + 7}, size_t{70000}}) {
+    for (size_t count : {size_t{100}, 24 + order_step, 24 + order_step + 1, 24 + 3 * order_step + 7, size_t{70000}}) {
         auto folder = std::make_shared<Folder>();
         for (size_t i = 0; i < count; ++i) { // scattered, numbers and cases mixed, one in 50 a folder
             size_t n = (i * 7919) % count;
@@ -192,27 +194,35 @@ TEST(listing, the_rest_is_ordered_a_step_at_a_time)
         }
         Listing whole = show_folder(folder, {});
         Listing stepped = show_folder(folder, {}, 24);
-        std::vector<uint32_t> first(stepped.shown.begin(), stepped.shown.begin() + 24);
         size_t steps = 0;
-        while (order_more(stepped)) {
+        for (size_t ordered = stepped.ordered; order_more(stepped); ordered = stepped.ordered) {
             ++steps;
             ASSERT_LT(steps, count) << "it ends";
-            ASSERT_EQ(stepped.ordered, 24u) << "the rows drawn stay as drawn";
-            ASSERT_TRUE(std::equal(first.begin(), first.end(), stepped.shown.begin()));
+            ASSERT_GE(stepped.ordered, ordered) << "rows in order stay in order";
+            ASSERT_TRUE(std::equal(stepped.shown.begin(), stepped.shown.begin() + static_cast<long>(stepped.ordered),
+                                   whole.shown.begin()))
+                << "the rows drawn stay as drawn, and those in order are the list's";
         }
         EXPECT_EQ(stepped.ordered, count);
         EXPECT_EQ(stepped.shown, whole.shown) << count;
         EXPECT_FALSE(order_more(stepped));
 
-        // A page asked for midway (a key) puts its rows in order; the steps go on after it.
-        Listing paged = show_folder(folder, {}, 24);
-        order_more(paged);
-        order_at_least(paged, 24 + 2 * 22);
-        ASSERT_GE(paged.ordered, std::min(count, size_t{24 + 2 * 22}));
-        EXPECT_TRUE(std::equal(paged.shown.begin(), paged.shown.begin() + static_cast<long>(paged.ordered),
-                               whole.shown.begin()));
-        order_rest(paged);
-        EXPECT_EQ(paged.shown, whole.shown) << count;
+        // Two pages past the rows in order asked for (a key) before the
+        // steps, after the first, while slices are sorted or merged: they
+        // come in order, and the steps go on after them.
+        for (size_t before : {size_t{0}, size_t{1}, steps / 2, steps}) {
+            Listing paged = show_folder(folder, {}, 24);
+            for (size_t step = 0; step < before; ++step)
+                order_more(paged);
+            size_t pages = paged.ordered + 2 * 22;
+            order_at_least(paged, pages);
+            ASSERT_GE(paged.ordered, std::min(count, pages)) << count << ", after " << before;
+            EXPECT_TRUE(std::equal(paged.shown.begin(), paged.shown.begin() + static_cast<long>(paged.ordered),
+                                   whole.shown.begin()))
+                << count << ", after " << before;
+            order_rest(paged);
+            EXPECT_EQ(paged.shown, whole.shown) << count << ", after " << before;
+        }
     }
 }
 

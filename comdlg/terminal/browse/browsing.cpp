@@ -40,10 +40,11 @@ void keep_selection_visible(TerminalDialogState &state)
     keep_mark_in_view(state.list, rows_of(state));
 }
 
-// Rows drawn before the rest of a listing is put in order.
+// Rows put in order before the rest of a listing: a screenful, and the
+// pages the first keys reach, found in the same pass.
 size_t first_screenful(const TerminalDialogState &state)
 {
-    return std::max<size_t>(1, list_rows(state));
+    return std::max<size_t>(1, list_rows(state)) + rows_ahead;
 }
 
 // Shows a listing with the mark reset.
@@ -170,7 +171,7 @@ void show_gone(TerminalDialogState &state, int error)
 // Reads the folder shown again.
 void read_again(TerminalDialogState &state)
 {
-    std::shared_ptr<const Folder> folder = read_folder(state.folder.path, state.folder.stop.interrupt());
+    std::shared_ptr<const Folder> folder = read_as_shown(state.folder, state.folder.path);
     if (folder->interrupted)
         return;
     if (folder->error) {

@@ -2,7 +2,7 @@
 // actions share to show a folder, mark a row and follow the disk.
 #pragma once
 
-#include "terminal/browse/model.h"
+#include "terminal/browse/dialog_state.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +14,7 @@ namespace comdlg {
 size_t list_rows(const TerminalDialogState &state);
 Rows rows_of(const TerminalDialogState &state);
 
-// Rows drawn before the rest of a listing is put in order.
+// Rows put in order before the rest of a listing: a screenful and some pages.
 size_t first_screenful(const TerminalDialogState &state);
 
 // Shows a listing, or a folder's entries (the first screenful in order),

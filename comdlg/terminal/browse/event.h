@@ -25,6 +25,7 @@ enum class Action {
     open_types,                                // the list of filters under "Files of type"
     refresh,                                   // read the folder shown again
     folder_changed,                            // names: what changed on disk; none: read it again if its time moved
+    order_more,                                // no key yet: a step of ordering the rest of a long list
     click, double_click,                       // row: a list row on screen
     press,                                     // part: a click on the name box, a button or the types box
     choose_type,                               // row: a type in the open list of types

@@ -532,32 +532,82 @@ auto in_list_order(const Folder &folder)
 
 } // namespace
 
+namespace {
+
+// Whether the slice a comes after b, for a heap whose top is the least.
+auto slice_after(const Listing &listing)
+{
+    return [&rest = listing.ordering.rest, order = in_list_order(*listing.folder)](const Listing::Slice &a,
+                                                                                  const Listing::Slice &b) {
+        return order(rest[b.next], rest[a.next]);
+    };
+}
+
+// Once every slice is sorted, the rest is taken out of shown, to be merged
+// back into it row by row.
+void start_merge(Listing &listing)
+{
+    auto &step = listing.ordering;
+    step.rest.assign(listing.shown.begin() + static_cast<long>(step.from), listing.shown.end());
+    for (size_t next = 0; next < step.rest.size(); next += order_step)
+        step.slices.push_back({next, std::min(next + order_step, step.rest.size())});
+    std::make_heap(step.slices.begin(), step.slices.end(), slice_after(listing));
+}
+
+// Merges the least entries of the slices into the rows in order until
+// count are; all merged, the steps are over.
+void merge_until(Listing &listing, size_t count)
+{
+    auto &step = listing.ordering;
+    auto after = slice_after(listing);
+    while (listing.ordered < count && !step.slices.empty()) {
+        std::pop_heap(step.slices.begin(), step.slices.end(), after);
+        Listing::Slice &least = step.slices.back();
+        listing.shown[listing.ordered++] = step.rest[least.next++];
+        if (least.next < least.end)
+            std::push_heap(step.slices.begin(), step.slices.end(), after);
+        else
+            step.slices.pop_back();
+    }
+    if (step.slices.empty()) {
+        listing.ordered = listing.shown.size();
+        step = {};
+    }
+}
+
+// Puts shown[ordered, count) in order, the rest after it unordered.
+void order_first_of_rest(Listing &listing, size_t count)
+{
+    auto begin = listing.shown.begin();
+    std::partial_sort(begin + static_cast<long>(listing.ordered), begin + static_cast<long>(count),
+                      listing.shown.end(), in_list_order(*listing.folder));
+    listing.ordered = count;
+}
+
+} // namespace
+
 // The rest, shown[ordered, end), follows every ordered entry, so it is put in
-// order by itself: slices are sorted, then runs merged pairwise.
+// order by itself: each step sorts one slice, or merges as many rows, so
+// that a key waits for little.
 bool order_more(Listing &listing)
 {
     auto &step = listing.ordering;
     size_t end = listing.shown.size();
     if (listing.ordered >= end)
         return false;
-    auto at = [&](size_t index) { return listing.shown.begin() + static_cast<long>(index); };
-    auto order = in_list_order(*listing.folder);
-    if (step.run == 0) {
-        step.next = std::max(step.next, listing.ordered);
-        size_t to = std::min(step.next + order_step, end);
-        std::sort(at(step.next), at(to), order);
-        step.next = to;
+    if (step.sorted < listing.ordered) // the first step
+        step.from = step.sorted = listing.ordered;
+    if (step.rest.empty()) {
+        size_t to = std::min(step.sorted + order_step, end);
+        auto at = [&](size_t index) { return listing.shown.begin() + static_cast<long>(index); };
+        std::sort(at(step.sorted), at(to), in_list_order(*listing.folder));
+        step.sorted = to;
         if (to == end)
-            step = {order_step, listing.ordered};
+            start_merge(listing);
     } else {
-        size_t middle = std::min(step.next + step.run, end), to = std::min(step.next + 2 * step.run, end);
-        std::inplace_merge(at(step.next), at(middle), at(to), order);
-        step.next = to;
-        if (to == end)
-            step = {2 * step.run, listing.ordered};
+        merge_until(listing, listing.ordered + order_step);
     }
-    if (step.run >= end - listing.ordered) {
-        listing.ordered = end;
+    if (listing.ordered >= end) {
         step = {};
         return false;
     }
@@ -569,11 +619,12 @@ void order_at_least(Listing &listing, size_t count)
     count = std::min(count, listing.shown.size());
     if (count <= listing.ordered)
         return;
-    auto begin = listing.shown.begin();
-    std::partial_sort(begin + static_cast<long>(listing.ordered), begin + static_cast<long>(count),
-                      listing.shown.end(), in_list_order(*listing.folder));
-    listing.ordered = count;
-    listing.ordering = {}; // the steps start again on what is left
+    if (!listing.ordering.rest.empty()) {
+        merge_until(listing, count);
+        return;
+    }
+    order_first_of_rest(listing, count);
+    listing.ordering = {}; // the slices start again on what is left
 }
 
 void order_rest(Listing &listing)

@@ -85,9 +85,15 @@ struct Listing {
     std::shared_ptr<const Folder> folder;
     std::vector<uint32_t> shown; // items of folder
     size_t ordered = 0;          // shown[0, ordered) are in order; the rest follow, unordered
+    // The rest is ordered in steps: slices of it are sorted, then merged
+    // into the rows in order a part at a time.
+    struct Slice {
+        size_t next, end; // in rest
+    };
     struct {
-        size_t run = 0;  // the rest is ordered in steps: runs of this length are in order; 0: none yet
-        size_t next = 0; // where the next step starts
+        size_t from = 0, sorted = 0;  // the slices start at shown[from] and are sorted up to shown[sorted]
+        std::vector<uint32_t> rest;   // once every slice is sorted: the rest, slice after slice
+        std::vector<Slice> slices;    // a heap of the slices not yet merged, by their next entry
     } ordering;
 
     size_t size() const { return shown.size(); }

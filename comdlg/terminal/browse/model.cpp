@@ -122,7 +122,7 @@ void complete(TerminalDialogState &state)
         return;
     TypedParts parts = split_typed(state.name.text, state.folder.path, state.context.home);
     bool elsewhere = parts.folder != state.folder.path;
-    std::shared_ptr<const Folder> read = elsewhere ? read_folder(parts.folder) : state.folder.listing.folder;
+    std::shared_ptr<const Folder> read = elsewhere ? read_as_shown(state.folder, parts.folder) : state.folder.listing.folder;
     // Without a filter: the names that start with the text, folders too.
     Listing candidates = show_folder(read, {nullptr, state.folder.show_hidden, parts.name}, first_screenful(state));
     if (candidates.empty())
@@ -246,7 +246,8 @@ TerminalStep act(TerminalDialogState &state, const Event &event)
         break;
     case Action::open_types: return press(state, Focus::types, 0);
     case Action::refresh: read_again_asked(state); break;
-    case Action::folder_changed: break;
+    case Action::folder_changed:
+    case Action::order_more: break;
     case Action::complete: complete(state); break;
     case Action::up:
     case Action::down:
@@ -307,25 +308,23 @@ TerminalStep act(TerminalDialogState &state, const Event &event)
 
 } // namespace
 
-TerminalDialogState start_terminal_dialog(const Request &request, const std::string &folder,
-                                          const std::string &home, StopToken stop)
+TerminalDialogState start_terminal_dialog(const Request &request, const Start &start, FolderReader read)
 {
     TerminalDialogState state;
     state.title = request.title;
     state.types.offered = offered_filters(request);
-    state.folder.path = folder;
-    state.context = typed_context(request, home);
-    state.folder.stop = std::move(stop);
-    std::shared_ptr<const Folder> read = read_folder(folder, state.folder.stop.interrupt());
-    if (read->error)
-        state.message = cannot_read(state.folder, read->error);
-    show(state, std::move(read));
+    state.folder.path = start.folder;
+    state.context = typed_context(request, start.home);
+    state.folder.read = std::move(read);
+    std::shared_ptr<const Folder> folder = read_as_shown(state.folder, start.folder);
+    state.message = folder->error ? cannot_read(state.folder, folder->error) : start.note;
+    show(state, std::move(folder));
     return state;
 }
 
-bool order_more_rows(TerminalDialogState &state)
+bool rows_left_to_order(const TerminalDialogState &state)
 {
-    return order_more(state.folder.listing);
+    return state.folder.listing.ordered < state.folder.listing.size();
 }
 
 TerminalStep apply(TerminalDialogState &state, const Event &event)
@@ -337,6 +336,10 @@ TerminalStep apply(TerminalDialogState &state, const Event &event)
     TerminalStep step;
     if (event.action == Action::resize) {
         resize(state, event.screen);
+        return step;
+    }
+    if (event.action == Action::order_more) {
+        order_more(state.folder.listing);
         return step;
     }
     if (event.action == Action::folder_changed) { // no key: what is open stays open

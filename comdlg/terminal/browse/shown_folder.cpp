@@ -49,11 +49,16 @@ ListOptions list_options(const ShownFolder &folder, const Filter *filter)
     return {filter, folder.show_hidden, folder.completing};
 }
 
+std::shared_ptr<const Folder> read_as_shown(const ShownFolder &folder, const std::string &path)
+{
+    return folder.read ? folder.read(path) : read_folder(path);
+}
+
 std::shared_ptr<const Folder> read_or_left(const ShownFolder &folder, const std::string &path)
 {
     if (folder.left.folder && folder.left.path == path && unchanged(*folder.left.folder, path))
         return folder.left.folder;
-    return read_folder(path, folder.stop.interrupt());
+    return read_as_shown(folder, path);
 }
 
 void show_listing(ShownFolder &folder, Listing listing)

@@ -3,10 +3,10 @@
 #pragma once
 
 #include "terminal/browse/listing.h"
-#include "terminal/browse/stop_token.h"
 
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -22,6 +22,10 @@ struct Details {
     time_t modified = 0;
 };
 
+// How the dialog reads a folder: the screen's side reads on a second thread
+// while it keeps the keys typed, and gives up at an Esc; none reads at once.
+using FolderReader = std::function<std::shared_ptr<const Folder>(const std::string &path)>;
+
 struct ShownFolder {
     std::string path; // absolute, normalized, as browsed
     Listing listing;
@@ -32,7 +36,7 @@ struct ShownFolder {
         std::string path;
         std::shared_ptr<const Folder> folder;
     } left; // the folder shown before, kept to go back to it unread
-    StopToken stop; // set from the terminal's side to stop a long read
+    FolderReader read;
 };
 
 // A row of the list: ".." first in every folder but "/", then the entries
@@ -55,7 +59,9 @@ std::string path_in(const ShownFolder &folder, std::string_view name);
 // What the listing takes of a folder under a filter.
 ListOptions list_options(const ShownFolder &folder, const Filter *filter);
 
-// Reads a folder, or takes the one left if it did not change since.
+// Reads a folder as the dialog does, or takes the one left if it did not
+// change since.
+std::shared_ptr<const Folder> read_as_shown(const ShownFolder &folder, const std::string &path);
 std::shared_ptr<const Folder> read_or_left(const ShownFolder &folder, const std::string &path);
 
 // Shows a listing; details of another folder go.

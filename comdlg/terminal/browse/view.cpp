@@ -1,6 +1,6 @@
 #include "terminal/browse/view.h"
 
-#include "terminal/browse/model.h"
+#include "terminal/browse/dialog_state.h"
 
 #include <algorithm>
 

@@ -1,10 +1,12 @@
 #include "terminal/screen/terminal_dialog.h"
 
 #include "terminal/screen/bindings.h"
+#include "terminal/screen/following.h"
 #include "terminal/screen/frame.h"
 #include "terminal/screen/keys.h"
 #include "terminal/screen/layout.h"
-#include "terminal/browse/session.h"
+#include "terminal/screen/long_work.h"
+#include "terminal/browse/model.h"
 #include "terminal/screen/signals.h"
 #include "terminal/screen/terminal.h"
 #include "terminal/screen/terminal_modes.h"
@@ -113,24 +115,46 @@ std::optional<Event> event_of(Input &input, const Frame &frame, bool utf8)
     return std::nullopt;
 }
 
-// Applies an event, the one place that does; a long read it starts gives
-// up at an Esc typed meanwhile, and the other keys typed wait their turn.
-TerminalStep apply_keeping_keys(TerminalDialogState &state, const Event &event, TtyKeys &keys,
-                                KeptKeysWorker &worker)
-{
-    TerminalStep step;
-    state.folder.stop.reset();
-    worker.start([&] { step = apply(state, event); }, state.folder.stop);
-    worker.finish(keys, work_alone_ms);
-    return step;
-}
+// The folders the dialog reads, each on the second thread: the first while
+// the terminal is set up, the others while the keys typed are kept; an Esc
+// among them gives the read up, and the other keys wait their turn.
+class FolderReads {
+public:
+    explicit FolderReads(LongWork &work) : work_(work) {}
+    // The first read, started before there are keys to keep.
+    void read_ahead(const std::string &path)
+    {
+        start(path);
+        ahead_ = path;
+    }
+    std::shared_ptr<const Folder> read(const std::string &path, KeySource &keys)
+    {
+        bool ahead = ahead_ && *ahead_ == path;
+        if (ahead_ && !ahead)
+            work_.finish(keys, 0);
+        if (!ahead)
+            start(path);
+        ahead_.reset();
+        work_.finish(keys, ahead ? 0 : work_alone_ms);
+        return std::move(folder_);
+    }
 
-TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, bool sgr_requested)
+private:
+    // Each read its own stop: an Esc that gave one up gives up no later one.
+    void start(const std::string &path)
+    {
+        StopToken stop;
+        work_.start([this, path, stop] { folder_ = read_folder(path, stop.interrupt()); }, stop);
+    }
+    LongWork &work_;
+    std::shared_ptr<const Folder> folder_; // the work's, until finish returns
+    std::optional<std::string> ahead_;
+};
+
+TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, LongWork &work, bool utf8, bool sgr_requested)
 {
-    Following following;
-    KeptKeysWorker worker;
-    bool utf8 = state.screen.utf8;
-    apply_keeping_keys(state, resized(screen_of(COLS, LINES, utf8)), keys, worker);
+    Following following(work);
+    apply(state, resized(screen_of(COLS, LINES, utf8)));
     bool after_key = false;
     for (int reset_rows = -1;;) {
         if (LINES != reset_rows) {
@@ -145,27 +169,27 @@ TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, bool sgr_reques
         // After the frame and the keys typed during a read: watching a big folder takes a while.
         if (!keys.any_kept()) {
             if (std::optional<Event> change = following.watch_shown(state.folder.path)) {
-                apply_keeping_keys(state, *change, keys, worker);
+                apply(state, *change);
                 continue;
             }
-        }
-        Input input;
-        if (!keys.any_kept()) {
-            Following::Woken woken = following.between_keys(state, keys);
+            // The time before the next key orders the rest of a long list, a step at a time.
+            while (rows_left_to_order(state) && !keys.comes_within(0))
+                apply(state, key(Action::order_more));
+            Following::Woken woken = following.wait(keys);
             if (woken.wake == Following::Wake::changed) {
-                apply_keeping_keys(state, woken.change, keys, worker);
+                apply(state, woken.change);
                 continue;
             }
             if (woken.wake == Following::Wake::hung_up)
                 keys.keep_escape(); // no one is left to answer
         }
         keys.at(place_of(state.focus, state.types.open, state.name.text.empty()));
-        input = keys.next();
+        Input input = keys.next();
         after_key = true;
         std::optional<Event> event = event_of(input, frame, utf8);
         if (!event)
             continue;
-        TerminalStep step = apply_keeping_keys(state, *event, keys, worker);
+        TerminalStep step = apply(state, *event);
         if (step.outcome == TerminalOutcome::stay)
             continue;
         keys.read_the_release();
@@ -180,13 +204,15 @@ Answer terminal_dialog(const Request &request, const Start &start, bool)
     Terminal terminal;
     if (!terminal.unavailable().empty())
         return unavailable(terminal.unavailable());
-    Opening opening(request, start);
+    LongWork work; // the one second thread
+    FolderReads reads(work);
+    reads.read_ahead(start.folder); // the first read does not wait for the terminal
     if (!terminal.start())
         return unavailable(terminal.unavailable());
     TtyKeys keys(terminal.input_fd());
-    TerminalDialogState state = opening.finish(keys);
-    state.screen.utf8 = terminal.utf8();
-    TerminalStep step = run_loop(state, keys, terminal.sgr_requested());
+    TerminalDialogState state =
+        start_terminal_dialog(request, start, [&](const std::string &path) { return reads.read(path, keys); });
+    TerminalStep step = run_loop(state, keys, work, terminal.utf8(), terminal.sgr_requested());
     if (step.outcome == TerminalOutcome::choose)
         return chosen(step.path, state.types.offered.pair);
     return cancelled();

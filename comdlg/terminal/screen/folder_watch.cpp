@@ -1,4 +1,4 @@
-#include "terminal/browse/folder_watch.h"
+#include "terminal/screen/folder_watch.h"
 
 #include "request/path.h"
 
@@ -52,8 +52,7 @@ namespace {
 // Whether an event of the folder above names the folder watched.
 bool names_the_folder(const FolderWatch &watch, const inotify_event &event)
 {
-    return event.wd == watch.above && event.len > 0 &&
-           std::strcmp(event.name, watch.path.c_str() + watch.path.rfind('/') + 1) == 0;
+    return event.wd == watch.above && event.len > 0 && std::string_view(event.name) == last_name(watch.path);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "terminal/browse/session.h"
+#include "terminal/screen/long_work.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,7 @@ bool run_until_stopped(PipeKeys &keys, int alone_ms, std::chrono::milliseconds m
 {
     StopToken stop;
     bool stopped = false;
-    KeptKeysWorker worker;
+    LongWork worker;
     worker.start(
         [&] {
             auto end = std::chrono::steady_clock::now() + most;
@@ -91,7 +91,7 @@ std::function<void()> work_until_stopped(const StopToken &stop, bool &stopped)
     };
 }
 
-TEST(session, an_esc_typed_during_work_stops_it_and_is_kept)
+TEST(long_work, an_esc_typed_during_work_stops_it_and_is_kept)
 {
     PipeKeys keys;
     keys.type("ab\x1b");
@@ -99,10 +99,10 @@ TEST(session, an_esc_typed_during_work_stops_it_and_is_kept)
     EXPECT_EQ(keys.kept, "ab\x1b") << "every key is kept for the loop, in order";
 }
 
-TEST(session, one_worker_does_work_after_work_each_with_its_own_stop)
+TEST(long_work, one_worker_does_work_after_work_each_with_its_own_stop)
 {
     PipeKeys keys;
-    KeptKeysWorker worker;
+    LongWork worker;
     for (const char *typed : {"a\x1b", "b\x1b"}) {
         StopToken stop;
         bool stopped = false;
@@ -114,18 +114,18 @@ TEST(session, one_worker_does_work_after_work_each_with_its_own_stop)
     EXPECT_EQ(keys.kept, "a\x1b" "b\x1b");
 }
 
-TEST(session, a_worker_going_away_stops_its_work_and_waits_for_it)
+TEST(long_work, a_worker_going_away_stops_its_work_and_waits_for_it)
 {
     StopToken stop;
     bool stopped = false;
     {
-        KeptKeysWorker worker;
+        LongWork worker;
         worker.start(work_until_stopped(stop, stopped), stop);
     }
     EXPECT_TRUE(stopped);
 }
 
-TEST(session, other_keys_are_kept_and_stop_nothing)
+TEST(long_work, other_keys_are_kept_and_stop_nothing)
 {
     PipeKeys keys;
     keys.type("ab");
@@ -133,7 +133,7 @@ TEST(session, other_keys_are_kept_and_stop_nothing)
     EXPECT_EQ(keys.kept, "ab");
 }
 
-TEST(session, the_terminal_going_away_stops_the_work_with_an_esc)
+TEST(long_work, the_terminal_going_away_stops_the_work_with_an_esc)
 {
     for (PipeKeys::Kind kind : {PipeKeys::pipe, PipeKeys::terminal}) {
         SCOPED_TRACE(kind == PipeKeys::pipe ? "a pipe" : "a pseudo-terminal");
@@ -144,7 +144,7 @@ TEST(session, the_terminal_going_away_stops_the_work_with_an_esc)
     }
 }
 
-TEST(session, keys_typed_during_short_work_are_left_to_be_read_after_it)
+TEST(long_work, keys_typed_during_short_work_are_left_to_be_read_after_it)
 {
     PipeKeys keys;
     keys.type("a");

@@ -1,0 +1,31 @@
+// The terminal dialog's state: its parts, as apply() in model.h changes
+// them and the parts' own functions work on them.
+#pragma once
+
+#include "terminal/browse/event.h"
+#include "terminal/browse/help_panel.h"
+#include "terminal/browse/list_view.h"
+#include "terminal/browse/name_box.h"
+#include "request/resolve.h"
+#include "terminal/browse/shown_folder.h"
+#include "terminal/browse/types.h"
+
+#include <string>
+
+namespace comdlg {
+
+struct TerminalDialogState {
+    std::string title = "Open";
+    ShownFolder folder;
+    TypesList types;
+    // Rows of the list: ".." first in every folder but "/", then the listing.
+    ListView list;
+    NameBox name;
+    Focus focus = Focus::name;
+    HelpPanel help;
+    std::string message; // shown until Enter or Esc
+    TypedContext context;
+    Screen screen;
+};
+
+} // namespace comdlg
