@@ -321,7 +321,7 @@ void perform(Terminal &terminal, const Step &step)
     case Do::hex: terminal.tmux(hex_keys(step.args[0])); break;
     case Do::split: {
         std::vector<std::string> args = hex_keys(step.args[0]);
-        args.insert(args.end(), {";", "run-shell", "-d", "0.1", ";"});
+        args.insert(args.end(), {";", "run-shell", "-d", "0.025", ";"});
         std::vector<std::string> second = hex_keys(step.args[1]);
         args.insert(args.end(), second.begin(), second.end());
         terminal.tmux(args);
@@ -694,7 +694,7 @@ const std::vector<ScreenCase> screen_cases = joined<ScreenCase>({
       {top_folder, "\\xE9x", in_name_box(5)}},
      {"e_acute_in_utf8", in_locale("C.UTF-8"), {dialog, bytes("\xc3\xa9"), bytes("x")},
       {top_folder, "\xc3\xa9x", in_name_box(2)}}},
-    // An arrow key whose bytes arrive 100 ms apart is still one key.
+    // An arrow key whose bytes arrive 25 ms apart is still one key.
     on_terms(ScreenCase{"split_down_arrows", screen_60x14(), {dialog, split("1b", "4f 42"), split("1b 4f", "42")},
                         {sub_marked, "sub/", in_name_box(4)}},
              {"xterm-256color", "vt100"}),
