@@ -4,7 +4,7 @@
 #include "fuzz/checks.h"
 #include "terminal/browse/model.h"
 #include "terminal/screen/frame.h"
-#include "terminal/screen/layout.h"
+#include "terminal/screen/screen_size.h"
 #include "request/path.h"
 #include "request/text.h"
 

@@ -36,9 +36,9 @@ Showing showing_of(const Asking &asking)
 }
 
 // The filter the user left in force, of those shown.
-void follow_filter(Asking &asking, const Showing &shown, const std::optional<PortalFilter> &back)
+void take_filter_in_force(Asking &asking, const Showing &showing, const std::optional<PortalFilter> &back)
 {
-    if (std::optional<size_t> index = back ? pair_of(shown.filters, *back) : std::nullopt)
+    if (std::optional<size_t> index = back ? pair_of(showing.filters, *back) : std::nullopt)
         take_offered(asking.filters, *index);
 }
 
@@ -65,18 +65,18 @@ std::optional<Answer> take_name(Asking &asking, const std::string &path)
 
 // What the dialog's answer does: an answer, or the dialog again. Until a
 // dialog has been up, no dialog is none here.
-std::optional<Answer> take_response(Asking &asking, const Showing &shown, const WaitResult &wait, bool shown_before)
+std::optional<Answer> take_response(Asking &asking, const Showing &showing, const WaitResult &wait, bool dialog_was_up)
 {
     const Response &response = *wait.response;
     Outcome outcome = response_outcome(response, wait.choosers);
     switch (outcome.kind) {
     case Outcome::failed: return failed(CDERR_DIALOGFAILURE, outcome.reason);
-    case Outcome::no_dialog: return shown_before ? failed(CDERR_DIALOGFAILURE, outcome.reason) : unavailable(outcome.reason);
+    case Outcome::no_dialog: return dialog_was_up ? failed(CDERR_DIALOGFAILURE, outcome.reason) : unavailable(outcome.reason);
     case Outcome::cancelled: return cancelled();
-    case Outcome::shown_again: asking.title = asking.request.title; return std::nullopt;
+    case Outcome::ask_again: asking.title = asking.request.title; return std::nullopt;
     case Outcome::chosen: break;
     }
-    follow_filter(asking, shown, response.filter);
+    take_filter_in_force(asking, showing, response.filter);
     return take_name(asking, *response.path);
 }
 
@@ -95,19 +95,19 @@ Answer show_portal_dialog(const Request &request, const Start &start)
         return unavailable(reason);
     Asking asking{request, typed_context(request, start.home), parent_of_dialog(), request.title, start.folder,
                   offered_filters(request)};
-    for (bool shown_before = false;; shown_before = true) {
+    for (bool dialog_was_up = false;; dialog_was_up = true) {
         Showing showing = showing_of(asking);
         Waiting waiting;
         CallResult call = send_open_file(bus.get(), showing, waiting);
         if (call.fault == CallFault::timed_out)
             close_request(bus.get(), waiting.handle);
         if (call.fault) // before any dialog came up, a desktop that cannot show one has none
-            return !shown_before && means_unavailable(*call.fault) ? unavailable(call.reason)
+            return !dialog_was_up && means_unavailable(*call.fault) ? unavailable(call.reason)
                                                                    : failed(CDERR_DIALOGFAILURE, call.reason);
         WaitResult wait = wait_for_response(bus.get(), waiting);
         if (!wait.response)
             return failed(CDERR_DIALOGFAILURE, wait.reason);
-        if (std::optional<Answer> answer = take_response(asking, showing, wait, shown_before))
+        if (std::optional<Answer> answer = take_response(asking, showing, wait, dialog_was_up))
             return *answer;
     }
 }

@@ -100,7 +100,7 @@ Outcome response_outcome(const Response &response, const Choosers &choosers)
     if (!response.fault.empty())
         return {Outcome::failed, response.fault};
     if (response.code == 0) // Return with nothing named: the platform's dialog stays
-        return {response.path ? Outcome::chosen : Outcome::shown_again, {}};
+        return {response.path ? Outcome::chosen : Outcome::ask_again, {}};
     if (!choosers.lost.empty()) // the portal answers a backend's end as it answers Escape
         return {Outcome::failed, "the desktop's file chooser (" + printable(choosers.lost) +
                                      ") ended while its dialog was open"};

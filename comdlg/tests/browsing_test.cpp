@@ -198,10 +198,10 @@ TEST(browsing, a_change_on_disk_is_read_and_nothing_else_is)
     TerminalDialogState state = start(folder, 1);
     apply(state, sized(120, 24));
     std::shared_ptr<const Folder> read = state.folder.listing.folder;
-    state.folder.details[state.folder.listing.shown[0]].size = 999; // a size that is no longer so
+    state.folder.details[state.folder.listing.listed[0]].size = 999; // a size that is no longer so
     apply(state, key(Action::folder_changed));
     EXPECT_EQ(state.folder.listing.folder, read) << "unchanged: not read again";
-    EXPECT_EQ(state.folder.details[state.folder.listing.shown[0]].size, 2) << "a file's size changes no folder's time";
+    EXPECT_EQ(state.folder.details[state.folder.listing.listed[0]].size, 2) << "a file's size changes no folder's time";
     std::ofstream(folder + "/b.txt") << "x\n";
     timespec later[2] = {{read->modified.tv_sec + 2, 0}, {read->modified.tv_sec + 2, 0}};
     utimensat(AT_FDCWD, folder.c_str(), later, 0);
@@ -218,8 +218,8 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
     apply(state, sized(120, 24)); // details: each row on screen is looked at once
     apply(state, key(Action::last)); // d.txt
     apply(state, typed("x")); // replaces the marked name
-    state.help.shown = true;
-    uint32_t d_item = state.folder.listing.shown[2];
+    state.help.open = true;
+    uint32_t d_item = state.folder.listing.listed[2];
     state.folder.details[d_item].size = 12345; // as if d.txt had been looked at with that size
     std::ofstream(folder + "/b.txt") << "x\n";
     std::remove((folder + "/a.txt").c_str());
@@ -227,8 +227,8 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
     EXPECT_EQ(names(state), (std::vector<std::string>{"b.txt", "c.txt", "d.txt"}));
     EXPECT_EQ(marked(state), "d.txt");
     EXPECT_EQ(state.name.text, "x");
-    EXPECT_TRUE(state.help.shown) << "a change on disk is no key";
-    EXPECT_EQ(state.folder.details[state.folder.listing.shown[2]].size, 12345) << "what did not change is not looked at again";
+    EXPECT_TRUE(state.help.open) << "a change on disk is no key";
+    EXPECT_EQ(state.folder.details[state.folder.listing.listed[2]].size, 12345) << "what did not change is not looked at again";
 }
 
 // A new entry that neither a watch nor the folder's time tells, as in /proc:
@@ -242,18 +242,18 @@ TEST(browsing, refresh_reads_the_folder_even_when_nothing_told_a_change)
         TerminalDialogState state = start(folder, 1);
         apply(state, sized(120, 24));
         std::shared_ptr<const Folder> read = state.folder.listing.folder;
-        state.folder.details[state.folder.listing.shown[0]].size = 999; // a size that is no longer so
+        state.folder.details[state.folder.listing.listed[0]].size = 999; // a size that is no longer so
         std::ofstream(folder + "/b.txt") << "x\n";
         timespec before[2] = {read->modified, read->modified};
         utimensat(AT_FDCWD, folder.c_str(), before, 0);
         if (!watched) {
             apply(state, key(Action::folder_changed)); // the look at the time
             ASSERT_EQ(names(state), (std::vector<std::string>{"a.txt"})) << "the time did not move";
-            state.folder.details[state.folder.listing.shown[0]].size = 999;
+            state.folder.details[state.folder.listing.listed[0]].size = 999;
         }
         apply(state, key(Action::refresh));
         EXPECT_EQ(names(state), (std::vector<std::string>{"a.txt", "b.txt"})) << watched;
-        EXPECT_EQ(state.folder.details[state.folder.listing.shown[0]].size, 2) << "sizes are looked at again";
+        EXPECT_EQ(state.folder.details[state.folder.listing.listed[0]].size, 2) << "sizes are looked at again";
     }
 }
 
@@ -350,18 +350,18 @@ TEST(browsing, help_closes_on_any_key_but_those_that_scroll_it)
     apply(state, key(Action::help));
     EXPECT_TRUE(render(view_of(state)).help);
     EXPECT_EQ(apply(state, key(Action::escape)).outcome, TerminalOutcome::stay);
-    EXPECT_FALSE(state.help.shown);
+    EXPECT_FALSE(state.help.open);
     apply(state, key(Action::help));
     apply(state, typed("x"));
-    EXPECT_FALSE(state.help.shown);
+    EXPECT_FALSE(state.help.open);
     EXPECT_EQ(state.name.text, "") << "the key that closes help does nothing else";
     apply(state, key(Action::help));
     apply(state, key(Action::page_down));
-    EXPECT_FALSE(state.help.shown) << "the whole panel fits: nothing to scroll";
+    EXPECT_FALSE(state.help.open) << "the whole panel fits: nothing to scroll";
     apply(state, sized(40, 12));
     apply(state, key(Action::help));
     apply(state, key(Action::page_down));
-    EXPECT_TRUE(state.help.shown) << "a panel taller than the screen scrolls";
+    EXPECT_TRUE(state.help.open) << "a panel taller than the screen scrolls";
 }
 
 // At 40x12 the panel shows 11 of its lines: the keys scroll it, never past its ends.
@@ -383,7 +383,7 @@ TEST(browsing, the_help_panel_scrolls)
         apply(state, step.key);
         EXPECT_EQ(state.help.top, step.top);
     }
-    EXPECT_TRUE(state.help.shown);
+    EXPECT_TRUE(state.help.open);
 }
 
 struct ClickRow {

@@ -177,7 +177,7 @@ TEST(dialog, an_event_made_by_default_does_nothing)
         EXPECT_EQ(state.name.text, was.name.text) << c.name;
         EXPECT_EQ(state.list.mark, was.list.mark) << c.name;
         EXPECT_EQ(state.list.marked, was.list.marked) << c.name;
-        EXPECT_EQ(state.help.shown, was.help.shown) << c.name;
+        EXPECT_EQ(state.help.open, was.help.open) << c.name;
         EXPECT_EQ(state.message, was.message) << c.name;
         EXPECT_EQ(state.types.open, was.types.open) << c.name;
     }

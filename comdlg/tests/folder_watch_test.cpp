@@ -48,7 +48,7 @@ TEST_P(Watch, tells_what_changed)
         GTEST_SKIP() << "no inotify here";
     std::string folder = tree::scratch(std::string("watch_") + GetParam().name) + "/shown";
     fs::create_directory(folder);
-    ASSERT_TRUE(follow(watch, folder));
+    ASSERT_TRUE(watch_folder(watch, folder));
     fs::path was = fs::current_path();
     if (GetParam().worked_in)
         fs::current_path(folder);
@@ -71,8 +71,8 @@ TEST(folder_watch, a_folder_gone_before_its_watch_is_looked_at)
     if (watch.fd < 0)
         GTEST_SKIP() << "no inotify here";
     std::string gone = tree::scratch("watch_gone") + "/gone";
-    EXPECT_TRUE(follow(watch, gone));
-    EXPECT_FALSE(follow(watch, gone)) << "once";
+    EXPECT_TRUE(watch_folder(watch, gone));
+    EXPECT_FALSE(watch_folder(watch, gone)) << "once";
     close_watch(watch);
 }
 

@@ -594,7 +594,7 @@ const FrameRow frame_rows[] = {
     {"the_help_panel",
      [] {
          TerminalDialogState state = hand_made(80, 24, small_tree);
-         state.help.shown = true;
+         state.help.open = true;
          return state;
      },
      {
@@ -628,7 +628,7 @@ const FrameRow frame_rows[] = {
     {"the_help_panel_at_40x12_scrolled_to_its_end",
      [] {
          TerminalDialogState state = hand_made(40, 12, small_tree);
-         state.help.shown = true;
+         state.help.open = true;
          state.help.top = 100; // past the end: the frame shows the last page
          return state;
      },

@@ -12,8 +12,8 @@ struct HelpKeyRow {
     size_t lines;
     size_t top;
     Action action;
-    bool shown;       // after the key
-    size_t top_after; // when still shown
+    bool open;        // after the key
+    size_t top_after; // when still open
 };
 
 const HelpKeyRow help_key_rows[] = {
@@ -36,8 +36,8 @@ TEST_P(HelpKeys, scroll_a_tall_panel_or_close_it)
     const HelpKeyRow &row = GetParam();
     HelpPanel help{true, row.top};
     help_key(help, key(row.action), row.lines, 12);
-    EXPECT_EQ(help.shown, row.shown);
-    if (row.shown) {
+    EXPECT_EQ(help.open, row.open);
+    if (row.open) {
         EXPECT_EQ(help.top, row.top_after);
     }
 }
@@ -52,7 +52,7 @@ TEST(help_panel, pages_are_the_rows_below_its_title)
     EXPECT_EQ(help_page(5, 1).rows, 1u) << "at least one row";
     HelpPanel help{false, 7};
     open_help(help);
-    EXPECT_TRUE(help.shown);
+    EXPECT_TRUE(help.open);
     EXPECT_EQ(help.top, 0u);
 }
 

@@ -174,11 +174,11 @@ TEST(listing, the_first_screen_is_in_order_and_the_rest_follows)
     for (size_t first : {size_t{0}, size_t{1}, size_t{10}, size_t{1500}, size_t{1501}, size_t{1600}}) {
         Listing partial = show_folder(whole.folder, {&text, false, {}}, first);
         EXPECT_EQ(partial.ordered, first);
-        EXPECT_TRUE(std::equal(partial.shown.begin(), partial.shown.begin() + static_cast<long>(first),
-                               whole.shown.begin()))
+        EXPECT_TRUE(std::equal(partial.listed.begin(), partial.listed.begin() + static_cast<long>(first),
+                               whole.listed.begin()))
             << first;
         order_rest(partial);
-        EXPECT_EQ(partial.shown, whole.shown) << first;
+        EXPECT_EQ(partial.listed, whole.listed) << first;
     }
 }
 
@@ -199,12 +199,12 @@ TEST(listing, the_rest_is_ordered_a_step_at_a_time)
             ++steps;
             ASSERT_LT(steps, count) << "it ends";
             ASSERT_GE(stepped.ordered, ordered) << "rows in order stay in order";
-            ASSERT_TRUE(std::equal(stepped.shown.begin(), stepped.shown.begin() + static_cast<long>(stepped.ordered),
-                                   whole.shown.begin()))
+            ASSERT_TRUE(std::equal(stepped.listed.begin(), stepped.listed.begin() + static_cast<long>(stepped.ordered),
+                                   whole.listed.begin()))
                 << "the rows drawn stay as drawn, and those in order are the list's";
         }
         EXPECT_EQ(stepped.ordered, count);
-        EXPECT_EQ(stepped.shown, whole.shown) << count;
+        EXPECT_EQ(stepped.listed, whole.listed) << count;
         EXPECT_FALSE(order_more(stepped));
 
         // Two pages past the rows in order asked for (a key) before the
@@ -217,11 +217,11 @@ TEST(listing, the_rest_is_ordered_a_step_at_a_time)
             size_t pages = paged.ordered + 2 * 22;
             order_at_least(paged, pages);
             ASSERT_GE(paged.ordered, std::min(count, pages)) << count << ", after " << before;
-            EXPECT_TRUE(std::equal(paged.shown.begin(), paged.shown.begin() + static_cast<long>(paged.ordered),
-                                   whole.shown.begin()))
+            EXPECT_TRUE(std::equal(paged.listed.begin(), paged.listed.begin() + static_cast<long>(paged.ordered),
+                                   whole.listed.begin()))
                 << count << ", after " << before;
             order_rest(paged);
-            EXPECT_EQ(paged.shown, whole.shown) << count << ", after " << before;
+            EXPECT_EQ(paged.listed, whole.listed) << count << ", after " << before;
         }
     }
 }
@@ -342,11 +342,11 @@ const ChangeRow change_rows[] = {
      {"sub/", "a1.txt", "c3.txt", "d10.txt"}},
 };
 
-class FollowChange : public testing::TestWithParam<ChangeRow> {};
+class ListingUpdateCase : public testing::TestWithParam<ChangeRow> {};
 
 // Run on a folder that another holder shares (it is copied) and on one
 // that only the listing holds (it is changed in place).
-TEST_P(FollowChange, equals_a_fresh_read)
+TEST_P(ListingUpdateCase, equals_a_fresh_read)
 {
     const ChangeRow &row = GetParam();
     for (bool shared : {true, false}) {
@@ -370,7 +370,7 @@ TEST_P(FollowChange, equals_a_fresh_read)
         if (shared) {
             ASSERT_EQ(before->items.size(), names_before.size()) << "a shared folder is not changed";
         }
-        follow_update(listing, update, options);
+        update_listing(listing, update, options);
         EXPECT_EQ(shown(listing), row.shown);
         EXPECT_EQ(shown(listing), shown(list_folder(path, options)));
         EXPECT_EQ(listing.ordered, listing.size());
@@ -401,7 +401,7 @@ TEST(listing, names_dropped_over_many_updates_do_not_pile_up)
     EXPECT_LT(folder->names.size(), 4096u + 3 * 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(listing, FollowChange, testing::ValuesIn(change_rows), row_name<ChangeRow>);
+INSTANTIATE_TEST_SUITE_P(listing, ListingUpdateCase, testing::ValuesIn(change_rows), row_name<ChangeRow>);
 
 TEST(listing, an_update_of_a_folder_gone_is_an_error)
 {

@@ -406,7 +406,7 @@ const Choosers picked_unstartable{"", true, gnome_unstartable};
 
 const OutcomeRow outcome_rows[] = {
     {"one_file", {0, "/a", {}, ""}, there, Outcome::chosen, ""},
-    {"nothing_named_shows_it_again", {0, {}, {}, ""}, there, Outcome::shown_again, ""},
+    {"nothing_named_shows_it_again", {0, {}, {}, ""}, there, Outcome::ask_again, ""},
     {"a_fault_fails", {0, {}, {}, "words"}, there, Outcome::failed, "words"},
     {"cancel_button", {1, {}, {}, ""}, there, Outcome::cancelled, ""},
     {"escape_or_closed", {2, {}, {}, ""}, there, Outcome::cancelled, ""},

@@ -140,7 +140,7 @@ TEST(shown_folder, details_follow_their_items_through_an_update)
     ShownFolder folder = shown_at(path);
     look_at_rows(folder, 0, 10);
     ASSERT_EQ(folder.details.size(), 3u) << "rows on screen, \"..\" left out";
-    uint32_t c = folder.listing.shown[2];
+    uint32_t c = folder.listing.listed[2];
     folder.details[c].size = 777;
     std::remove((path + "/a.txt").c_str());
     FolderUpdate update = update_folder(folder.listing.folder, path, {"a.txt"});

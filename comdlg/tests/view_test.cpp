@@ -40,7 +40,7 @@ struct RowsRow {
     const char *name;
     std::function<TerminalDialogState()> state;
     std::vector<std::string> rows;
-    bool mark_shown, nothing_here;
+    bool mark_on_screen, nothing_here;
 };
 
 const RowsRow rows_rows[] = {
@@ -127,7 +127,7 @@ TEST_P(ViewRows, are_the_rows_on_screen)
     for (const ViewRow &row : view.rows)
         rows.push_back(spelled(row));
     EXPECT_EQ(rows, GetParam().rows);
-    EXPECT_EQ(view.mark_shown, GetParam().mark_shown);
+    EXPECT_EQ(view.mark_on_screen, GetParam().mark_on_screen);
     EXPECT_EQ(view.nothing_here, GetParam().nothing_here);
 }
 
@@ -137,7 +137,7 @@ TEST(view, the_foot_counts_the_entries_listed_of_those_read)
 {
     TerminalDialogState state = five_files();
     DialogView view = view_of(state);
-    EXPECT_EQ(view.shown, 5u) << "the filter leaves notes.txt out";
+    EXPECT_EQ(view.listed, 5u) << "the filter leaves notes.txt out";
     EXPECT_EQ(view.read, 6u);
     ASSERT_TRUE(view.filter);
     EXPECT_EQ(view.filter->description, two_pairs[0].description);

@@ -154,7 +154,7 @@ void restore_mark(TerminalDialogState &state, const KeptMark &kept)
         keep_selection_visible(state);
 }
 
-void cannot_read_shown(TerminalDialogState &state, int error)
+void say_cannot_read(TerminalDialogState &state, int error)
 {
     state.message = cannot_read(state.folder, error);
 }
@@ -171,11 +171,11 @@ void show_gone(TerminalDialogState &state, int error)
 // Reads the folder shown again.
 void read_again(TerminalDialogState &state)
 {
-    std::shared_ptr<const Folder> folder = read_as_shown(state.folder, state.folder.path);
+    std::shared_ptr<const Folder> folder = read_through_reader(state.folder, state.folder.path);
     if (folder->interrupted)
         return;
     if (folder->error) {
-        cannot_read_shown(state, folder->error);
+        say_cannot_read(state, folder->error);
         if (is_gone(folder->error))
             show_gone(state, folder->error);
         return;
@@ -186,19 +186,19 @@ void read_again(TerminalDialogState &state)
 }
 
 // What the watch saw: only the changed names are looked at again.
-void follow_changes(TerminalDialogState &state, const std::vector<std::string> &names)
+void apply_changed_names(TerminalDialogState &state, const std::vector<std::string> &names)
 {
     KeptMark kept = keep_mark(state);
     order_rest(state.folder.listing); // while its folder is as it was
     FolderUpdate update = update_folder(std::move(state.folder.listing.folder), state.folder.path, names);
     if (update.error) {
         state.folder.listing.folder = std::move(update.folder);
-        cannot_read_shown(state, update.error);
+        say_cannot_read(state, update.error);
         if (is_gone(update.error))
             show_gone(state, update.error);
         return;
     }
-    follow_update(state.folder.listing, update, options(state));
+    update_listing(state.folder.listing, update, options(state));
     keep_details(state.folder, update);
     restore_mark(state, kept);
 }
@@ -226,7 +226,7 @@ void folder_changed(TerminalDialogState &state, const std::vector<std::string> &
     } else if (names.size() > changes_looked_up) {
         read_again(state);
     } else {
-        follow_changes(state, names);
+        apply_changed_names(state, names);
     }
 }
 

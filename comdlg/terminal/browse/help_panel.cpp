@@ -14,16 +14,16 @@ HelpPage help_page(size_t lines, int height)
 
 void open_help(HelpPanel &help)
 {
-    help.shown = true;
+    help.open = true;
     help.top = 0;
 }
 
 void help_key(HelpPanel &help, const Event &event, size_t lines, int height)
 {
     HelpPage page = help_page(lines, height);
-    long shown = static_cast<long>(page.rows), last = static_cast<long>(page.last_top), delta = 0;
+    long page_rows = static_cast<long>(page.rows), last = static_cast<long>(page.last_top), delta = 0;
     if (last == 0) {
-        help.shown = false;
+        help.open = false;
         return;
     }
     switch (event.action) {
@@ -31,13 +31,13 @@ void help_key(HelpPanel &help, const Event &event, size_t lines, int height)
     case Action::down: delta = 1; break;
     case Action::wheel_up: delta = -wheel_step; break;
     case Action::wheel_down: delta = wheel_step; break;
-    case Action::page_up: delta = -shown; break;
-    case Action::page_down: delta = shown; break;
+    case Action::page_up: delta = -page_rows; break;
+    case Action::page_down: delta = page_rows; break;
     case Action::home:
     case Action::first: delta = -last; break;
     case Action::end:
     case Action::last: delta = last; break;
-    default: help.shown = false; return;
+    default: help.open = false; return;
     }
     help.top = static_cast<size_t>(std::clamp(static_cast<long>(help.top) + delta, 0L, last));
 }

@@ -9,7 +9,7 @@
 namespace comdlg {
 
 struct HelpPanel {
-    bool shown = false;
+    bool open = false;
     size_t top = 0; // the panel's first line shown
 };
 

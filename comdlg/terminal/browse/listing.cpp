@@ -451,9 +451,9 @@ void order_first(const Folder &folder, std::vector<uint32_t>::iterator from, std
 size_t folders_in(const Listing &listing)
 {
     return static_cast<size_t>(
-        std::partition_point(listing.shown.begin(), listing.shown.end(),
+        std::partition_point(listing.listed.begin(), listing.listed.end(),
                              [&](uint32_t item) { return listing.folder->items[item].folder; }) -
-        listing.shown.begin());
+        listing.listed.begin());
 }
 
 } // namespace
@@ -507,14 +507,14 @@ Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &opt
     for (uint32_t item = 0; item < folder->items.size(); ++item) {
         Entry entry = entry_of(*folder, item);
         if (takes(entry))
-            (entry.folder ? listing.shown : files).push_back(item);
+            (entry.folder ? listing.listed : files).push_back(item);
     }
-    size_t folders = listing.shown.size();
-    order_first(*folder, listing.shown.begin(), listing.shown.end(), first);
+    size_t folders = listing.listed.size();
+    order_first(*folder, listing.listed.begin(), listing.listed.end(), first);
     if (first > folders)
         order_first(*folder, files.begin(), files.end(), first - folders);
-    listing.shown.insert(listing.shown.end(), files.begin(), files.end());
-    listing.ordered = std::min(first, listing.shown.size());
+    listing.listed.insert(listing.listed.end(), files.begin(), files.end());
+    listing.ordered = std::min(first, listing.listed.size());
     listing.folder = std::move(folder);
     return listing;
 }
@@ -543,12 +543,12 @@ auto slice_after(const Listing &listing)
     };
 }
 
-// Once every slice is sorted, the rest is taken out of shown, to be merged
+// Once every slice is sorted, the rest is taken out of listed, to be merged
 // back into it row by row.
 void start_merge(Listing &listing)
 {
     auto &step = listing.ordering;
-    step.rest.assign(listing.shown.begin() + static_cast<long>(step.from), listing.shown.end());
+    step.rest.assign(listing.listed.begin() + static_cast<long>(step.from), listing.listed.end());
     for (size_t next = 0; next < step.rest.size(); next += order_step)
         step.slices.push_back({next, std::min(next + order_step, step.rest.size())});
     std::make_heap(step.slices.begin(), step.slices.end(), slice_after(listing));
@@ -563,43 +563,43 @@ void merge_until(Listing &listing, size_t count)
     while (listing.ordered < count && !step.slices.empty()) {
         std::pop_heap(step.slices.begin(), step.slices.end(), after);
         Listing::Slice &least = step.slices.back();
-        listing.shown[listing.ordered++] = step.rest[least.next++];
+        listing.listed[listing.ordered++] = step.rest[least.next++];
         if (least.next < least.end)
             std::push_heap(step.slices.begin(), step.slices.end(), after);
         else
             step.slices.pop_back();
     }
     if (step.slices.empty()) {
-        listing.ordered = listing.shown.size();
+        listing.ordered = listing.listed.size();
         step = {};
     }
 }
 
-// Puts shown[ordered, count) in order, the rest after it unordered.
+// Puts listed[ordered, count) in order, the rest after it unordered.
 void order_first_of_rest(Listing &listing, size_t count)
 {
-    auto begin = listing.shown.begin();
+    auto begin = listing.listed.begin();
     std::partial_sort(begin + static_cast<long>(listing.ordered), begin + static_cast<long>(count),
-                      listing.shown.end(), in_list_order(*listing.folder));
+                      listing.listed.end(), in_list_order(*listing.folder));
     listing.ordered = count;
 }
 
 } // namespace
 
-// The rest, shown[ordered, end), follows every ordered entry, so it is put in
+// The rest, listed[ordered, end), follows every ordered entry, so it is put in
 // order by itself: each step sorts one slice, or merges as many rows, so
 // that a key waits for little.
 bool order_more(Listing &listing)
 {
     auto &step = listing.ordering;
-    size_t end = listing.shown.size();
+    size_t end = listing.listed.size();
     if (listing.ordered >= end)
         return false;
     if (step.sorted < listing.ordered) // the first step
         step.from = step.sorted = listing.ordered;
     if (step.rest.empty()) {
         size_t to = std::min(step.sorted + order_step, end);
-        auto at = [&](size_t index) { return listing.shown.begin() + static_cast<long>(index); };
+        auto at = [&](size_t index) { return listing.listed.begin() + static_cast<long>(index); };
         std::sort(at(step.sorted), at(to), in_list_order(*listing.folder));
         step.sorted = to;
         if (to == end)
@@ -616,7 +616,7 @@ bool order_more(Listing &listing)
 
 void order_at_least(Listing &listing, size_t count)
 {
-    count = std::min(count, listing.shown.size());
+    count = std::min(count, listing.listed.size());
     if (count <= listing.ordered)
         return;
     if (!listing.ordering.rest.empty()) {
@@ -633,13 +633,13 @@ void order_rest(Listing &listing)
         continue;
 }
 
-void follow_update(Listing &listing, const FolderUpdate &update, const ListOptions &options)
+void update_listing(Listing &listing, const FolderUpdate &update, const ListOptions &options)
 {
     size_t kept = 0;
-    for (uint32_t item : listing.shown)
+    for (uint32_t item : listing.listed)
         if (uint32_t now = update.item(item); now != FolderUpdate::gone)
-            listing.shown[kept++] = now;
-    listing.shown.resize(kept);
+            listing.listed[kept++] = now;
+    listing.listed.resize(kept);
     listing.folder = update.folder;
     const Folder &folder = *update.folder;
     Takes takes(options);
@@ -647,11 +647,11 @@ void follow_update(Listing &listing, const FolderUpdate &update, const ListOptio
         Entry entry = entry_of(folder, item);
         if (!takes(entry))
             continue;
-        auto files = listing.shown.begin() + static_cast<long>(folders_in(listing));
-        auto from = entry.folder ? listing.shown.begin() : files, to = entry.folder ? files : listing.shown.end();
-        listing.shown.insert(std::lower_bound(from, to, item, by_name(folder)), item);
+        auto files = listing.listed.begin() + static_cast<long>(folders_in(listing));
+        auto from = entry.folder ? listing.listed.begin() : files, to = entry.folder ? files : listing.listed.end();
+        listing.listed.insert(std::lower_bound(from, to, item, by_name(folder)), item);
     }
-    listing.ordered = listing.shown.size();
+    listing.ordered = listing.listed.size();
 }
 
 bool natural_less(std::string_view a, std::string_view b)

@@ -83,22 +83,22 @@ bool starts_with_folded(std::string_view name, std::string_view prefix);
 // What the list shows: folders first, then files, each in natural order.
 struct Listing {
     std::shared_ptr<const Folder> folder;
-    std::vector<uint32_t> shown; // items of folder
-    size_t ordered = 0;          // shown[0, ordered) are in order; the rest follow, unordered
+    std::vector<uint32_t> listed; // items of folder
+    size_t ordered = 0;          // listed[0, ordered) are in order; the rest follow, unordered
     // The rest is ordered in steps: slices of it are sorted, then merged
     // into the rows in order a part at a time.
     struct Slice {
         size_t next, end; // in rest
     };
     struct {
-        size_t from = 0, sorted = 0;  // the slices start at shown[from] and are sorted up to shown[sorted]
+        size_t from = 0, sorted = 0;  // the slices start at listed[from] and are sorted up to listed[sorted]
         std::vector<uint32_t> rest;   // once every slice is sorted: the rest, slice after slice
         std::vector<Slice> slices;    // a heap of the slices not yet merged, by their next entry
     } ordering;
 
-    size_t size() const { return shown.size(); }
-    bool empty() const { return shown.empty(); }
-    Entry operator[](size_t index) const { return entry_of(*folder, shown[index]); }
+    size_t size() const { return listed.size(); }
+    bool empty() const { return listed.empty(); }
+    Entry operator[](size_t index) const { return entry_of(*folder, listed[index]); }
 };
 
 // The entries of folder that options take, the first `first` of them in
@@ -113,7 +113,7 @@ bool order_more(Listing &listing);
 
 // Keeps a listing of update's old folder, all in order, in step with it:
 // dropped items leave, added ones that options take come in at their place.
-void follow_update(Listing &listing, const FolderUpdate &update, const ListOptions &options);
+void update_listing(Listing &listing, const FolderUpdate &update, const ListOptions &options);
 
 // Natural, case-insensitive order: "file2" before "file10". Names equal but
 // for case, or for leading zeros, fall back to their bytes.

@@ -122,7 +122,7 @@ void complete(TerminalDialogState &state)
         return;
     TypedParts parts = split_typed(state.name.text, state.folder.path, state.context.home);
     bool elsewhere = parts.folder != state.folder.path;
-    std::shared_ptr<const Folder> read = elsewhere ? read_as_shown(state.folder, parts.folder) : state.folder.listing.folder;
+    std::shared_ptr<const Folder> read = elsewhere ? read_through_reader(state.folder, parts.folder) : state.folder.listing.folder;
     // Without a filter: the names that start with the text, folders too.
     Listing candidates = show_folder(read, {nullptr, state.folder.show_hidden, parts.name}, first_screenful(state));
     if (candidates.empty())
@@ -316,7 +316,7 @@ TerminalDialogState start_terminal_dialog(const Request &request, const Start &s
     state.folder.path = start.folder;
     state.context = typed_context(request, start.home);
     state.folder.read = std::move(read);
-    std::shared_ptr<const Folder> folder = read_as_shown(state.folder, start.folder);
+    std::shared_ptr<const Folder> folder = read_through_reader(state.folder, start.folder);
     state.message = folder->error ? cannot_read(state.folder, folder->error) : start.note;
     show(state, std::move(folder));
     return state;
@@ -331,7 +331,7 @@ TerminalStep apply(TerminalDialogState &state, const Event &event)
 {
     if (event.action == Action::none)
         return {};
-    if (event.action == Action::escape && state.message.empty() && !state.help.shown && !state.types.open)
+    if (event.action == Action::escape && state.message.empty() && !state.help.open && !state.types.open)
         return {TerminalOutcome::cancel, {}};
     TerminalStep step;
     if (event.action == Action::resize) {
@@ -350,7 +350,7 @@ TerminalStep apply(TerminalDialogState &state, const Event &event)
     order_rows(state.folder, rows_reached(state, event.action));
     if (state.screen.too_small)
         return {};
-    if (state.help.shown) {
+    if (state.help.open) {
         help_key(state.help, event, state.screen.help_lines, state.screen.height);
     } else if (!state.message.empty()) {
         if (event.action == Action::enter || event.action == Action::escape)

@@ -30,7 +30,7 @@ FolderRow row_at(const ShownFolder &folder, size_t row)
 {
     if (has_parent_row(folder) && row == 0)
         return {true, parent_entry};
-    uint32_t item = folder.listing.shown[row - has_parent_row(folder)];
+    uint32_t item = folder.listing.listed[row - has_parent_row(folder)];
     return {false, entry_of(*folder.listing.folder, item), item};
 }
 
@@ -49,7 +49,7 @@ ListOptions list_options(const ShownFolder &folder, const Filter *filter)
     return {filter, folder.show_hidden, folder.completing};
 }
 
-std::shared_ptr<const Folder> read_as_shown(const ShownFolder &folder, const std::string &path)
+std::shared_ptr<const Folder> read_through_reader(const ShownFolder &folder, const std::string &path)
 {
     return folder.read ? folder.read(path) : read_folder(path);
 }
@@ -58,7 +58,7 @@ std::shared_ptr<const Folder> read_or_left(const ShownFolder &folder, const std:
 {
     if (folder.left.folder && folder.left.path == path && unchanged(*folder.left.folder, path))
         return folder.left.folder;
-    return read_as_shown(folder, path);
+    return read_through_reader(folder, path);
 }
 
 void show_listing(ShownFolder &folder, Listing listing)

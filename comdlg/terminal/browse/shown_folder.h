@@ -61,7 +61,7 @@ ListOptions list_options(const ShownFolder &folder, const Filter *filter);
 
 // Reads a folder as the dialog does, or takes the one left if it did not
 // change since.
-std::shared_ptr<const Folder> read_as_shown(const ShownFolder &folder, const std::string &path);
+std::shared_ptr<const Folder> read_through_reader(const ShownFolder &folder, const std::string &path);
 std::shared_ptr<const Folder> read_or_left(const ShownFolder &folder, const std::string &path);
 
 // Shows a listing; details of another folder go.

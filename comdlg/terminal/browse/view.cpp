@@ -11,15 +11,15 @@ namespace {
 ViewRow row_of(const ShownFolder &folder, size_t row)
 {
     FolderRow at = row_at(folder, row);
-    ViewRow shown;
-    shown.parent = at.parent;
+    ViewRow drawn;
+    drawn.parent = at.parent;
     if (at.parent)
-        return shown;
-    shown.entry = at.entry;
+        return drawn;
+    drawn.entry = at.entry;
     auto found = folder.details.find(at.item);
     if (found != folder.details.end() && found->second.size >= 0 && found->second.modified)
-        shown.details = found->second;
-    return shown;
+        drawn.details = found->second;
+    return drawn;
 }
 
 // The rows from the list's first shown that are in order, a screenful at most.
@@ -33,7 +33,7 @@ void add_rows(const TerminalDialogState &state, DialogView &view)
         view.rows.push_back(row_of(folder, row));
         view.rows.back().marked = list.marked && row == list.mark;
     }
-    view.mark_shown = list.marked && list.mark >= list.top && list.mark < list.top + state.screen.list_rows;
+    view.mark_on_screen = list.marked && list.mark >= list.top && list.mark < list.top + state.screen.list_rows;
 }
 
 } // namespace
@@ -45,7 +45,7 @@ DialogView view_of(const TerminalDialogState &state)
     view.title = state.title;
     view.folder = state.folder.path;
     add_rows(state, view);
-    view.shown = state.folder.listing.size();
+    view.listed = state.folder.listing.size();
     view.read = state.folder.listing.folder ? state.folder.listing.folder->items.size() : 0;
     view.completing = state.folder.completing;
     view.filter = filter_in_force(state.types.offered);
@@ -59,7 +59,7 @@ DialogView view_of(const TerminalDialogState &state)
     view.type_mark = state.types.mark;
     view.focus = state.focus;
     view.message = state.message;
-    view.help = state.help.shown;
+    view.help = state.help.open;
     view.help_top = state.help.top;
     return view;
 }

@@ -30,8 +30,8 @@ struct DialogView {
     std::string_view folder;        // the path after "Look in:"
     std::vector<ViewRow> rows;      // the list's rows on screen, from its first shown
     bool nothing_here = false;      // the folder shows no rows at all
-    bool mark_shown = false;        // the list's mark is on a row of the screen
-    size_t shown = 0, read = 0;     // the foot's counts: entries listed, of those read
+    bool mark_on_screen = false;    // the list's mark is on a row of the screen
+    size_t listed = 0, read = 0;    // the foot's counts: entries listed, of those read
     std::string_view completing;    // while set, the foot tells it in place of the filter
     const Filter *filter = nullptr; // the filter in force; none: all files
     std::string_view name;          // the name box

@@ -21,7 +21,7 @@ FolderWatch open_watch()
     return watch;
 }
 
-bool follow(FolderWatch &watch, const std::string &path)
+bool watch_folder(FolderWatch &watch, const std::string &path)
 {
     if (path == watch.path)
         return false;
@@ -81,7 +81,7 @@ bool drain(FolderWatch &watch)
 #else
 
 FolderWatch open_watch() { return {}; }
-bool follow(FolderWatch &watch, const std::string &path)
+bool watch_folder(FolderWatch &watch, const std::string &path)
 {
     watch.path = path;
     return false;

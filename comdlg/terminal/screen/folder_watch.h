@@ -21,7 +21,7 @@ FolderWatch open_watch();
 // starts to, and changes from then on are seen, or when the folder is gone
 // already: the change since its read is then to be looked for in the
 // folder's time, which tells that.
-bool follow(FolderWatch &watch, const std::string &path);
+bool watch_folder(FolderWatch &watch, const std::string &path);
 // Reads what is waiting into changed and unnamed; true when anything came.
 bool drain(FolderWatch &watch);
 void close_watch(FolderWatch &watch);

@@ -28,14 +28,14 @@ Following::~Following()
     close_watch(watch_);
 }
 
-std::optional<Event> Following::watch_shown(const std::string &folder)
+std::optional<Event> Following::start_watching(const std::string &folder)
 {
     if (setting_up_)
         return watch_set_up();
     if (folder == watch_.path)
         return std::nullopt;
     setting_up_ = true;
-    work_.start([this, folder] { watching_ = follow(watch_, folder); });
+    work_.start([this, folder] { watching_ = watch_folder(watch_, folder); });
     return watch_set_up();
 }
 

@@ -23,7 +23,7 @@ public:
     // After a frame, with no keys kept: starts to watch the folder shown if
     // it is not watched yet. Once it is, the change since its read is to be
     // looked for in the folder's time, and that is the event returned.
-    std::optional<Event> watch_shown(const std::string &folder);
+    std::optional<Event> start_watching(const std::string &folder);
 
     enum class Wake { key, changed, hung_up };
     struct Woken {

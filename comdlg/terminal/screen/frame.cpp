@@ -136,7 +136,7 @@ FrameLine foot_line(const DialogView &view, size_t width)
         what = "names starting with " + printable(view.completing);
     else if (view.filter)
         what = printable(view.filter->description);
-    std::string counts = "-- " + with_thousands(view.shown) + " of " + with_thousands(view.read);
+    std::string counts = "-- " + with_thousands(view.listed) + " of " + with_thousands(view.read);
     std::string text;
     for (const char *after : {" shown", ""}) {
         text = shown(view.screen, counts + after + (what.empty() ? "" : ", " + what) + " ");
@@ -243,7 +243,7 @@ FrameLine buttons_line(const DialogView &view, const Geometry &geometry, size_t 
 }
 
 // The keys that matter where the focus is, the shortest form that fits.
-FrameLine help_line(const DialogView &view, size_t width)
+FrameLine hint_of(const DialogView &view, size_t width)
 {
     unsigned place = place_of(view.focus, view.types_open, view.name.empty());
     std::string keys = hint_line(place, false);
@@ -381,7 +381,7 @@ void place_cursor(const DialogView &view, Frame &frame, int name_cursor_cell)
     if (view.focus == Focus::name) {
         frame.cursor_row = geometry.name_row;
         frame.cursor_column = geometry.field_column + 1 + name_cursor_cell;
-    } else if (view.focus == Focus::list && !view.mark_shown) {
+    } else if (view.focus == Focus::list && !view.mark_on_screen) {
         frame.cursor_row = geometry.list_top;
         frame.cursor_column = 0;
     }
@@ -430,7 +430,7 @@ Frame render(const DialogView &view)
     at(geometry.name_row) = name_line(view, box, width);
     at(geometry.types_row) = types_line(view, geometry, width);
     at(geometry.buttons_row) = buttons_line(view, geometry, width);
-    at(geometry.hint_row) = help_line(view, width);
+    at(geometry.hint_row) = hint_of(view, width);
     if (view.types_open)
         draw_types_list(view, frame, width);
     if (!view.message.empty())

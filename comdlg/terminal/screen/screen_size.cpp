@@ -1,4 +1,4 @@
-#include "terminal/screen/layout.h"
+#include "terminal/screen/screen_size.h"
 
 #include "terminal/screen/frame.h"
 #include "terminal/tunables.h"

@@ -1,4 +1,4 @@
-// The screen as the dialog's model sees it, from the layout of a terminal's size.
+// The screen as the dialog's model sees it, for a terminal's size (the rows from geometry.h's layout()).
 #pragma once
 
 #include "terminal/browse/event.h"

@@ -4,7 +4,7 @@
 #include "terminal/screen/following.h"
 #include "terminal/screen/frame.h"
 #include "terminal/screen/keys.h"
-#include "terminal/screen/layout.h"
+#include "terminal/screen/screen_size.h"
 #include "terminal/screen/long_work.h"
 #include "terminal/browse/model.h"
 #include "terminal/screen/signals.h"
@@ -168,7 +168,7 @@ TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, LongWork &work,
         after_key = false;
         // After the frame and the keys typed during a read: watching a big folder takes a while.
         if (!keys.any_kept()) {
-            if (std::optional<Event> change = following.watch_shown(state.folder.path)) {
+            if (std::optional<Event> change = following.start_watching(state.folder.path)) {
                 apply(state, *change);
                 continue;
             }
