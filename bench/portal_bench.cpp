@@ -2,11 +2,11 @@
 // window shown, cold (the portal and its backend started by the call) and
 // warm, for openprobe, for floor_portal (the same one call with the least
 // code) and for zenity (a GTK dialog in its own process), on each desktop of
-// tests/support/portal_desktop.h: GTK's chooser under X11 and under Wayland,
-// KDE's under X11. A window is shown when the desktop's window manager would
-// see it: mapped on the X display, or new in sway's tree. Then what looking
-// for the portal adds to a start on the terminal path. Prints its figures,
-// never gates.
+// tests/support/portal_desktop.h: GTK's chooser and GNOME's under X11 and
+// under Wayland, KDE's under X11. A window is shown when the desktop's
+// window manager would see it: mapped on the X display, or new in sway's
+// tree. Then what looking for the portal adds to a start on the terminal
+// path. Prints its figures, never gates.
 // Usage: portal_bench openprobe
 #include "stats.h"
 #include "support/files.h"
@@ -174,7 +174,7 @@ private:
 
 std::unique_ptr<WindowWatch> watch_windows(const PortalDesktop &desktop)
 {
-    if (desktop.desktop == Desktop::gtk_wayland)
+    if (on_wayland(desktop.desktop))
         return std::make_unique<SwayWatch>(desktop);
     return std::make_unique<MapWatch>(desktop.env.front().second);
 }

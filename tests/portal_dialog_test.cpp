@@ -4,7 +4,8 @@
 // own whose only services are the portal and one chooser's backend, a
 // scratch home. The test types into the dialog, writes to the program's
 // standard input, then reads the report lines. Each case is named after its
-// desktop: gtk_x11.<case>, gtk_wayland.<case>, kde.<case>.
+// desktop: gtk_x11.<case>, gtk_wayland.<case>, kde.<case>, gnome_x11.<case>,
+// gnome_wayland.<case>.
 // Usage: portal_dialog_test [gtest flags] openprobe
 #include "support/desktop.h"
 #include "support/files.h"
@@ -41,7 +42,7 @@ enum class Do {
     choose_by_keys,     // open the folder typed, then press the keys in its list
     choose_by_open,     // type the path into the name box and press Open by its mnemonic
     pick_second_filter, // in the dialog, which stays open
-    refused,            // the name typed in the files' folder: the chooser's own box says it cannot be found
+    refused,            // the name typed (KDE's: in the files' folder): the chooser's own box refuses it
     cancel,             // the Cancel button (Alt-C)
     escape,             // Escape, which closes the window
     expect_title,       // the next dialog has this title
@@ -54,13 +55,26 @@ enum class Do {
 // the chooses; the keys of choose_by_keys follow it.
 using Step = ::Step<Do>;
 
+// How far above the dialog's bottom edge its filter box is, for a click.
+int filter_above_bottom(Desktop desktop)
+{
+    switch (desktop) {
+    case Desktop::gtk_x11: return 70; // an X window holds GTK's shadow too
+    case Desktop::gtk_wayland: return 24;
+    case Desktop::gnome_x11: return 82; // its buttons sit below it, where Wayland has a header bar
+    case Desktop::gnome_wayland: return 24;
+    case Desktop::kde: break;
+    }
+    return 0;
+}
+
 // Drives one run of the program through its dialogs, as a person does on
-// each chooser: GTK's takes a typed path in the location entry (Ctrl-L),
-// KDE's in its name box, which has the focus.
+// each chooser: GTK's and GNOME's take a typed path in the location entry
+// (Ctrl-L), KDE's in its name box, which has the focus.
 class Driver {
 public:
     Driver(const PortalDesktop &on, Probe &run, fs::path folder)
-        : desktop(on), gtk(gtk_chooser(on.desktop)), probe(run), files(std::move(folder))
+        : desktop(on), kde(chooser(on.desktop) == Chooser::kde), probe(run), files(std::move(folder))
     {
     }
 
@@ -97,7 +111,7 @@ public:
 
 private:
     const PortalDesktop &desktop;
-    const bool gtk;
+    const bool kde;
     Probe &probe;
     fs::path files;
     std::string title = "Open", dialog, closed;
@@ -141,7 +155,7 @@ private:
     // completion settle.
     void type_location(const std::string &path)
     {
-        desktop.press(gtk ? "ctrl+l" : "ctrl+a");
+        desktop.press(kde ? "ctrl+a" : "ctrl+l");
         desktop.type(path);
         std::this_thread::sleep_for(500ms);
     }
@@ -154,11 +168,12 @@ private:
 
     // After a folder is typed GTK's list has the focus. KDE's name box
     // keeps it, and the parts between it and the list change with the
-    // dialog's history: a click on the list's empty middle gives it the
-    // focus and marks no entry.
+    // dialog's history; GNOME's under Wayland gave it to the places on the
+    // left. A click on the list's empty middle gives it the focus and marks
+    // no entry.
     void focus_list()
     {
-        if (gtk)
+        if (chooser(desktop.desktop) == Chooser::gtk)
             return;
         std::this_thread::sleep_for(500ms);
         WindowSize size = desktop.size(dialog);
@@ -176,26 +191,36 @@ private:
     }
 
     // KDE's chooser answers a name that does not exist in a box of its own,
-    // and its dialog stays.
+    // titled; GNOME's a path through a missing folder, in one without a
+    // title. The dialog stays.
     void refused(const std::string &name)
     {
-        locate(files.string() + "/");
-        std::this_thread::sleep_for(500ms);
-        desktop.type(name);
-        desktop.press("Return");
+        if (kde) {
+            locate(files.string() + "/");
+            std::this_thread::sleep_for(500ms);
+            desktop.type(name);
+            desktop.press("Return");
+        } else {
+            locate((files / name).string());
+        }
         std::string box;
         poll_until(
             [&] {
-                std::vector<std::string> found = desktop.windows("Cannot open file");
+                std::vector<std::string> found = boxes();
                 return !found.empty() && (box = found.front(), true);
             },
             10s, where() + "the chooser's box for " + name);
         focus(box);
         desktop.press("Return");
-        poll_until([&] { return desktop.windows("Cannot open file").empty(); }, 10s, where() + "the box closes");
+        poll_until([&] { return boxes().empty(); }, 10s, where() + "the box closes");
         if (!shown())
             throw StepFailed(where() + "the dialog closed after the box for " + name);
         focus(dialog);
+    }
+
+    std::vector<std::string> boxes() const
+    {
+        return kde ? desktop.windows("Cannot open file") : desktop.untitled_windows();
     }
 
     bool closes_within(std::chrono::milliseconds deadline)
@@ -220,15 +245,13 @@ private:
         wait_closed(key);
     }
 
-    // GTK's filter box sits at the window's bottom right (an X window holds
-    // its shadow too, sway's view of it does not); KDE's comes after its
-    // name box, and Down takes the next filter.
+    // GTK's and GNOME's filter box sits at the window's bottom right; KDE's
+    // comes after its name box, and Down takes the next filter.
     void pick_second_filter()
     {
-        if (gtk) {
+        if (!kde) {
             WindowSize size = desktop.size(dialog);
-            int above_bottom = desktop.desktop == Desktop::gtk_wayland ? 24 : 70;
-            desktop.click(dialog, size.width - 80, size.height - above_bottom);
+            desktop.click(dialog, size.width - 80, size.height - filter_above_bottom(desktop.desktop));
             std::this_thread::sleep_for(500ms);
             desktop.press("Down");
             desktop.press("Return");
@@ -262,8 +285,10 @@ private:
 // Which desktops a case runs on: the table's desktop column.
 using Desktops = std::vector<Desktop>;
 const Desktops every(std::begin(all_desktops), std::end(all_desktops));
-const Desktops gtk = {Desktop::gtk_x11, Desktop::gtk_wayland};
 const Desktops kde = {Desktop::kde};
+const Desktops gnome = {Desktop::gnome_x11, Desktop::gnome_wayland};
+// GTK's and GNOME's choosers hand a typed name back as it was typed.
+const Desktops as_typed = {Desktop::gtk_x11, Desktop::gtk_wayland, Desktop::gnome_x11, Desktop::gnome_wayland};
 
 // A row runs on the desktops its setup names, and expects the report lines
 // given: @ stands for the files' folder; the offsets count from it.
@@ -287,19 +312,24 @@ const Scenario scenarios[] = {
     // No glob shows such a name in GTK's chooser: it is reached through the
     // list. KDE's shows the folder as "caf\uFFFD" and cannot open it.
     {"name_that_is_not_utf8",
-     gtk,
+     as_typed,
      {{Do::choose_by_keys, {"bytes", "Home", "Return", "Home", "Return"}}, enter, cancel},
      "@/bytes/" + non_utf8_folder + "/inside.ext, 12, 19\n"},
     {"upper_case_shown_by_the_first_filter",
      every,
      {{Do::choose_by_keys, {"cases", "Home", "Return"}}, enter, cancel},
      "@/cases/UPPER.EXT, 7, 13\n"},
-    // GTK's chooser hands back what was typed, and openprobe's rules decide.
-    {"default_extension", gtk, {choose("notes"), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    // GTK's and GNOME's choosers hand back what was typed, and openprobe's rules decide.
+    {"default_extension", as_typed, {choose("notes"), enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"missing_name_brings_the_dialog_back",
-     gtk,
+     as_typed,
      {choose("missing.ext"), {Do::expect_title, {"File does not exist - Open"}}, cancel},
      ""},
+    // GNOME's refuses a path through a missing folder itself, and its dialog stays.
+    {"missing_folder_is_refused_by_the_chooser",
+     gnome,
+     {{Do::refused, {"no folder/notes.txt"}}, choose("notes.txt"), enter, cancel},
+     "@/notes.txt, 1, 7\n"},
     // KDE's refuses a name that does not exist itself, and never hands it back.
     {"name_without_its_extension_is_refused_by_the_chooser", kde, {{Do::refused, {"notes"}}, cancel}, ""},
     {"missing_name_is_refused_by_the_chooser", kde, {{Do::refused, {"missing.ext"}}, cancel}, ""},
@@ -308,13 +338,13 @@ const Scenario scenarios[] = {
      {choose("notes.txt"), enter, choose("with space.ext"), enter, cancel},
      "@/notes.txt, 1, 7\n@/with space.ext, 1, 12\n"},
     {"one_character_per_pass",
-     gtk,
+     as_typed,
      {choose("notes.txt"), {Do::feed, {"ab\n"}}, choose("both.ext"), choose("both.txt"), choose("notes"),
       {Do::expect_waiting}, {Do::feed, {"x"}}, cancel},
      "@/notes.txt, 1, 7\n@/both.ext, 1, 6\n@/both.txt, 1, 6\n@/notes.txt, 1, 7\n"},
     // A name typed without its extension takes the filter in force.
     {"second_filter_then_first_again",
-     gtk,
+     as_typed,
      {second_filter, choose("both"), enter, choose("both"), enter, cancel},
      "@/both.txt, 1, 6\n@/both.ext, 1, 6\n"},
     // KDE's takes no such name: the file it lists last tells the filter in force.
@@ -322,15 +352,15 @@ const Scenario scenarios[] = {
      kde,
      {second_filter, last_listed, enter, last_listed, enter, cancel},
      "@/notes.txt, 1, 7\n@/with space.ext, 1, 12\n"},
-    {"the_button_is_open", gtk, {{Do::choose_by_open, {"notes.txt"}}, enter, cancel}, "@/notes.txt, 1, 7\n"},
-    // GTK's chooser hands back a name as it was typed: openprobe reads it as
+    {"the_button_is_open", as_typed, {{Do::choose_by_open, {"notes.txt"}}, enter, cancel}, "@/notes.txt, 1, 7\n"},
+    // GTK's and GNOME's choosers hand back a name as it was typed: openprobe reads it as
     // the terminal dialog reads the name box.
-    {"quotes_around_a_name_are_dropped", gtk, {choose("\"notes.txt\""), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    {"quotes_around_a_name_are_dropped", as_typed, {choose("\"notes.txt\""), enter, cancel}, "@/notes.txt, 1, 7\n"},
     // The chooser completes "both" to the one file its filter in force shows.
-    {"typed_pattern_is_the_filter", gtk, {choose("*.txt"), choose("both"), enter, cancel}, "@/both.txt, 1, 6\n"},
-    {"typed_pattern_list_shows_the_dialog_again", gtk, {choose("*.txt;*.ext"), cancel}, ""},
+    {"typed_pattern_is_the_filter", as_typed, {choose("*.txt"), choose("both"), enter, cancel}, "@/both.txt, 1, 6\n"},
+    {"typed_pattern_list_shows_the_dialog_again", as_typed, {choose("*.txt;*.ext"), cancel}, ""},
     {"typed_pattern_in_a_folder_is_the_filter",
-     gtk,
+     as_typed,
      {choose("cases/*.txt"), choose("both"), enter, cancel},
      "@/both.txt, 1, 6\n"},
     // GTK's chooser never hands such a path back: on Recent, Return does
@@ -338,7 +368,7 @@ const Scenario scenarios[] = {
     // own box that the folder's contents cannot be shown.
     {"quoted_absolute_path", kde, {{Do::choose_quoted, {"notes.txt"}}, enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"existing_names_with_quotes_or_a_star_are_chosen_as_they_are",
-     gtk,
+     as_typed,
      {choose("star*.ext"), enter, choose("\"quoted\".ext"), enter, cancel},
      "@/star*.ext, 1, 7\n@/\"quoted\".ext, 1, 10\n"},
 };
@@ -476,8 +506,7 @@ void a_portal_that_goes_away_mid_dialog_fails_it(PortalDesktop &desktop)
 // tells that the chooser went.
 void a_chooser_killed_mid_dialog_fails_it(PortalDesktop &desktop)
 {
-    std::string chooser =
-        std::string("org.freedesktop.impl.portal.desktop.") + (gtk_chooser(desktop.desktop) ? "gtk" : "kde");
+    std::string chooser = backend_bus_name(desktop.desktop);
     fails_when_killed_mid_dialog(desktop, chooser, "the desktop's file chooser (" + chooser +
                                                        ") ended while its dialog was open");
 }
@@ -579,9 +608,10 @@ const DesktopCase desktop_cases[] = {
     {"a_bus_that_goes_away_mid_dialog_fails_it", every, a_bus_that_goes_away_mid_dialog_fails_it},
     {"a_chooser_killed_mid_dialog_fails_it", every, a_chooser_killed_mid_dialog_fails_it},
     {"an_escape_as_the_dialog_maps_is_a_cancel", every, an_escape_as_the_dialog_maps_is_a_cancel},
-    {"the_dialog_sits_on_the_window_in_windowid", {Desktop::gtk_x11, Desktop::kde},
+    {"the_dialog_sits_on_the_window_in_windowid", {Desktop::gtk_x11, Desktop::kde, Desktop::gnome_x11},
      the_dialog_sits_on_the_window_in_windowid},
-    {"forced_in_an_ssh_session_the_dialog_comes", {Desktop::gtk_x11}, forced_in_an_ssh_session_the_dialog_comes},
+    {"forced_in_an_ssh_session_the_dialog_comes", {Desktop::gtk_x11, Desktop::gnome_x11},
+     forced_in_an_ssh_session_the_dialog_comes},
 };
 
 class FunctionCase : public OnDesktop {

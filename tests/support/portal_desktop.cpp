@@ -19,6 +19,37 @@ namespace {
 
 const fs::path system_services = "/usr/share/dbus-1/services";
 const char *const portal_service = "org.freedesktop.portal.Desktop.service";
+
+// One row a desktop. Its backend is the one its .portal file names:
+// portal 1.16 takes the first file, in name order, whose UseIn= names
+// XDG_CURRENT_DESKTOP, so the desktop's portal folder holds that file alone.
+struct DesktopRow {
+    const char *name;
+    Chooser chooser;
+    bool wayland;
+    const char *backend;     // the chooser's bus name
+    const char *portal_file; // below /usr/share/xdg-desktop-portal/portals
+    const char *app_id;      // its windows' X class, or sway's app_id
+    Env settings;            // the bus hands its own to the services it starts: all are set before it
+};
+
+const DesktopRow &row(Desktop desktop)
+{
+    static const DesktopRow rows[] = {
+        {"gtk_x11", Chooser::gtk, false, "org.freedesktop.impl.portal.desktop.gtk", "gtk.portal",
+         "xdg-desktop-portal-gtk", {{"GDK_BACKEND", "x11"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
+        {"gtk_wayland", Chooser::gtk, true, "org.freedesktop.impl.portal.desktop.gtk", "gtk.portal",
+         "xdg-desktop-portal-gtk", {{"GDK_BACKEND", "wayland"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
+        {"kde", Chooser::kde, false, "org.freedesktop.impl.portal.desktop.kde", "kde.portal",
+         "xdg-desktop-portal-kde", {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CURRENT_DESKTOP", "KDE"}}},
+        {"gnome_x11", Chooser::gnome, false, "org.freedesktop.impl.portal.desktop.gnome", "gnome.portal",
+         "xdg-desktop-portal-gnome", {{"GDK_BACKEND", "x11"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
+        {"gnome_wayland", Chooser::gnome, true, "org.freedesktop.impl.portal.desktop.gnome", "gnome.portal",
+         "xdg-desktop-portal-gnome", {{"GDK_BACKEND", "wayland"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
+    };
+    return rows[static_cast<size_t>(desktop)];
+}
+
 const fs::path system_portals = "/usr/share/xdg-desktop-portal/portals";
 
 std::string backend_service(Desktop desktop)
@@ -28,7 +59,7 @@ std::string backend_service(Desktop desktop)
 
 std::vector<const char *> tools(Desktop desktop)
 {
-    if (desktop == Desktop::gtk_wayland)
+    if (on_wayland(desktop))
         return {"sway", "swaymsg", "wtype", "jq", "setpriv", "dbus-daemon"};
     return {"Xvfb", "xdotool", "dbus-daemon"};
 }
@@ -36,18 +67,10 @@ std::vector<const char *> tools(Desktop desktop)
 // sway refuses to run as root, so on Wayland the desktop is this user's.
 const char *const wayland_user = "nobody";
 
-// Which settings each desktop gives its programs; the bus hands its own to
-// the services it starts, so all are set before it.
 Env settings(Desktop desktop)
 {
     Env common = {{"NO_AT_BRIDGE", "1"}, {"GTK_A11Y", "none"}, {"GSETTINGS_BACKEND", "memory"}};
-    switch (desktop) {
-    case Desktop::gtk_x11: common.insert(common.end(), {{"GDK_BACKEND", "x11"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}); break;
-    case Desktop::gtk_wayland:
-        common.insert(common.end(), {{"GDK_BACKEND", "wayland"}, {"XDG_CURRENT_DESKTOP", "GNOME"}});
-        break;
-    case Desktop::kde: common.insert(common.end(), {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CURRENT_DESKTOP", "KDE"}}); break;
-    }
+    common.insert(common.end(), row(desktop).settings.begin(), row(desktop).settings.end());
     return common;
 }
 
@@ -97,7 +120,7 @@ std::string exactly(const std::string &title)
 }
 
 struct SwayWindow {
-    std::string id, name;
+    std::string id, app_id, name;
     int x = 0, y = 0; // the content's top left on the screen
     WindowSize size;
 };
@@ -106,15 +129,16 @@ struct SwayWindow {
 std::vector<SwayWindow> sway_windows(const PortalDesktop &desktop)
 {
     const char *const each_window =
-        ".. | objects | select((.type == \"con\" or .type == \"floating_con\") and .visible == true and .name != null)"
+        ".. | objects | select((.type == \"con\" or .type == \"floating_con\") and .visible == true"
+        " and (.name != null or .app_id != null))"
         " | \"\\(.id) \\(.rect.x + .window_rect.x) \\(.rect.y + .window_rect.y) \\(.window_rect.width)"
-        " \\(.window_rect.height) \\(.name)\"";
+        " \\(.window_rect.height) \\(.app_id // \"-\") \\(.name // \"\")\"";
     std::istringstream lines(desktop.run({"sh", "-c", "swaymsg -r -t get_tree | jq -r \"$0\"", each_window}));
     std::vector<SwayWindow> found;
     for (std::string line; std::getline(lines, line);) {
         std::istringstream fields(line);
         SwayWindow window;
-        fields >> window.id >> window.x >> window.y >> window.size.width >> window.size.height;
+        fields >> window.id >> window.x >> window.y >> window.size.width >> window.size.height >> window.app_id;
         std::getline(fields >> std::ws, window.name);
         found.push_back(window);
     }
@@ -162,12 +186,27 @@ bool WaylandPointer::click(int x, int y)
 
 const char *desktop_name(Desktop desktop)
 {
-    switch (desktop) {
-    case Desktop::gtk_x11: return "gtk_x11";
-    case Desktop::gtk_wayland: return "gtk_wayland";
-    case Desktop::kde: return "kde";
-    }
-    return "";
+    return row(desktop).name;
+}
+
+Chooser chooser(Desktop desktop)
+{
+    return row(desktop).chooser;
+}
+
+bool on_wayland(Desktop desktop)
+{
+    return row(desktop).wayland;
+}
+
+const char *backend_bus_name(Desktop desktop)
+{
+    return row(desktop).backend;
+}
+
+const char *portal_file(Desktop desktop)
+{
+    return row(desktop).portal_file;
 }
 
 std::string missing_tools(Desktop desktop)
@@ -196,17 +235,17 @@ PortalDesktop::PortalDesktop(Desktop which, bool with_portal) : desktop(which)
                                                              {"XDG_CACHE_HOME", "cache"}};
     for (const auto &[name, folder] : folders) {
         fs::create_directories(root / folder);
-        if (desktop == Desktop::gtk_wayland)
+        if (on_wayland(desktop))
             hand_to(root / folder, wayland_user);
         env.emplace_back(name, (root / folder).string());
     }
     fs::permissions(root / "runtime", fs::perms::owner_all);
-    for (const char *folder : {"services", "files", "portals"})
+    for (const char *folder : {"services", "portals", "files"})
         fs::create_directories(root / folder);
     if (with_portal)
         for (const std::string &service : {std::string(portal_service), backend_service(desktop)})
             fs::copy_file(system_services / service, root / "services" / service);
-    // The portal picks its chooser from these; the bus hands the folder on.
+    // Only this desktop's backend may serve it, whatever else is installed.
     fs::copy_file(system_portals / portal_file(desktop), root / "portals" / portal_file(desktop));
     env.emplace_back("XDG_DESKTOP_PORTAL_DIR", (root / "portals").string());
     for (const auto &setting : settings(desktop))
@@ -217,7 +256,7 @@ PortalDesktop::PortalDesktop(Desktop which, bool with_portal) : desktop(which)
                                         "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
                                         "</busconfig>\n";
     try {
-        if (desktop == Desktop::gtk_wayland)
+        if (on_wayland(desktop))
             start_sway();
         else
             start_x11();
@@ -287,7 +326,7 @@ void PortalDesktop::start_sway()
 
 std::vector<std::string> PortalDesktop::command(std::vector<std::string> argv) const
 {
-    if (desktop != Desktop::gtk_wayland)
+    if (!on_wayland(desktop))
         return argv;
     if (argv[0].find('/') != std::string::npos)
         argv[0] = reachable(argv[0]);
@@ -325,7 +364,7 @@ std::string PortalDesktop::run(const std::vector<std::string> &argv) const
 std::vector<std::string> PortalDesktop::windows(const std::string &title) const
 {
     std::vector<std::string> found;
-    if (desktop != Desktop::gtk_wayland) {
+    if (!on_wayland(desktop)) {
         std::istringstream ids(run({"xdotool", "search", "--onlyvisible", "--name", title.empty() ? "" : exactly(title)}));
         for (std::string id; ids >> id;)
             found.push_back(id);
@@ -337,10 +376,26 @@ std::vector<std::string> PortalDesktop::windows(const std::string &title) const
     return found;
 }
 
+std::vector<std::string> PortalDesktop::untitled_windows() const
+{
+    std::vector<std::string> found;
+    if (!on_wayland(desktop)) {
+        std::istringstream ids(run({"xdotool", "search", "--onlyvisible", "--class", row(desktop).app_id}));
+        for (std::string id; ids >> id;)
+            if (run({"xdotool", "getwindowname", id}) == "\n")
+                found.push_back(id);
+        return found;
+    }
+    for (const SwayWindow &window : sway_windows(*this))
+        if (window.app_id == row(desktop).app_id && window.name.empty())
+            found.push_back(window.id);
+    return found;
+}
+
 WindowSize PortalDesktop::size(const std::string &window) const
 {
     WindowSize size;
-    if (desktop != Desktop::gtk_wayland) {
+    if (!on_wayland(desktop)) {
         std::istringstream geometry(run({"xdotool", "getwindowgeometry", "--shell", window}));
         for (std::string line; std::getline(geometry, line);) {
             if (line.rfind("WIDTH=", 0) == 0)
@@ -358,7 +413,7 @@ WindowSize PortalDesktop::size(const std::string &window) const
 
 bool PortalDesktop::focus(const std::string &window) const
 {
-    if (desktop != Desktop::gtk_wayland) {
+    if (!on_wayland(desktop)) {
         run({"xdotool", "windowfocus", "--sync", window});
         return run({"xdotool", "getwindowfocus"}) == window + "\n";
     }
@@ -368,18 +423,19 @@ bool PortalDesktop::focus(const std::string &window) const
 }
 
 // Each wtype call sends a keymap of its own. Keys sent at once after it
-// were lost: wait a moment first. And GTK 3's Wayland keymap skips the last
-// key of that keymap: end on a key of no meaning.
+// were lost (GTK 4 drops them): wait a moment first. And GTK 3's Wayland
+// keymap skips the last key of that keymap: end on a key of no meaning.
 static void wtype(const PortalDesktop &desktop, std::vector<std::string> keys)
 {
     keys.insert(keys.begin(), {"wtype", "-s", "300"});
-    keys.insert(keys.end(), {"-p", "F13"});
+    if (chooser(desktop.desktop) == Chooser::gtk)
+        keys.insert(keys.end(), {"-p", "F13"});
     desktop.run(keys);
 }
 
 void PortalDesktop::press(const std::string &key) const
 {
-    if (desktop != Desktop::gtk_wayland)
+    if (!on_wayland(desktop))
         run({"xdotool", "key", key});
     else
         wtype(*this, wtype_chord(key));
@@ -388,7 +444,7 @@ void PortalDesktop::press(const std::string &key) const
 // On Wayland text that starts with "-" would be read as an option.
 void PortalDesktop::type(const std::string &text) const
 {
-    if (desktop != Desktop::gtk_wayland)
+    if (!on_wayland(desktop))
         run({"xdotool", "type", "--delay", "20", text});
     else
         wtype(*this, {"-d", "20", text});
@@ -396,7 +452,7 @@ void PortalDesktop::type(const std::string &text) const
 
 void PortalDesktop::click(const std::string &window, int x, int y) const
 {
-    if (desktop != Desktop::gtk_wayland) {
+    if (!on_wayland(desktop)) {
         run({"xdotool", "mousemove", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
         return;
     }

@@ -1,10 +1,10 @@
 // A desktop of a test's own for the desktop's file-open dialog: a display,
 // a session bus whose only services are the portal and one chooser's
 // backend, and a scratch home, so that nothing of this machine's desktop is
-// used or changed. Three desktops: GTK's chooser under X11 (Xvfb), GTK's
-// chooser under Wayland (headless sway, no X server) and KDE's chooser under
-// X11. The test drives each the same way: find a window by its title, focus
-// it, press keys, type text, click.
+// used or changed. Five desktops: GTK's chooser and GNOME's, each under X11
+// (Xvfb) and under Wayland (headless sway, no X server), and KDE's chooser
+// under X11. The test drives each the same way: find a window by its title,
+// focus it, press keys, type text, click.
 #pragma once
 
 #include "desktop.h"
@@ -17,32 +17,31 @@
 
 using Env = std::vector<std::pair<std::string, std::string>>;
 
-enum class Desktop { gtk_x11, gtk_wayland, kde };
+enum class Desktop { gtk_x11, gtk_wayland, kde, gnome_x11, gnome_wayland };
 
-constexpr Desktop all_desktops[] = {Desktop::gtk_x11, Desktop::gtk_wayland, Desktop::kde};
+constexpr Desktop all_desktops[] = {Desktop::gtk_x11, Desktop::gtk_wayland, Desktop::kde, Desktop::gnome_x11,
+                                    Desktop::gnome_wayland};
 
-// "gtk_x11", "gtk_wayland", "kde": the tests' names say which desktop.
+// The portal's backend that draws the dialog: GTK's (GTK 3), KDE's, or
+// GNOME's (GTK 4).
+enum class Chooser { gtk, kde, gnome };
+
+// "gtk_x11", "gtk_wayland", "kde", "gnome_x11", "gnome_wayland": the tests'
+// names say which desktop.
 const char *desktop_name(Desktop desktop);
 
-// Whether the desktop's chooser is GTK's (else KDE's).
-inline bool gtk_chooser(Desktop desktop)
-{
-    return desktop != Desktop::kde;
-}
+Chooser chooser(Desktop desktop);
+
+// Whether the desktop is headless sway (else an X display).
+bool on_wayland(Desktop desktop);
 
 // The bus name of the desktop's chooser, the portal's backend.
-inline const char *backend_bus_name(Desktop desktop)
-{
-    return gtk_chooser(desktop) ? "org.freedesktop.impl.portal.desktop.gtk" : "org.freedesktop.impl.portal.desktop.kde";
-}
+const char *backend_bus_name(Desktop desktop);
 
 // The .portal file that names the desktop's chooser: the only one its
 // portal reads, as another installed backend's file may win for its
 // desktop name.
-inline const char *portal_file(Desktop desktop)
-{
-    return gtk_chooser(desktop) ? "gtk.portal" : "kde.portal";
-}
+const char *portal_file(Desktop desktop);
 
 // What the desktop needs that this machine lacks, each name after a space;
 // empty when nothing is missing.
@@ -91,6 +90,9 @@ public:
     // The ids of the visible top-level windows titled exactly title, all
     // with "": X windows, or sway's containers.
     std::vector<std::string> windows(const std::string &title = "") const;
+    // The visible windows of the desktop's chooser that have no title, as
+    // GNOME's box for a missing folder.
+    std::vector<std::string> untitled_windows() const;
     WindowSize size(const std::string &window) const;
     // Gives the window the keyboard; true once it has it.
     bool focus(const std::string &window) const;
