@@ -755,39 +755,40 @@ TEST_F(PortalChoice, a_portal_whose_chooser_cannot_start_is_no_dialog)
 }
 
 // The portal answers at once, as a cancel, when the chooser its .portal
-// files pick for the desktop is not on the bus: no dialog came.
-TEST_F(PortalChoice, a_portal_whose_chooser_is_not_on_the_bus_is_no_dialog)
+// files pick for the desktop is not on the bus: no dialog came. With GTK's
+// chooser beside it on the bus (as a desktop's own backend serves the
+// portal's other parts), the picked chooser's name tells.
+TEST_F(PortalChoice, a_portal_whose_picked_chooser_is_not_on_the_bus_is_no_dialog)
 {
     if (std::string missing = missing_tools(); !missing.empty())
         GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
-    PortalDesktop absent; // its portal starts with the first call
-    fs::remove(absent.root / "portals" / portal_file(absent.desktop));
-    std::ofstream(absent.root / "portals" / "absent.portal")
-        << "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.absent\n"
-           "Interfaces=org.freedesktop.impl.portal.FileChooser;\nUseIn=gnome\n";
-    EXPECT_EQ(forced_portal_error(absent.env),
-              "openprobe: the desktop's portal answered without a dialog: no file chooser "
-              "(org.freedesktop.impl.portal.desktop.*) was on the session bus\n" + cannot_start);
-    EXPECT_TRUE(terminal_dialog_comes(absent.env));
-}
-
-// The same with another backend on the bus, as a desktop's own one for
-// the portal's other parts: the chooser picked for the desktop cannot start.
-TEST_F(PortalChoice, a_portal_whose_picked_chooser_cannot_start_is_no_dialog)
-{
-    if (std::string missing = missing_tools(); !missing.empty())
-        GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
-    PortalDesktop beside; // GTK's chooser on the bus, named in gtk.portal, for GNOME too
-    std::ofstream(beside.root / "portals" / "gnome.portal")
-        << "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.gnome\n"
-           "Interfaces=org.freedesktop.impl.portal.FileChooser;\nUseIn=gnome\n";
-    beside.run({"dbus-send", "--print-reply", "--dest=org.freedesktop.impl.portal.desktop.gtk",
-                "/org/freedesktop/portal/desktop", "org.freedesktop.DBus.Peer.Ping"});
-    EXPECT_EQ(forced_portal_error(beside.env),
-              "openprobe: the desktop's portal answered without a dialog: the file chooser it picks for this desktop "
-              "(org.freedesktop.impl.portal.desktop.gnome, from gnome.portal) is not on the session bus and cannot "
-              "be started\n" + cannot_start);
-    EXPECT_TRUE(terminal_dialog_comes(beside.env));
+    struct Case {
+        const char *backend; // named in its own .portal file, which sorts before gtk.portal
+        bool gtk_beside;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"absent", false, "no file chooser (org.freedesktop.impl.portal.desktop.*) was on the session bus"},
+        {"gnome", true,
+         "the file chooser it picks for this desktop (org.freedesktop.impl.portal.desktop.gnome, from gnome.portal) "
+         "is not on the session bus and cannot be started"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.backend);
+        PortalDesktop desktop; // GTK's, for GNOME; its portal starts with the first call
+        if (!c.gtk_beside)
+            fs::remove(desktop.root / "portals" / portal_file(desktop.desktop));
+        std::ofstream(desktop.root / "portals" / (std::string(c.backend) + ".portal"))
+            << "[portal]\nDBusName=org.freedesktop.impl.portal.desktop." << c.backend
+            << "\nInterfaces=org.freedesktop.impl.portal.FileChooser;\nUseIn=gnome\n";
+        if (c.gtk_beside)
+            desktop.run({"dbus-send", "--print-reply", "--dest=org.freedesktop.impl.portal.desktop.gtk",
+                         "/org/freedesktop/portal/desktop", "org.freedesktop.DBus.Peer.Ping"});
+        EXPECT_EQ(forced_portal_error(desktop.env),
+                  std::string("openprobe: the desktop's portal answered without a dialog: ") + c.why + "\n" +
+                      cannot_start);
+        EXPECT_TRUE(terminal_dialog_comes(desktop.env));
+    }
 }
 
 // A portal that owns its name and answers nothing (stopped): the call is
