@@ -70,11 +70,11 @@ std::optional<Answer> take_response(Asking &asking, const Showing &showing, cons
     const Response &response = *wait.response;
     Outcome outcome = response_outcome(response, wait.choosers);
     switch (outcome.kind) {
-    case Outcome::failed: return failed(CDERR_DIALOGFAILURE, outcome.reason);
-    case Outcome::no_dialog: return dialog_was_up ? failed(CDERR_DIALOGFAILURE, outcome.reason) : unavailable(outcome.reason);
-    case Outcome::cancelled: return cancelled();
-    case Outcome::ask_again: asking.title = asking.request.title; return std::nullopt;
-    case Outcome::chosen: break;
+    case Outcome::Kind::failed: return failed(CDERR_DIALOGFAILURE, outcome.reason);
+    case Outcome::Kind::no_dialog: return dialog_was_up ? failed(CDERR_DIALOGFAILURE, outcome.reason) : unavailable(outcome.reason);
+    case Outcome::Kind::cancelled: return cancelled();
+    case Outcome::Kind::ask_again: asking.title = asking.request.title; return std::nullopt;
+    case Outcome::Kind::chosen: break;
     }
     take_filter_in_force(asking, showing, response.filter);
     return take_name(asking, *response.path);

@@ -98,22 +98,22 @@ bool means_unavailable(CallFault fault)
 Outcome response_outcome(const Response &response, const Choosers &choosers)
 {
     if (!response.fault.empty())
-        return {Outcome::failed, response.fault};
+        return {Outcome::Kind::failed, response.fault};
     if (response.code == 0) // Return with nothing named: the platform's dialog stays
-        return {response.path ? Outcome::chosen : Outcome::ask_again, {}};
+        return {response.path ? Outcome::Kind::chosen : Outcome::Kind::ask_again, {}};
     if (!choosers.lost.empty()) // the portal answers a backend's end as it answers Escape
-        return {Outcome::failed, "the desktop's file chooser (" + printable(choosers.lost) +
+        return {Outcome::Kind::failed, "the desktop's file chooser (" + printable(choosers.lost) +
                                      ") ended while its dialog was open"};
     if (response.code != 1 && response.code != 2)
-        return {Outcome::failed, "the desktop's dialog ended with the unknown response " + std::to_string(response.code)};
+        return {Outcome::Kind::failed, "the desktop's dialog ended with the unknown response " + std::to_string(response.code)};
     if (!choosers.any)
-        return {Outcome::no_dialog, "the desktop's portal answered without a dialog: no file chooser "
+        return {Outcome::Kind::no_dialog, "the desktop's portal answered without a dialog: no file chooser "
                                     "(org.freedesktop.impl.portal.desktop.*) was on the session bus"};
     if (!choosers.unstartable.empty())
-        return {Outcome::no_dialog, "the desktop's portal answered without a dialog: the file chooser it picks "
+        return {Outcome::Kind::no_dialog, "the desktop's portal answered without a dialog: the file chooser it picks "
                                     "for this desktop (" + printable(choosers.unstartable) +
                                     ") is not on the session bus and cannot be started"};
-    return {Outcome::cancelled, {}};
+    return {Outcome::Kind::cancelled, {}};
 }
 
 bool is_portal_backend(std::string_view name)

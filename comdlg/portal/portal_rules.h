@@ -47,7 +47,7 @@ bool means_unavailable(CallFault fault);
 
 // What the portal's Response means for the dialog.
 struct Outcome {
-    enum Kind { chosen, ask_again, cancelled, no_dialog, failed };
+    enum class Kind { chosen, ask_again, cancelled, no_dialog, failed };
     Kind kind;
     std::string reason; // no_dialog, failed: why, for standard error
 };

@@ -405,22 +405,22 @@ const Choosers none{"", false, ""};
 const Choosers picked_unstartable{"", true, gnome_unstartable};
 
 const OutcomeRow outcome_rows[] = {
-    {"one_file", {0, "/a", {}, ""}, there, Outcome::chosen, ""},
-    {"nothing_named_shows_it_again", {0, {}, {}, ""}, there, Outcome::ask_again, ""},
-    {"a_fault_fails", {0, {}, {}, "words"}, there, Outcome::failed, "words"},
-    {"cancel_button", {1, {}, {}, ""}, there, Outcome::cancelled, ""},
-    {"escape_or_closed", {2, {}, {}, ""}, there, Outcome::cancelled, ""},
-    {"closed_by_a_chooser_that_went", {2, {}, {}, ""}, {gtk, true, ""}, Outcome::failed, lost_gtk},
-    {"cancelled_by_a_chooser_that_went", {1, {}, {}, ""}, {gtk, false, ""}, Outcome::failed, lost_gtk},
-    {"a_file_chosen_before_the_chooser_went", {0, "/a", {}, ""}, {gtk, false, ""}, Outcome::chosen, ""},
-    {"closed_with_the_picked_chooser_unstartable", {2, {}, {}, ""}, picked_unstartable, Outcome::no_dialog, unstartable_gnome},
-    {"cancelled_with_the_picked_chooser_unstartable", {1, {}, {}, ""}, picked_unstartable, Outcome::no_dialog, unstartable_gnome},
-    {"a_file_needs_no_picked_chooser", {0, "/a", {}, ""}, picked_unstartable, Outcome::chosen, ""},
-    {"a_chooser_that_went_is_a_failure_first", {2, {}, {}, ""}, {gtk, true, gnome_unstartable}, Outcome::failed, lost_gtk},
-    {"closed_with_no_chooser_on_the_bus", {2, {}, {}, ""}, none, Outcome::no_dialog, no_chooser},
-    {"cancelled_with_no_chooser_on_the_bus", {1, {}, {}, ""}, none, Outcome::no_dialog, no_chooser},
-    {"a_file_needs_no_chooser_to_be_taken", {0, "/a", {}, ""}, none, Outcome::chosen, ""},
-    {"unknown_code", {3, {}, {}, ""}, there, Outcome::failed, "the desktop's dialog ended with the unknown response 3"},
+    {"one_file", {0, "/a", {}, ""}, there, Outcome::Kind::chosen, ""},
+    {"nothing_named_shows_it_again", {0, {}, {}, ""}, there, Outcome::Kind::ask_again, ""},
+    {"a_fault_fails", {0, {}, {}, "words"}, there, Outcome::Kind::failed, "words"},
+    {"cancel_button", {1, {}, {}, ""}, there, Outcome::Kind::cancelled, ""},
+    {"escape_or_closed", {2, {}, {}, ""}, there, Outcome::Kind::cancelled, ""},
+    {"closed_by_a_chooser_that_went", {2, {}, {}, ""}, {gtk, true, ""}, Outcome::Kind::failed, lost_gtk},
+    {"cancelled_by_a_chooser_that_went", {1, {}, {}, ""}, {gtk, false, ""}, Outcome::Kind::failed, lost_gtk},
+    {"a_file_chosen_before_the_chooser_went", {0, "/a", {}, ""}, {gtk, false, ""}, Outcome::Kind::chosen, ""},
+    {"closed_with_the_picked_chooser_unstartable", {2, {}, {}, ""}, picked_unstartable, Outcome::Kind::no_dialog, unstartable_gnome},
+    {"cancelled_with_the_picked_chooser_unstartable", {1, {}, {}, ""}, picked_unstartable, Outcome::Kind::no_dialog, unstartable_gnome},
+    {"a_file_needs_no_picked_chooser", {0, "/a", {}, ""}, picked_unstartable, Outcome::Kind::chosen, ""},
+    {"a_chooser_that_went_is_a_failure_first", {2, {}, {}, ""}, {gtk, true, gnome_unstartable}, Outcome::Kind::failed, lost_gtk},
+    {"closed_with_no_chooser_on_the_bus", {2, {}, {}, ""}, none, Outcome::Kind::no_dialog, no_chooser},
+    {"cancelled_with_no_chooser_on_the_bus", {1, {}, {}, ""}, none, Outcome::Kind::no_dialog, no_chooser},
+    {"a_file_needs_no_chooser_to_be_taken", {0, "/a", {}, ""}, none, Outcome::Kind::chosen, ""},
+    {"unknown_code", {3, {}, {}, ""}, there, Outcome::Kind::failed, "the desktop's dialog ended with the unknown response 3"},
 };
 
 class ResponseOutcome : public testing::TestWithParam<OutcomeRow> {};
