@@ -848,22 +848,38 @@ TEST(terminal, an_ignored_signal_stays_ignored)
     }
 }
 
+// In the first pass, and in a later one, whose curses screen is not the
+// process's first.
 TEST(terminal, ctrl_z_suspends_and_fg_resumes)
 {
-    Window setup;
-    setup.shell = true;
-    Terminal terminal(setup);
-    terminal.wait_for_text("File name:");
-    terminal.keys({"C-z"});
-    terminal.wait_for_text("Stopped");
-    EXPECT_EQ(terminal.modes(), restored_modes) << "while stopped";
-    terminal.keys({"fg", "Enter"});
-    terminal.wait_for_text("File name:");
-    terminal.keys({"Escape"});
-    terminal.finish_in_shell();
-    EXPECT_EQ(terminal.status(), 0);
-    EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
-    EXPECT_EQ(terminal.modes(), restored_modes);
+    for (int pass : {1, 2}) {
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        Window setup;
+        setup.shell = true;
+        Terminal terminal(setup);
+        std::string reports;
+        for (int chosen = 1; chosen < pass; ++chosen) {
+            terminal.wait_for_text("File name:");
+            terminal.keys({"y.ext", "Enter"});
+            terminal.wait_for_text("File name:", false);
+            terminal.keys({"Enter"});
+            std::string path = terminal.path("y.ext");
+            reports += path + ", " + std::to_string(path.rfind('/') + 1) + ", " + std::to_string(path.rfind('.') + 1) +
+                       "\n";
+        }
+        terminal.wait_for_text("File name:");
+        terminal.keys({"C-z"});
+        terminal.wait_for_text("Stopped");
+        EXPECT_EQ(terminal.modes(), restored_modes) << "while stopped";
+        terminal.keys({"fg", "Enter"});
+        terminal.wait_for_text("File name:");
+        terminal.keys({"Escape"});
+        terminal.finish_in_shell();
+        EXPECT_EQ(terminal.status(), 0);
+        EXPECT_EQ(terminal.file("out.txt"), reports);
+        EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
+        EXPECT_EQ(terminal.modes(), restored_modes);
+    }
 }
 
 const std::string failed_line = "openprobe: the file-open dialog failed: CDERR_INITIALIZATION (0x0002)\n";
