@@ -1252,22 +1252,28 @@ TEST(terminal, a_grown_terminal_suspended_keeps_nothing_of_the_dialog)
     }
 }
 
-// A report on the terminal shows a name's control bytes as the dialog does;
-// the offsets are those of the raw path.
+// A report on the terminal shows a name's control bytes as the dialog does,
+// and in a locale that is not UTF-8 every character beyond ASCII; the
+// offsets are those of the raw path.
 TEST(terminal, a_report_on_the_terminal_is_escaped)
 {
     struct Row {
-        std::string folder, shown;
+        std::string folder, shown, locale = "C.UTF-8";
     };
     const Row rows[] = {
         {"\x1b]0;pwned\x07", "\\x1B]0;pwned\\x07"}, // would retitle the window
         {"c1\xc2\x9b" "2J", "c1\\u009B2J"},          // CSI as UTF-8
         {"raw\x9b" "2J", "raw\\x9B2J"},               // and as the one byte
         {"del\x7f", "del\\x7F"},
+        {"\xe4\xb8\xad", "\\u4E2D", "C"},
+        {"\xe4\xb8\xad", "\\u4E2D", ""},
+        {"\xdb\x9b", "\\u06DB", "C"}, // its last byte is CSI to a Latin-1 terminal
+        {"ok\xc3\xa9\x1b", "ok\\u00E9\\x1B", "C"},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(row.shown);
+        SCOPED_TRACE(row.shown + " LANG=" + row.locale);
         Window setup = from_null();
+        setup.locale = row.locale;
         setup.files = {row.folder + "/a.ext"};
         setup.report_on_terminal = true;
         Terminal terminal(setup);
