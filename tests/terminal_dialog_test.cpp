@@ -849,16 +849,21 @@ TEST(terminal, an_ignored_signal_stays_ignored)
 }
 
 // In the first pass, and in a later one, whose curses screen is not the
-// process's first.
+// process's first; and where the SGR mouse is asked for by hand (linux).
 TEST(terminal, ctrl_z_suspends_and_fg_resumes)
 {
-    for (int pass : {1, 2}) {
-        SCOPED_TRACE("pass " + std::to_string(pass));
+    struct Row {
+        const char *term;
+        int pass;
+    };
+    for (const Row &row : {Row{"xterm-256color", 1}, Row{"xterm-256color", 2}, Row{"linux", 1}}) {
+        SCOPED_TRACE(std::string(row.term) + ", pass " + std::to_string(row.pass));
         Window setup;
+        setup.term = row.term;
         setup.shell = true;
         Terminal terminal(setup);
         std::string reports;
-        for (int chosen = 1; chosen < pass; ++chosen) {
+        for (int chosen = 1; chosen < row.pass; ++chosen) {
             terminal.wait_for_text("File name:");
             terminal.keys({"y.ext", "Enter"});
             terminal.wait_for_text("File name:", false);
