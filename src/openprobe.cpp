@@ -8,6 +8,8 @@
 
 #ifndef _WIN32
 #include "request/printable.h"
+#include <clocale>
+#include <langinfo.h>
 #include <string>
 #include <unistd.h>
 #endif
@@ -41,19 +43,33 @@ static const char *dialog_error_name(DWORD code)
     }
 }
 
+#ifndef _WIN32
+// The terminal's character set is the user's locale's, as the dialog takes it.
+static bool utf8_terminal()
+{
+    std::string before = setlocale(LC_CTYPE, nullptr);
+    setlocale(LC_CTYPE, "");
+    bool utf8 = strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    setlocale(LC_CTYPE, before.c_str());
+    return utf8;
+}
+#endif
+
 // Flushed at once, so that a report is out before the next wait and is kept
 // when a signal ends the run. The stream's error flag is the test: MinGW's
 // printf does not return an error when its writes fail. On a terminal,
 // control bytes in a name would act on the terminal itself, so the path is
-// shown as the dialog shows it; a file or a pipe gets it raw, and the
-// offsets are always those of the raw path. Windows names hold no control
-// characters.
+// shown as the dialog shows it (ASCII only outside UTF-8); a file or a pipe
+// gets it raw, and the offsets are always those of the raw path. Windows
+// names hold no control characters.
 static bool write_report(const char *file, const OPENFILENAMEA &ofn)
 {
 #ifndef _WIN32
     std::string shown;
     if (isatty(STDOUT_FILENO)) {
         shown = comdlg::printable(file);
+        if (!utf8_terminal())
+            shown = comdlg::ascii_escaped(shown);
         file = shown.c_str();
     }
 #endif

@@ -848,22 +848,43 @@ TEST(terminal, an_ignored_signal_stays_ignored)
     }
 }
 
+// In the first pass, and in a later one, whose curses screen is not the
+// process's first; and where the SGR mouse is asked for by hand (linux).
 TEST(terminal, ctrl_z_suspends_and_fg_resumes)
 {
-    Window setup;
-    setup.shell = true;
-    Terminal terminal(setup);
-    terminal.wait_for_text("File name:");
-    terminal.keys({"C-z"});
-    terminal.wait_for_text("Stopped");
-    EXPECT_EQ(terminal.modes(), restored_modes) << "while stopped";
-    terminal.keys({"fg", "Enter"});
-    terminal.wait_for_text("File name:");
-    terminal.keys({"Escape"});
-    terminal.finish_in_shell();
-    EXPECT_EQ(terminal.status(), 0);
-    EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
-    EXPECT_EQ(terminal.modes(), restored_modes);
+    struct Row {
+        const char *term;
+        int pass;
+    };
+    for (const Row &row : {Row{"xterm-256color", 1}, Row{"xterm-256color", 2}, Row{"linux", 1}}) {
+        SCOPED_TRACE(std::string(row.term) + ", pass " + std::to_string(row.pass));
+        Window setup;
+        setup.term = row.term;
+        setup.shell = true;
+        Terminal terminal(setup);
+        std::string reports;
+        for (int chosen = 1; chosen < row.pass; ++chosen) {
+            terminal.wait_for_text("File name:");
+            terminal.keys({"y.ext", "Enter"});
+            terminal.wait_for_text("File name:", false);
+            terminal.keys({"Enter"});
+            std::string path = terminal.path("y.ext");
+            reports += path + ", " + std::to_string(path.rfind('/') + 1) + ", " + std::to_string(path.rfind('.') + 1) +
+                       "\n";
+        }
+        terminal.wait_for_text("File name:");
+        terminal.keys({"C-z"});
+        terminal.wait_for_text("Stopped");
+        EXPECT_EQ(terminal.modes(), restored_modes) << "while stopped";
+        terminal.keys({"fg", "Enter"});
+        terminal.wait_for_text("File name:");
+        terminal.keys({"Escape"});
+        terminal.finish_in_shell();
+        EXPECT_EQ(terminal.status(), 0);
+        EXPECT_EQ(terminal.file("out.txt"), reports);
+        EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
+        EXPECT_EQ(terminal.modes(), restored_modes);
+    }
 }
 
 const std::string failed_line = "openprobe: the file-open dialog failed: CDERR_INITIALIZATION (0x0002)\n";
@@ -1236,22 +1257,28 @@ TEST(terminal, a_grown_terminal_suspended_keeps_nothing_of_the_dialog)
     }
 }
 
-// A report on the terminal shows a name's control bytes as the dialog does;
-// the offsets are those of the raw path.
+// A report on the terminal shows a name's control bytes as the dialog does,
+// and in a locale that is not UTF-8 every character beyond ASCII; the
+// offsets are those of the raw path.
 TEST(terminal, a_report_on_the_terminal_is_escaped)
 {
     struct Row {
-        std::string folder, shown;
+        std::string folder, shown, locale = "C.UTF-8";
     };
     const Row rows[] = {
         {"\x1b]0;pwned\x07", "\\x1B]0;pwned\\x07"}, // would retitle the window
         {"c1\xc2\x9b" "2J", "c1\\u009B2J"},          // CSI as UTF-8
         {"raw\x9b" "2J", "raw\\x9B2J"},               // and as the one byte
         {"del\x7f", "del\\x7F"},
+        {"\xe4\xb8\xad", "\\u4E2D", "C"},
+        {"\xe4\xb8\xad", "\\u4E2D", ""},
+        {"\xdb\x9b", "\\u06DB", "C"}, // its last byte is CSI to a Latin-1 terminal
+        {"ok\xc3\xa9\x1b", "ok\\u00E9\\x1B", "C"},
     };
     for (const Row &row : rows) {
-        SCOPED_TRACE(row.shown);
+        SCOPED_TRACE(row.shown + " LANG=" + row.locale);
         Window setup = from_null();
+        setup.locale = row.locale;
         setup.files = {row.folder + "/a.ext"};
         setup.report_on_terminal = true;
         Terminal terminal(setup);

@@ -128,7 +128,12 @@ void write_before_suspending(const std::string &bytes)
 {
     sigset_t handled = handled_signals(), before;
     sigprocmask(SIG_BLOCK, &handled, &before);
-    sigaction(SIGTSTP, nullptr, &suspend_previous);
+    struct sigaction found;
+    sigaction(SIGTSTP, nullptr, &found);
+    // Curses may hand a later screen the handler it last saw, ours: the
+    // one to chain to is still curses' own, kept from then.
+    if (found.sa_handler != write_then_suspend)
+        suspend_previous = found;
     void (*handler)(int) = suspend_previous.sa_handler;
     suspend_chained = !(suspend_previous.sa_flags & SA_SIGINFO) && handler != SIG_DFL && handler != SIG_IGN;
     if (suspend_chained) {

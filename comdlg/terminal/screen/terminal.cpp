@@ -77,9 +77,10 @@ bool Terminal::start()
         unavailable_ = "no terminal: curses cannot start on this terminal";
         return false;
     }
-    write_before_suspending(blank_alternate_string());
     send(out_, make_room_string(LINES).c_str());
     sgr_requested_ = start_modes(out_);
+    // Curses leaves the SGR mouse on when it suspends, since it never asked for it.
+    write_before_suspending(blank_alternate_string() + (sgr_requested_ ? sgr_mouse_off : ""));
     return true;
 }
 
