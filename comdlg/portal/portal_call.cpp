@@ -1,5 +1,6 @@
 #include "portal/portal_call.h"
 
+#include "request/path.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -258,7 +259,7 @@ std::vector<PortalFile> portal_files(const std::string &folder)
         std::string name = entry->d_name;
         if (name.size() <= 7 || name.compare(name.size() - 7, 7, ".portal") != 0)
             continue;
-        std::ifstream in(folder + "/" + name);
+        std::ifstream in(join_path(folder, name));
         std::ostringstream text;
         text << in.rdbuf();
         files.push_back({name, text.str()});

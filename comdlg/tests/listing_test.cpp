@@ -214,7 +214,7 @@ TEST(listing, the_rest_is_ordered_a_step_at_a_time)
             Listing paged = show_folder(folder, {}, 24);
             for (size_t step = 0; step < before; ++step)
                 order_more(paged);
-            size_t pages = paged.ordered + 2 * 22;
+            size_t pages = paged.ordered + 2 * size_t{22};
             order_at_least(paged, pages);
             ASSERT_GE(paged.ordered, std::min(count, pages)) << count << ", after " << before;
             EXPECT_TRUE(std::equal(paged.listed.begin(), paged.listed.begin() + static_cast<long>(paged.ordered),
