@@ -212,13 +212,9 @@ std::vector<std::string> bus_names(sd_bus *bus, const char *method)
     return listed;
 }
 
-// Whether one of the portal's backends has its name now; a bus that does
-// not say is taken for yes, so that a cancel stays one. A bus that answers
-// lists one name at least, its own.
-bool chooser_on_bus(sd_bus *bus)
+bool ends_with(const std::string &text, const std::string &end)
 {
-    std::vector<std::string> owned = bus_names(bus, "ListNames");
-    return owned.empty() || std::any_of(owned.begin(), owned.end(), [](const std::string &name) { return is_portal_backend(name); });
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 std::string env(const char *name, const char *otherwise = "")
@@ -227,10 +223,15 @@ std::string env(const char *name, const char *otherwise = "")
     return value && *value ? value : otherwise;
 }
 
-bool names_portals_conf(const std::string &name)
+// The names in a folder that end so; none where it cannot be read.
+std::vector<std::string> names_ending(const std::string &folder, const std::string &end)
 {
-    const std::string conf = "portals.conf";
-    return name.size() >= conf.size() && name.compare(name.size() - conf.size(), conf.size(), conf) == 0;
+    std::vector<std::string> names;
+    std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(folder.c_str()), closedir);
+    for (dirent *entry = dir ? readdir(dir.get()) : nullptr; entry; entry = readdir(dir.get()))
+        if (ends_with(entry->d_name, end))
+            names.emplace_back(entry->d_name);
+    return names;
 }
 
 // Whether a portals.conf may choose the portal's backends: newer portals
@@ -243,10 +244,8 @@ bool portals_conf_found()
         size_t end = std::min(folders.find(':', start), folders.size());
         std::string folder = folders.substr(start, end - start) + "/xdg-desktop-portal";
         start = end + 1;
-        std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(folder.c_str()), closedir);
-        for (dirent *entry = dir ? readdir(dir.get()) : nullptr; entry; entry = readdir(dir.get()))
-            if (names_portals_conf(entry->d_name))
-                return true;
+        if (!names_ending(folder, "portals.conf").empty())
+            return true;
     }
     return false;
 }
@@ -254,15 +253,11 @@ bool portals_conf_found()
 std::vector<PortalFile> portal_files(const std::string &folder)
 {
     std::vector<PortalFile> files;
-    std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(folder.c_str()), closedir);
-    for (dirent *entry = dir ? readdir(dir.get()) : nullptr; entry; entry = readdir(dir.get())) {
-        std::string name = entry->d_name;
-        if (name.size() <= 7 || name.compare(name.size() - 7, 7, ".portal") != 0)
-            continue;
+    for (std::string &name : names_ending(folder, ".portal")) {
         std::ifstream in(join_path(folder, name));
         std::ostringstream text;
         text << in.rdbuf();
-        files.push_back({name, text.str()});
+        files.push_back({std::move(name), text.str()});
     }
     return files;
 }
@@ -273,22 +268,39 @@ bool listed(const std::vector<std::string> &names, const std::string &name)
 }
 
 // The chooser that the portal's .portal files pick for this desktop, when
-// its name has no owner and the bus cannot start it: no dialog can have
-// come from it. Not said where a portals.conf may pick another, or where
-// the bus does not answer.
-std::string unstartable_chooser(sd_bus *bus)
+// its name is not among those owned and the bus cannot start it: no dialog
+// can have come from it. Not said where a portals.conf may pick another,
+// or where the bus does not say what it can start.
+std::string unstartable_chooser(sd_bus *bus, const std::vector<std::string> &owned)
 {
     if (portals_conf_found())
         return {};
     std::optional<PickedChooser> pick =
         picked_chooser(portal_files(env("XDG_DESKTOP_PORTAL_DIR", "/usr/share/xdg-desktop-portal/portals")),
                        env("XDG_CURRENT_DESKTOP"));
-    if (!pick)
+    if (!pick || listed(owned, pick->bus_name))
         return {};
-    std::vector<std::string> owned = bus_names(bus, "ListNames"), startable = bus_names(bus, "ListActivatableNames");
-    if (owned.empty() || startable.empty() || listed(owned, pick->bus_name) || listed(startable, pick->bus_name))
+    std::vector<std::string> startable = bus_names(bus, "ListActivatableNames");
+    if (startable.empty() || listed(startable, pick->bus_name))
         return {};
     return pick->bus_name + ", from " + pick->file;
+}
+
+// What the bus says of the choosers after a cancel, which may be one that
+// none drew. A bus that does not list its names (one that answers lists
+// its own at least) is taken to have one, so that a cancel stays one.
+Choosers choosers_after_cancel(sd_bus *bus, std::string lost)
+{
+    Choosers choosers{std::move(lost), true, {}};
+    if (!choosers.lost.empty())
+        return choosers;
+    std::vector<std::string> owned = bus_names(bus, "ListNames");
+    choosers.any = owned.empty() || std::any_of(owned.begin(), owned.end(), [](const std::string &name) {
+                       return is_portal_backend(name);
+                   });
+    if (choosers.any && !owned.empty())
+        choosers.unstartable = unstartable_chooser(bus, owned);
+    return choosers;
 }
 
 } // namespace
@@ -332,14 +344,10 @@ WaitResult wait_for_response(sd_bus *bus, Waiting &waiting)
         return {std::nullopt, {}, bus_failure(r)};
     if (waiting.portal_gone)
         return {std::nullopt, {}, "the desktop's portal went away while its dialog was open"};
-    Choosers choosers{waiting.lost_chooser, true, {}};
     // Only a cancel may be one that no chooser drew: ask then alone.
-    if (waiting.response.code != 0 && choosers.lost.empty()) {
-        choosers.any = chooser_on_bus(bus);
-        if (choosers.any)
-            choosers.unstartable = unstartable_chooser(bus);
-    }
-    return {std::move(waiting.response), choosers, {}};
+    Choosers choosers = waiting.response.code != 0 ? choosers_after_cancel(bus, waiting.lost_chooser)
+                                                   : Choosers{waiting.lost_chooser, true, {}};
+    return {std::move(waiting.response), std::move(choosers), {}};
 }
 
 void close_request(sd_bus *bus, const std::string &handle)
