@@ -64,6 +64,8 @@ struct Window {
     std::string wrapper; // runs openprobe: "nohup"
     std::string stty;    // stty(1) settings of the window, made before stty.before: "erase ^H"
     bool report_on_terminal = false; // openprobe's standard output is the window, not out.txt
+    std::string program;             // what the window starts in place of openprobe
+    std::string args;                // its arguments, as shell words
     std::vector<std::string> files = default_files();
 };
 
@@ -94,8 +96,8 @@ public:
         commands = {"cd '" + dir.string() + "' && " + stty + "stty -g > stty.before",
                     "sh -c '" + window.traps + "echo $$ > pid; exec " + window.wrapper +
                         " env -u LC_ALL -u LC_CTYPE -u LANG -C \"$1\" " + window.env + " " + lang +
-                        "\"$0\"" + (window.report_on_terminal ? "" : " > out.txt") + " 2> err.txt" + redirect +
-                        "' '" + openprobe + "' '" + window.start + "'",
+                        "\"$0\" " + window.args + (window.report_on_terminal ? "" : " > out.txt") + " 2> err.txt" + redirect +
+                        "' '" + (window.program.empty() ? openprobe : window.program) + "' '" + window.start + "'",
                     "echo $? > status; stty -g > stty.after"};
         std::string command = commands[0] + "; " + commands[1] + "; " + commands[2] + "; sleep 60";
         tmux({"start-server", ";", "set", "-g", "default-terminal", window.term, ";", "new-session", "-d", "-x",
@@ -1484,6 +1486,49 @@ TEST(terminal, a_message_wraps_at_40_columns)
             EXPECT_EQ(terminal.status(), 0);
         });
     }
+}
+
+// An executable file holding the text.
+void write_script(const fs::path &path, const std::string &text)
+{
+    std::ofstream(path) << text;
+    fs::permissions(path, fs::perms::owner_all);
+}
+
+// scripts/start, run from another folder, builds in its repo and starts
+// openprobe in the caller's folder, arguments and all; the build's words stay
+// off standard output, which carries the reports only. The repo is a copy of
+// the script beside a cmake that notes where it ran and a built openprobe.
+TEST(terminal, scripts_start_opens_in_the_callers_folder)
+{
+    fs::path repo = make_temp_folder("start_repo");
+    for (const char *folder : {"scripts", "bin", "build/release/src"})
+        fs::create_directories(repo / folder);
+    fs::copy_file(fs::path(OPENPROBE_SOURCE_DIR) / "scripts/start", repo / "scripts/start");
+    write_script(repo / "scripts/install-packages", "#!/bin/sh\n");
+    write_script(repo / "bin/cmake", "#!/bin/sh\necho \"$PWD $*\" >> '" + (repo / "cmake.log").string() +
+                                         "'\necho '[100%] Built target openprobe'\n");
+    fs::create_symlink(openprobe, repo / "build/release/src/openprobe");
+    Window setup = from_null();
+    setup.program = (repo / "scripts/start").string();
+    setup.args = "--help --version"; // ignored: the dialog opens all the same
+    setup.env = "PATH=" + (repo / "bin").string() + ":$PATH OPENPROBE_DIALOG=terminal";
+    setup.start = "data";
+    setup.files = {"data/notes.txt", "data/other.ext"};
+    {
+        Terminal terminal(setup);
+        within(terminal, [&] {
+            terminal.wait_for_text("Look in: " + terminal.path("data") + "\n");
+            terminal.keys({"notes.txt", "Enter", "Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+            std::string folder = terminal.path("data/");
+            EXPECT_EQ(terminal.file("out.txt"), folder + "notes.txt, " + std::to_string(folder.size()) + ", " +
+                                                    std::to_string(folder.size() + 6) + "\n");
+        });
+    }
+    EXPECT_EQ(read_file(repo / "cmake.log"),
+              repo.string() + " --preset release\n" + repo.string() + " --build --preset release\n");
+    fs::remove_all(repo);
 }
 
 // Another program's write on the terminal (tee's late copy of a report)
