@@ -1,5 +1,5 @@
 // The key table: what keys do where, the hint line it gives each place, and
-// the key tables of the README and the manual page, which must follow it.
+// the keys of the README and the manual page, which must follow it.
 #include "terminal/screen/bindings.h"
 
 #include "tests/rows.h"
@@ -177,9 +177,29 @@ std::vector<std::string> manual_keys()
     return keys;
 }
 
-TEST(bindings, the_readme_lists_every_key_of_the_table_in_its_order)
+// The README lists a newcomer's few keys, each a line of the table or one of
+// its keys ("Tab" of "Tab, Shift-Tab"), in the table's order.
+TEST(bindings, the_readme_names_keys_of_the_table_in_its_order)
 {
-    EXPECT_EQ(readme_keys(), panel_keys());
+    std::vector<std::string> keys = readme_keys();
+    ASSERT_FALSE(keys.empty()) << "no \"| key | does |\" table in README.md";
+    std::vector<std::string> panel = panel_keys();
+    auto line = panel.begin();
+    for (const std::string &key : keys) {
+        auto names = [&](const std::string &keys_of_line) {
+            if (keys_of_line == key)
+                return true;
+            std::istringstream parts(keys_of_line);
+            for (std::string part; std::getline(parts >> std::ws, part, ',');)
+                if (part == key)
+                    return true;
+            return false;
+        };
+        line = std::find_if(line, panel.end(), names);
+        EXPECT_NE(line, panel.end()) << key << " is no key of the table, or out of its order";
+        if (line == panel.end())
+            return;
+    }
 }
 
 TEST(bindings, the_manual_page_lists_every_key_of_the_table_in_its_order)
