@@ -206,7 +206,7 @@ private:
                 return false;
             },
             // A process's first dialog waits for Wine to start, which under
-            // emulation on a loaded machine has taken more than a minute.
+            // emulation on a loaded machine is slow.
             pass == 1 ? 180s : 60s, where() + "waiting for the dialog");
         if (pass > 1)
             slowest_return = std::max(slowest_return, std::chrono::steady_clock::now() - start);

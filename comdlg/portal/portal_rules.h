@@ -12,8 +12,8 @@
 namespace comdlg {
 
 // The call returns as soon as the portal has taken it, the dialog still to
-// come: measured 10 ms warm, half a second cold. A portal that takes this
-// long is hung, and the next dialog is tried.
+// come, so that even a portal started cold answers well within this limit.
+// A portal that takes this long is hung, and the next dialog is tried.
 constexpr unsigned call_seconds = 10;
 
 // The parent_window handle: "x11:" and the window's id in hex when WINDOWID

@@ -50,7 +50,7 @@ uint64_t microseconds(std::chrono::steady_clock::duration duration)
 } // namespace
 
 // Closed without a flush: what waits to be sent to a bus that never
-// answered would hold the close for the library's 90 seconds.
+// answered would hold the close for the library's own timeout.
 SessionBus::~SessionBus()
 {
     if (bus_)

@@ -6,7 +6,7 @@
 namespace comdlg {
 
 // Keys.
-constexpr int key_gap_ms = 50;          // the longest gap inside one key sent in pieces; a lone ESC is Esc after it (Esc mid-read then ends within 100 ms)
+constexpr int key_gap_ms = 50;          // the longest gap inside one key sent in pieces; a lone ESC is Esc after it
 constexpr int click_interval_ms = 500;  // the longest time between the presses of a double click: the platform's
 constexpr long jump_pause_ms = 1000;    // characters typed in the list further apart start a new jump
 constexpr long wheel_step = 3;           // rows (or help lines) a step of the mouse wheel scrolls
