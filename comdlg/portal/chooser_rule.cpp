@@ -152,7 +152,7 @@ bool read_number(std::string_view &text, unsigned &number)
     return digits > 0;
 }
 
-// "X.Y" or "X.Y.Z", then the string's end.
+// "X.Y" or "X.Y.Z", then the string's end, or the line's as printed.
 std::optional<PortalVersion> version_of(std::string_view text)
 {
     PortalVersion version;
@@ -166,6 +166,8 @@ std::optional<PortalVersion> version_of(std::string_view text)
         if (!read_number(text, version.micro))
             return std::nullopt;
     }
+    if (!text.empty() && text[0] == '\n')
+        text.remove_prefix(1);
     if (text.empty() || text[0] != '\0')
         return std::nullopt;
     return version;

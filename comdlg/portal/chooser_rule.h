@@ -62,7 +62,8 @@ struct PortalVersion {
 };
 
 // The version that the portal's executable prints for --version, read from
-// its bytes: the one string "xdg-desktop-portal X.Y.Z" it holds whole.
+// its bytes: the one string "xdg-desktop-portal X.Y.Z" it holds whole (as
+// the line it prints, or without the line's end).
 // None where it holds none, or two that differ.
 std::optional<PortalVersion> version_in_executable(std::string_view bytes);
 

@@ -174,8 +174,11 @@ struct VersionRow {
 };
 
 const VersionRow version_rows[] = {
-    {"today", bytes("\x7f" "ELF\0code\0xdg-desktop-portal 1.20.3\0more"), "1.20.3"},
-    {"debian_12", bytes("xdg-desktop-portal 1.16.0\0"), "1.16.0"},
+    // Debian 13's and 12's, as their executables hold them.
+    {"today", bytes("\x7f" "ELF\0portal\0xdg-desktop-portal 1.20.3\n\0No session"), "1.20.3"},
+    {"debian_12", bytes("-desktop portal\0xdg-desktop-portal 1.16.0\n\0"), "1.16.0"},
+    {"without_the_lines_end", bytes("xdg-desktop-portal 1.18.4\0"), "1.18.4"},
+    {"two_lines_are_not_the_version", bytes("\0xdg-desktop-portal 1.20.3\n\n\0"), std::nullopt},
     {"two_parts", bytes("\0xdg-desktop-portal 1.17\0"), "1.17.0"},
     {"the_same_twice", bytes("\0xdg-desktop-portal 1.18.1\0\0xdg-desktop-portal 1.18.1\0"), "1.18.1"},
     {"two_that_differ", bytes("\0xdg-desktop-portal 1.16.0\0\0xdg-desktop-portal 1.20.3\0"), std::nullopt},
