@@ -81,16 +81,16 @@ std::vector<const PortalFile *> by_name(const std::vector<PortalFile> &portals)
     return sorted;
 }
 
+// Each desktop in turn, and for it the files in name order.
 std::optional<PickedChooser> by_use_in(const std::vector<PortalFile> &portals, std::string_view desktops)
 {
-    for (const PortalFile *file : by_name(portals)) {
-        std::string_view bus_name = chooser_of(*file);
-        if (bus_name.empty())
-            continue;
-        for (std::string_view desktop : items_of(desktops, ':'))
-            if (lists(key_of(file->text, "portal", "UseIn"), desktop))
+    std::vector<const PortalFile *> files = by_name(portals);
+    for (std::string_view desktop : items_of(desktops, ':'))
+        for (const PortalFile *file : files) {
+            std::string_view bus_name = chooser_of(*file);
+            if (!bus_name.empty() && lists(key_of(file->text, "portal", "UseIn"), desktop))
                 return PickedChooser{std::string(bus_name), file->name};
-    }
+        }
     return std::nullopt;
 }
 

@@ -41,7 +41,7 @@ struct FoundFiles {
 
 // How a portal picks FileChooser's backend.
 enum class PickRule {
-    use_in, // up to 1.16: of the .portal files in name order, the first whose UseIn names the desktop
+    use_in, // up to 1.16: for each desktop in turn, the first .portal file by name whose UseIn names it
     config, // from 1.17: the first portals.conf found, then UseIn, then GTK's as the last resort
 };
 
