@@ -757,7 +757,8 @@ TEST_F(PortalChoice, a_portal_whose_chooser_cannot_start_is_no_dialog)
 // The portal answers at once, as a cancel, when the chooser its .portal
 // files pick for the desktop is not on the bus: no dialog came. With GTK's
 // chooser beside it on the bus (as a desktop's own backend serves the
-// portal's other parts), the picked chooser's name tells.
+// portal's other parts), the picked chooser's name tells. This portal
+// (1.16) reads no portals.conf: one that names GTK changes nothing.
 TEST_F(PortalChoice, a_portal_whose_picked_chooser_is_not_on_the_bus_is_no_dialog)
 {
     if (std::string missing = missing_tools(); !missing.empty())
@@ -765,22 +766,29 @@ TEST_F(PortalChoice, a_portal_whose_picked_chooser_is_not_on_the_bus_is_no_dialo
     struct Case {
         const char *backend; // named in its own .portal file, which sorts before gtk.portal
         bool gtk_beside;
+        const char *conf; // the user's portals.conf, or none
         const char *why;
     };
+    const char gnome_missing[] =
+        "the file chooser it picks for this desktop (org.freedesktop.impl.portal.desktop.gnome, from gnome.portal) "
+        "is not on the session bus and cannot be started";
     const Case cases[] = {
-        {"absent", false, "no file chooser (org.freedesktop.impl.portal.desktop.*) was on the session bus"},
-        {"gnome", true,
-         "the file chooser it picks for this desktop (org.freedesktop.impl.portal.desktop.gnome, from gnome.portal) "
-         "is not on the session bus and cannot be started"},
+        {"absent", false, nullptr, "no file chooser (org.freedesktop.impl.portal.desktop.*) was on the session bus"},
+        {"gnome", true, nullptr, gnome_missing},
+        {"gnome", true, "[preferred]\ndefault=gtk\n", gnome_missing},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.backend);
+        SCOPED_TRACE(std::string(c.backend) + (c.conf ? " with a portals.conf" : ""));
         PortalDesktop desktop; // GTK's, for GNOME; its portal starts with the first call
         if (!c.gtk_beside)
             fs::remove(desktop.root / "portals" / portal_file(desktop.desktop));
         std::ofstream(desktop.root / "portals" / (std::string(c.backend) + ".portal"))
             << "[portal]\nDBusName=org.freedesktop.impl.portal.desktop." << c.backend
             << "\nInterfaces=org.freedesktop.impl.portal.FileChooser;\nUseIn=gnome\n";
+        if (c.conf) {
+            fs::create_directories(desktop.root / "config" / "xdg-desktop-portal");
+            std::ofstream(desktop.root / "config" / "xdg-desktop-portal" / "portals.conf") << c.conf;
+        }
         if (c.gtk_beside)
             desktop.run({"dbus-send", "--print-reply", "--dest=org.freedesktop.impl.portal.desktop.gtk",
                          "/org/freedesktop/portal/desktop", "org.freedesktop.DBus.Peer.Ping"});

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <systemd/sd-bus.h>
 
@@ -32,5 +34,9 @@ public:
 private:
     sd_bus_error error_{}; // no error yet, as SD_BUS_ERROR_NULL
 };
+
+// Reads an array of strings ("as") from where the message stands, adding
+// each to strings; sd-bus's negative error where it cannot.
+int read_strings(sd_bus_message *m, std::vector<std::string> &strings);
 
 } // namespace comdlg

@@ -1,17 +1,9 @@
 #include "portal/portal_call.h"
 
-#include "request/path.h"
+#include "portal/choosers.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <memory>
-#include <sstream>
-#include <vector>
-
-#include <dirent.h>
 
 #include <unistd.h>
 
@@ -189,118 +181,6 @@ CallResult take_handle(sd_bus *bus, sd_bus_message *reply, Waiting &waiting)
     if (r < 0)
         return {CallFault::refused, bus_failure(r)};
     return {};
-}
-
-// The names the bus lists by one of its methods; a bus that does not say
-// lists none.
-std::vector<std::string> bus_names(sd_bus *bus, const char *method)
-{
-    BusError error;
-    sd_bus_message *reply = nullptr;
-    int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
-                               error.get(), &reply, "");
-    Message owned_reply(reply);
-    char **names = nullptr;
-    if (r >= 0)
-        r = sd_bus_message_read_strv(reply, &names);
-    std::vector<std::string> listed;
-    for (char **name = names; r >= 0 && name && *name; ++name)
-        listed.emplace_back(*name);
-    for (char **name = names; name && *name; ++name)
-        std::free(*name);
-    std::free(names);
-    return listed;
-}
-
-bool ends_with(const std::string &text, const std::string &end)
-{
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
-}
-
-std::string env(const char *name, const char *otherwise = "")
-{
-    const char *value = std::getenv(name);
-    return value && *value ? value : otherwise;
-}
-
-// The names in a folder that end so; none where it cannot be read.
-std::vector<std::string> names_ending(const std::string &folder, const std::string &end)
-{
-    std::vector<std::string> names;
-    std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(folder.c_str()), closedir);
-    for (dirent *entry = dir ? readdir(dir.get()) : nullptr; entry; entry = readdir(dir.get()))
-        if (ends_with(entry->d_name, end))
-            names.emplace_back(entry->d_name);
-    return names;
-}
-
-// Whether a portals.conf may choose the portal's backends: newer portals
-// read them before the .portal files' own rule.
-bool portals_conf_found()
-{
-    std::string folders = env("XDG_CONFIG_HOME", (env("HOME") + "/.config").c_str()) + ":" +
-                          env("XDG_CONFIG_DIRS", "/etc/xdg") + ":" + env("XDG_DATA_DIRS", "/usr/local/share:/usr/share");
-    for (size_t start = 0; start < folders.size();) {
-        size_t end = std::min(folders.find(':', start), folders.size());
-        std::string folder = folders.substr(start, end - start) + "/xdg-desktop-portal";
-        start = end + 1;
-        if (!names_ending(folder, "portals.conf").empty())
-            return true;
-    }
-    return false;
-}
-
-std::vector<PortalFile> portal_files(const std::string &folder)
-{
-    std::vector<PortalFile> files;
-    for (std::string &name : names_ending(folder, ".portal")) {
-        std::ifstream in(join_path(folder, name));
-        std::ostringstream text;
-        text << in.rdbuf();
-        files.push_back({std::move(name), text.str()});
-    }
-    return files;
-}
-
-bool listed(const std::vector<std::string> &names, const std::string &name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
-// The chooser that the portal's .portal files pick for this desktop, when
-// its name is not among those owned and the bus cannot start it: no dialog
-// can have come from it. Not said where a portals.conf may pick another,
-// or where the bus does not say what it can start.
-std::string unstartable_chooser(sd_bus *bus, const std::vector<std::string> &owned)
-{
-    if (portals_conf_found())
-        return {};
-    std::optional<PickedChooser> pick =
-        picked_chooser(portal_files(env("XDG_DESKTOP_PORTAL_DIR", "/usr/share/xdg-desktop-portal/portals")),
-                       env("XDG_CURRENT_DESKTOP"));
-    if (!pick || listed(owned, pick->bus_name))
-        return {};
-    std::vector<std::string> startable = bus_names(bus, "ListActivatableNames");
-    if (startable.empty() || listed(startable, pick->bus_name))
-        return {};
-    return pick->bus_name + ", from " + pick->file;
-}
-
-// What the bus says of the choosers after a cancel, which may be one that
-// none drew. A bus that does not list its names (one that answers lists
-// its own at least) is taken to have one, so that a cancel stays one.
-Choosers choosers_after_cancel(sd_bus *bus, std::string lost)
-{
-    Choosers choosers{std::move(lost), true, {}};
-    if (!choosers.lost.empty())
-        return choosers;
-    std::vector<std::string> owned = bus_names(bus, "ListNames");
-    choosers.any = owned.empty() || std::any_of(owned.begin(), owned.end(), [](const std::string &name) {
-                       return is_portal_backend(name);
-                   });
-    if (choosers.any && !owned.empty())
-        choosers.unstartable = unstartable_chooser(bus, owned);
-    return choosers;
 }
 
 } // namespace

@@ -1,115 +1,56 @@
+#include "portal/portal_dialog.h"
+
 #include "portal/portal_module.h"
+#include "request/path.h"
 
-#include "portal/portal_call.h"
-#include "portal/portal_filters.h"
-#include "portal/portal_rules.h"
-#include "request/offered_filters.h"
-#include "request/resolve.h"
-#include "portal/session_bus.h"
-
+#include <climits>
 #include <cstdlib>
-#include <optional>
 #include <string>
-#include <vector>
+
+#include <dlfcn.h>
+#include <unistd.h>
 
 namespace comdlg {
 
 namespace {
 
-// What the dialog is asked for, pass after pass: the request, and what the
-// user's answers changed in it.
-struct Asking {
-    const Request &request;
-    TypedContext context;
-    std::string parent;
-    std::string title;
-    std::string folder;
-    OfferedFilters filters; // the typed pattern, offered first, and the request's pairs
-};
-
-Showing showing_of(const Asking &asking)
+// Where the module lies: lib/openprobe/ beside the program's bin/, as
+// installed and as built.
+std::string module_path()
 {
-    Showing showing{asking.parent, bus_text(asking.title), {}, offered_in_force(asking.filters), asking.folder};
-    for (size_t choice = 0; choice < offered_count(asking.filters); ++choice)
-        showing.filters.push_back(portal_filter(offered_filter(asking.filters, choice)));
-    return showing;
+    char exe[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0)
+        return {};
+    std::string path(exe, static_cast<size_t>(length));
+    return join_path(parent_of(parent_of(path)), "lib/openprobe/portal.so");
 }
 
-// The filter the user left in force, of those shown.
-void take_filter_in_force(Asking &asking, const Showing &showing, const std::optional<PortalFilter> &back)
+// The portal shows its dialog on its own session's screen, not on the
+// caller's display: over ssh, that is the far machine's, where the user is not.
+bool in_ssh_session()
 {
-    if (std::optional<size_t> index = back ? pair_of(showing.filters, *back) : std::nullopt)
-        take_offered(asking.filters, *index);
-}
-
-// What a name chosen in the dialog does: an answer, or the dialog again as
-// the platform's would stay, asking changed as it says.
-std::optional<Answer> take_name(Asking &asking, const std::string &path)
-{
-    Resolution resolution = resolve_chosen(path, filter_in_force(asking.filters), asking.context);
-    asking.title = asking.request.title;
-    switch (resolution.kind) {
-    case Resolution::choose: return chosen(resolution.path, asking.filters.pair);
-    case Resolution::open_folder: asking.folder = resolution.path; break;
-    case Resolution::set_filter:
-        asking.folder = resolution.path;
-        use_typed_pattern(asking.filters, resolution.pattern);
-        break;
-    case Resolution::refuse: // said in the title, as the platform's message box would
-        asking.title = std::string(resolution.message) + " - " + asking.request.title;
-        break;
-    case Resolution::nothing: break;
-    }
-    return std::nullopt;
-}
-
-// What the dialog's answer does: an answer, or the dialog again. Until a
-// dialog has been up, no dialog is none here.
-std::optional<Answer> take_response(Asking &asking, const Showing &showing, const WaitResult &wait, bool dialog_was_up)
-{
-    const Response &response = *wait.response;
-    Outcome outcome = response_outcome(response, wait.choosers);
-    switch (outcome.kind) {
-    case Outcome::Kind::failed: return failed(CDERR_DIALOGFAILURE, outcome.reason);
-    case Outcome::Kind::no_dialog: return dialog_was_up ? failed(CDERR_DIALOGFAILURE, outcome.reason) : unavailable(outcome.reason);
-    case Outcome::Kind::cancelled: return cancelled();
-    case Outcome::Kind::ask_again: asking.title = asking.request.title; return std::nullopt;
-    case Outcome::Kind::chosen: break;
-    }
-    take_filter_in_force(asking, showing, response.filter);
-    return take_name(asking, *response.path);
-}
-
-std::string parent_of_dialog()
-{
-    return parent_window(std::getenv("WINDOWID"), shows_on_x11(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY")));
+    return std::getenv("SSH_CONNECTION") || std::getenv("SSH_TTY");
 }
 
 } // namespace
 
-Answer show_portal_dialog(const Request &request, const Start &start)
+Answer portal_dialog(const Request &request, const Start &start, bool forced)
 {
-    std::string reason;
-    SessionBus bus;
-    if (!bus.open(reason))
-        return unavailable(reason);
-    Asking asking{request, typed_context(request, start.home), parent_of_dialog(), request.title, start.folder,
-                  offered_filters(request)};
-    for (bool dialog_was_up = false;; dialog_was_up = true) {
-        Showing showing = showing_of(asking);
-        Waiting waiting;
-        CallResult call = send_open_file(bus.get(), showing, waiting);
-        if (call.fault == CallFault::timed_out)
-            close_request(bus.get(), waiting.handle);
-        if (call.fault) // before any dialog came up, a desktop that cannot show one has none
-            return !dialog_was_up && means_unavailable(*call.fault) ? unavailable(call.reason)
-                                                                   : failed(CDERR_DIALOGFAILURE, call.reason);
-        WaitResult wait = wait_for_response(bus.get(), waiting);
-        if (!wait.response)
-            return failed(CDERR_DIALOGFAILURE, wait.reason);
-        if (std::optional<Answer> answer = take_response(asking, showing, wait, dialog_was_up))
-            return *answer;
+    if (!std::getenv("WAYLAND_DISPLAY") && !std::getenv("DISPLAY"))
+        return unavailable("no desktop: neither WAYLAND_DISPLAY nor DISPLAY is set");
+    if (in_ssh_session() && !forced)
+        return unavailable("an ssh session: the desktop's dialog would open on this machine's own screen");
+    std::string path = module_path();
+    void *module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    auto entry = module ? reinterpret_cast<PortalEntry>(dlsym(module, portal_entry)) : nullptr;
+    if (!entry) {
+        const char *why = dlerror();
+        return unavailable(std::string("the desktop's dialog cannot be loaded: ") + (why ? why : path.c_str()));
     }
+    Answer answer;
+    entry(&request, &start, &answer);
+    return answer;
 }
 
 } // namespace comdlg

@@ -11,9 +11,6 @@ namespace comdlg {
 using PortalEntry = void (*)(const Request *request, const Start *start, Answer *answer);
 constexpr char portal_entry[] = "openprobe_portal_dialog";
 
-// Shows the desktop's dialog through the portal (in the module).
-Answer show_portal_dialog(const Request &request, const Start &start);
-
 } // namespace comdlg
 
 extern "C" void openprobe_portal_dialog(const comdlg::Request *request, const comdlg::Start *start,

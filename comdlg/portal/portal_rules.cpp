@@ -3,8 +3,6 @@
 #include "request/printable.h"
 #include "request/text.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +32,30 @@ bool bus_takes(std::string_view text)
 bool starts_with(std::string_view text, std::string_view start)
 {
     return text.substr(0, start.size()) == start;
+}
+
+// "(name, from file) is not on the session bus and cannot be started"
+std::string missing_clause(const MissingChooser &missing)
+{
+    return "(" + printable(missing.pick.bus_name) + ", from " + printable(missing.pick.from) + ") " +
+           (missing.on_bus ? "serves no org.freedesktop.impl.portal.FileChooser"
+                           : "is not on the session bus and cannot be started");
+}
+
+const char *rule_said(PickRule rule)
+{
+    return rule == PickRule::use_in ? "portals up to 1.16 pick " : "portals from 1.17 pick ";
+}
+
+// Where the portal's version is not known, each of its rules' picks.
+std::string missing_said(const std::vector<MissingChooser> &missing)
+{
+    if (missing.size() == 1)
+        return "the file chooser it picks for this desktop " + missing_clause(missing[0]);
+    std::string said = "no file chooser it may pick for this desktop is there";
+    for (size_t i = 0; i < missing.size(); ++i)
+        said += (i ? "; " : ": ") + std::string(rule_said(missing[i].rule)) + missing_clause(missing[i]);
+    return said;
 }
 
 } // namespace
@@ -109,77 +131,14 @@ Outcome response_outcome(const Response &response, const Choosers &choosers)
     if (!choosers.any)
         return {Outcome::Kind::no_dialog, "the desktop's portal answered without a dialog: no file chooser "
                                     "(org.freedesktop.impl.portal.desktop.*) was on the session bus"};
-    if (!choosers.unstartable.empty())
-        return {Outcome::Kind::no_dialog, "the desktop's portal answered without a dialog: the file chooser it picks "
-                                    "for this desktop (" + printable(choosers.unstartable) +
-                                    ") is not on the session bus and cannot be started"};
+    if (!choosers.missing.empty())
+        return {Outcome::Kind::no_dialog, "the desktop's portal answered without a dialog: " + missing_said(choosers.missing)};
     return {Outcome::Kind::cancelled, {}};
 }
 
 bool is_portal_backend(std::string_view name)
 {
     return starts_with(name, "org.freedesktop.impl.portal.desktop.");
-}
-
-namespace {
-
-// The items of a ';' list, or of a ':' one.
-std::vector<std::string_view> items_of(std::string_view list, char separator)
-{
-    std::vector<std::string_view> items;
-    for (size_t start = 0; start < list.size();) {
-        size_t end = std::min(list.find(separator, start), list.size());
-        if (end > start)
-            items.push_back(list.substr(start, end - start));
-        start = end + 1;
-    }
-    return items;
-}
-
-bool same_folded(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-// A key's value in the file's [portal] group, or "".
-std::string_view portal_key(std::string_view text, std::string_view key)
-{
-    bool in_group = false;
-    for (std::string_view line : items_of(text, '\n')) {
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!line.empty() && line[0] == '[')
-            in_group = line == "[portal]";
-        else if (in_group && starts_with(line, key) && line.size() > key.size() && line[key.size()] == '=')
-            return line.substr(key.size() + 1);
-    }
-    return {};
-}
-
-bool lists(std::string_view list, std::string_view item)
-{
-    for (std::string_view each : items_of(list, ';'))
-        if (same_folded(each, item))
-            return true;
-    return false;
-}
-
-} // namespace
-
-std::optional<PickedChooser> picked_chooser(std::vector<PortalFile> files, std::string_view desktops)
-{
-    std::sort(files.begin(), files.end(), [](const PortalFile &a, const PortalFile &b) { return a.name < b.name; });
-    for (const PortalFile &file : files) {
-        std::string_view bus_name = portal_key(file.text, "DBusName");
-        if (bus_name.empty() || !lists(portal_key(file.text, "Interfaces"), "org.freedesktop.impl.portal.FileChooser"))
-            continue;
-        for (std::string_view desktop : items_of(desktops, ':'))
-            if (lists(portal_key(file.text, "UseIn"), desktop))
-                return PickedChooser{file.name, std::string(bus_name)};
-    }
-    return std::nullopt;
 }
 
 } // namespace comdlg

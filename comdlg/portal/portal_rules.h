@@ -1,6 +1,7 @@
 // What the portal is sent and what its answers mean, decided without a bus.
 #pragma once
 
+#include "portal/chooser_rule.h"
 #include "portal/response.h"
 
 #include <cstdint>
@@ -52,35 +53,29 @@ struct Outcome {
     std::string reason; // no_dialog, failed: why, for standard error
 };
 
+// A chooser that the portal picks and that cannot have drawn a dialog.
+struct MissingChooser {
+    PickedChooser pick;
+    PickRule rule;
+    bool on_bus; // there, serving no FileChooser; else neither there nor to be started
+};
+
 // What the bus said of the portal's backends, which draw its dialogs,
 // from the call to the Response.
 struct Choosers {
     std::string lost; // a backend whose name lost its owner
     bool any = true;  // whether a backend had its name when the Response came
-    std::string unstartable; // the chooser the portal's files pick, with no owner and none to start: "name, from file"
+    // What each rule the portal may follow picks, when none of them can
+    // have drawn the dialog; else empty.
+    std::vector<MissingChooser> missing;
 };
 
-// A cancel with no backend on the bus, or with the picked chooser neither
-// there nor startable, is no dialog: the portal answers so
-// at once when the chooser it picked cannot be reached.
+// A cancel with no backend on the bus, or with the picked chooser missing,
+// is no dialog: the portal answers so at once when the chooser it picked
+// cannot be reached.
 Outcome response_outcome(const Response &response, const Choosers &choosers);
 
 // Whether a bus name is one of the portal's backends, which draw its dialogs.
 bool is_portal_backend(std::string_view name);
-
-// One of the portal's .portal files: its name and what it holds.
-struct PortalFile {
-    std::string name;
-    std::string text;
-};
-
-// The file chooser that the portal's own rule picks: of the files in name
-// order, the first that serves FileChooser and whose UseIn names one of
-// the desktops (XDG_CURRENT_DESKTOP: ':' between them, case ignored). None
-// when no file does: the portal then falls back to any.
-struct PickedChooser {
-    std::string file, bus_name;
-};
-std::optional<PickedChooser> picked_chooser(std::vector<PortalFile> files, std::string_view desktops);
 
 } // namespace comdlg

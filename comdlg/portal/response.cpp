@@ -1,9 +1,9 @@
 #include "portal/response.h"
 
+#include "portal/bus_owners.h"
 #include "portal/uri.h"
 #include "request/printable.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -38,18 +38,6 @@ int read_filter(sd_bus_message *m, std::optional<PortalFilter> &filter)
         r = sd_bus_message_exit_container(m);
     if (r >= 0 && ours)
         filter = std::move(read);
-    return r;
-}
-
-int read_uris(sd_bus_message *m, std::vector<std::string> &uris)
-{
-    char **list = nullptr;
-    int r = sd_bus_message_read_strv(m, &list);
-    for (char **uri = list; uri && *uri; ++uri) {
-        uris.emplace_back(*uri);
-        std::free(*uri);
-    }
-    std::free(list);
     return r;
 }
 
@@ -90,7 +78,7 @@ int read_result(sd_bus_message *m, Results &results, Response &response)
     read = true;
     r = sd_bus_message_enter_container(m, 'v', type);
     if (r >= 0)
-        r = uris ? read_uris(m, results.uris) : read_filter(m, response.filter);
+        r = uris ? read_strings(m, results.uris) : read_filter(m, response.filter);
     return r >= 0 ? sd_bus_message_exit_container(m) : r;
 }
 

@@ -396,13 +396,26 @@ const char lost_gtk[] =
     "the desktop's file chooser (org.freedesktop.impl.portal.desktop.gtk) ended while its dialog was open";
 const char no_chooser[] = "the desktop's portal answered without a dialog: no file chooser "
                           "(org.freedesktop.impl.portal.desktop.*) was on the session bus";
-const char gnome_unstartable[] = "org.freedesktop.impl.portal.desktop.gnome, from gnome.portal";
-const char unstartable_gnome[] =
-    "the desktop's portal answered without a dialog: the file chooser it picks for this desktop "
-    "(org.freedesktop.impl.portal.desktop.gnome, from gnome.portal) is not on the session bus and cannot be started";
-const Choosers there{"", true, ""};
-const Choosers none{"", false, ""};
-const Choosers picked_unstartable{"", true, gnome_unstartable};
+const char without_dialog[] = "the desktop's portal answered without a dialog: ";
+const std::string unstartable_gnome = std::string(without_dialog) +
+    "the file chooser it picks for this desktop (org.freedesktop.impl.portal.desktop.gnome, from gnome.portal) is not on "
+    "the session bus and cannot be started";
+const std::string gnome_without_chooser = std::string(without_dialog) +
+    "the file chooser it picks for this desktop (org.freedesktop.impl.portal.desktop.gnome, from gnome.portal) serves "
+    "no org.freedesktop.impl.portal.FileChooser";
+const std::string neither_rule = std::string(without_dialog) +
+    "no file chooser it may pick for this desktop is there: portals up to 1.16 pick (org.freedesktop.impl.portal."
+    "desktop.gnome, from gnome.portal) serves no org.freedesktop.impl.portal.FileChooser; portals from 1.17 pick "
+    "(org.freedesktop.impl.portal.desktop.kde, from kde.portal, named in /c/xdg-desktop-portal/portals.conf) is not on "
+    "the session bus and cannot be started";
+const PickedChooser gnome_pick{"org.freedesktop.impl.portal.desktop.gnome", "gnome.portal"};
+const Choosers there{"", true, {}};
+const Choosers none{"", false, {}};
+const Choosers picked_unstartable{"", true, {{gnome_pick, PickRule::config, false}}};
+const Choosers picked_without_chooser{"", true, {{gnome_pick, PickRule::use_in, true}}};
+const Choosers missing_by_both{"", true, {{gnome_pick, PickRule::use_in, true},
+    {{"org.freedesktop.impl.portal.desktop.kde", "kde.portal, named in /c/xdg-desktop-portal/portals.conf"},
+     PickRule::config, false}}};
 
 const OutcomeRow outcome_rows[] = {
     {"one_file", {0, "/a", {}, ""}, there, Outcome::Kind::chosen, ""},
@@ -410,13 +423,15 @@ const OutcomeRow outcome_rows[] = {
     {"a_fault_fails", {0, {}, {}, "words"}, there, Outcome::Kind::failed, "words"},
     {"cancel_button", {1, {}, {}, ""}, there, Outcome::Kind::cancelled, ""},
     {"escape_or_closed", {2, {}, {}, ""}, there, Outcome::Kind::cancelled, ""},
-    {"closed_by_a_chooser_that_went", {2, {}, {}, ""}, {gtk, true, ""}, Outcome::Kind::failed, lost_gtk},
-    {"cancelled_by_a_chooser_that_went", {1, {}, {}, ""}, {gtk, false, ""}, Outcome::Kind::failed, lost_gtk},
-    {"a_file_chosen_before_the_chooser_went", {0, "/a", {}, ""}, {gtk, false, ""}, Outcome::Kind::chosen, ""},
+    {"closed_by_a_chooser_that_went", {2, {}, {}, ""}, {gtk, true, {}}, Outcome::Kind::failed, lost_gtk},
+    {"cancelled_by_a_chooser_that_went", {1, {}, {}, ""}, {gtk, false, {}}, Outcome::Kind::failed, lost_gtk},
+    {"a_file_chosen_before_the_chooser_went", {0, "/a", {}, ""}, {gtk, false, {}}, Outcome::Kind::chosen, ""},
     {"closed_with_the_picked_chooser_unstartable", {2, {}, {}, ""}, picked_unstartable, Outcome::Kind::no_dialog, unstartable_gnome},
     {"cancelled_with_the_picked_chooser_unstartable", {1, {}, {}, ""}, picked_unstartable, Outcome::Kind::no_dialog, unstartable_gnome},
     {"a_file_needs_no_picked_chooser", {0, "/a", {}, ""}, picked_unstartable, Outcome::Kind::chosen, ""},
-    {"a_chooser_that_went_is_a_failure_first", {2, {}, {}, ""}, {gtk, true, gnome_unstartable}, Outcome::Kind::failed, lost_gtk},
+    {"a_chooser_that_went_is_a_failure_first", {2, {}, {}, ""}, {gtk, true, picked_unstartable.missing}, Outcome::Kind::failed, lost_gtk},
+    {"closed_with_the_picked_chooser_serving_no_chooser", {2, {}, {}, ""}, picked_without_chooser, Outcome::Kind::no_dialog, gnome_without_chooser},
+    {"each_rules_pick_missing_names_both", {2, {}, {}, ""}, missing_by_both, Outcome::Kind::no_dialog, neither_rule},
     {"closed_with_no_chooser_on_the_bus", {2, {}, {}, ""}, none, Outcome::Kind::no_dialog, no_chooser},
     {"cancelled_with_no_chooser_on_the_bus", {1, {}, {}, ""}, none, Outcome::Kind::no_dialog, no_chooser},
     {"a_file_needs_no_chooser_to_be_taken", {0, "/a", {}, ""}, none, Outcome::Kind::chosen, ""},
@@ -434,54 +449,6 @@ TEST_P(ResponseOutcome, tells_a_cancel_from_no_dialog_and_a_failure)
 }
 
 INSTANTIATE_TEST_SUITE_P(portal, ResponseOutcome, testing::ValuesIn(outcome_rows), row_name<OutcomeRow>);
-
-struct PickRow {
-    const char *name;
-    std::vector<PortalFile> files;
-    const char *desktops;
-    std::optional<std::string> picked; // "file bus_name"
-};
-
-const char gnome_file[] = "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.gnome\n"
-                          "Interfaces=org.freedesktop.impl.portal.Settings;org.freedesktop.impl.portal.FileChooser;\n"
-                          "UseIn=gnome\n";
-const char gtk_file[] = "[portal]\r\nDBusName=org.freedesktop.impl.portal.desktop.gtk\r\n"
-                        "Interfaces=org.freedesktop.impl.portal.FileChooser;\r\nUseIn=gnome\r\n";
-const char kde_file[] = "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.kde\n"
-                        "Interfaces=org.freedesktop.impl.portal.FileChooser;\nUseIn=KDE\n";
-const char no_chooser_file[] = "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.other\n"
-                               "Interfaces=org.freedesktop.impl.portal.Settings;\nUseIn=gnome\n";
-const char other_group_file[] = "[other]\nDBusName=org.freedesktop.impl.portal.desktop.other\n"
-                                "Interfaces=org.freedesktop.impl.portal.FileChooser;\nUseIn=gnome\n";
-
-const PickRow pick_rows[] = {
-    {"first_by_name_of_those_for_the_desktop", {{"gtk.portal", gtk_file}, {"gnome.portal", gnome_file}}, "GNOME",
-     "gnome.portal org.freedesktop.impl.portal.desktop.gnome"},
-    {"desktop_matched_with_case_ignored", {{"kde.portal", kde_file}, {"gtk.portal", gtk_file}}, "kde",
-     "kde.portal org.freedesktop.impl.portal.desktop.kde"},
-    {"each_desktop_of_a_list", {{"kde.portal", kde_file}}, "ubuntu:KDE", "kde.portal org.freedesktop.impl.portal.desktop.kde"},
-    {"crlf_lines", {{"gtk.portal", gtk_file}}, "GNOME", "gtk.portal org.freedesktop.impl.portal.desktop.gtk"},
-    {"one_without_a_chooser_is_passed_over", {{"a.portal", no_chooser_file}, {"gtk.portal", gtk_file}}, "GNOME",
-     "gtk.portal org.freedesktop.impl.portal.desktop.gtk"},
-    {"keys_of_another_group_are_not_read", {{"a.portal", other_group_file}}, "GNOME", std::nullopt},
-    {"no_file_for_the_desktop", {{"gnome.portal", gnome_file}, {"gtk.portal", gtk_file}}, "XFCE", std::nullopt},
-    {"no_desktop", {{"gnome.portal", gnome_file}}, "", std::nullopt},
-    {"no_files", {}, "GNOME", std::nullopt},
-};
-
-class PickedChooserRule : public testing::TestWithParam<PickRow> {};
-
-TEST_P(PickedChooserRule, picks_as_the_portal_does)
-{
-    const PickRow &row = GetParam();
-    std::optional<PickedChooser> pick = picked_chooser(row.files, row.desktops);
-    std::optional<std::string> picked;
-    if (pick)
-        picked = pick->file + " " + pick->bus_name;
-    EXPECT_EQ(picked, row.picked);
-}
-
-INSTANTIATE_TEST_SUITE_P(portal, PickedChooserRule, testing::ValuesIn(pick_rows), row_name<PickRow>);
 
 TEST(portal, backends_are_the_impl_names)
 {
