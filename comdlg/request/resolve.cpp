@@ -262,12 +262,13 @@ Resolution resolve_chosen(const std::string &path, const Filter *filter, const T
         return refuse(file_does_not_exist);
     std::string literal = normalize(path);
     Kind kind = kind_of(literal);
-    if (kind == Kind::file)
-        return found(Resolution::choose, literal);
     if (kind == Kind::folder)
         return found(Resolution::open_folder, literal);
-    std::string folder = parent_of(literal);
-    return resolve_typed(last_name(literal), folder, filter, context);
+    bool names_a_folder = path.back() == '/';
+    if (kind == Kind::file && !names_a_folder)
+        return found(Resolution::choose, literal);
+    std::string name(last_name(literal));
+    return resolve_typed(names_a_folder ? name + "/" : name, parent_of(literal), filter, context);
 }
 
 Resolution resolve_entry(const std::string &path)

@@ -55,7 +55,8 @@ Resolution resolve_typed(std::string_view typed, const std::string &folder, cons
 // An absolute path that another dialog chose: a file or folder that is there
 // is taken as it is, whatever its name holds; otherwise its last part is
 // taken as a name typed in its folder (quotes, patterns, the extensions and
-// the case fallback as resolve_typed has them).
+// the case fallback as resolve_typed has them). A final '/' names a folder,
+// as in typed text: a file so named is not taken.
 Resolution resolve_chosen(const std::string &path, const Filter *filter, const TypedContext &context);
 
 // A listed entry, taken as the entry it is: a folder opens, a file is chosen.
