@@ -82,8 +82,8 @@ Offsets file_offsets(std::string_view path, bool has_default_extension)
     size_t dot = extension_dot(path);
     if (dot == std::string_view::npos)
         offsets.extension = has_default_extension ? 0 : path.size();
-    else if (dot + 1 < path.size())
-        offsets.extension = dot + 1;
+    else
+        offsets.extension = dot + 1; // a final dot: the NUL's offset
     return offsets;
 }
 

@@ -40,9 +40,9 @@ std::string join_path(const std::string &folder, std::string_view name);
 bool names_extension(std::string_view path);
 
 // Where the last component starts, and where its extension starts: after
-// the last dot of the name; 0 for a name ending in a dot; without an
-// extension 0, or the path's length (its NUL) when there is no default
-// extension.
+// the last dot of the name, so the path's length (its NUL) for a name
+// ending in a dot; without an extension 0, or the path's length when there
+// is no default extension.
 struct Offsets {
     size_t file = 0;
     size_t extension = 0;

@@ -123,7 +123,7 @@ const CompleteRow complete_rows[] = {
     {"no_mix_of_the_names_spellings", "rep", "rep", {"REPORT-old.ext", "Report.ext", "report.txt"}},
     {"what_the_names_write_alike", "SUM", "summary-202", {"summary-2025.txt", "summary-2026.txt"}},
     // Several candidates in another folder: that folder lists them.
-    {"candidates_in_another_folder", "@wild/TW", "TW", {"Twin.txt", "twin.txt"}, "@wild", 3},
+    {"candidates_in_another_folder", "@wild/TW", "TW", {"Twin.txt", "twin.txt"}, "@wild", 7},
     {"a_folder_typed_alone_is_shown", "@sub/", "", {}, "@sub"},
 };
 

@@ -80,7 +80,9 @@ const MatchRow match_rows[] = {
     {"star_takes_all", "*", ".profile", true},
     {"star_in_the_name_is_no_wildcard", "star*", "star*.ext", true},
     {"pattern_star_over_a_named_star", "*.Ah .B*", "sp.Ah .B*;;t", true},
-    {"question_mark_one_byte", "file?.txt", "file2.txt", true},
+    {"question_mark_one_character", "file?.txt", "file2.txt", true},
+    {"question_mark_one_character_beyond_ascii", "caf?.txt", "caf\xc3\xa9.txt", true},
+    {"question_mark_one_byte_not_utf8", "caf?.txt", "caf\xe9.txt", true},
     {"question_mark_not_two", "file?.txt", "file10.txt", false},
     {"question_mark_not_none", "file?.txt", "file.txt", false},
     {"star_in_the_middle", "a*c", "a.b.c", true},
@@ -94,6 +96,11 @@ const MatchRow match_rows[] = {
     {"star_may_take_nothing", "*.txt", ".txt", true},
     {"name_shorter_than_the_end", "*.txt", "txt", false},
     {"end_with_a_star_in_the_name", "*.b*", "x.B*", true},
+    {"case_ignored_beyond_ascii", "*.\xc3\x89T\xc3\x89", "x.\xc3\xa9t\xc3\xa9", true},
+    {"an_ascii_end_over_a_letter_that_folds_to_it", "*.k", "x.\xe2\x84\xaa", true},
+    {"an_ascii_end_over_other_letters", "*.k", "x.\xc3\xa9", false},
+    {"star_backtracks_over_characters_beyond_ascii", "*\xc3\xa9*t", "\xc3\xa9\xc3\xa9x\xc3\x89t", true},
+    {"nfd_is_not_nfc", "*\xc3\xa9.txt", "e\xcc\x81.txt", false},
 };
 
 class MatchPattern : public testing::TestWithParam<MatchRow> {};

@@ -103,6 +103,16 @@ TEST_P(TakeOffered, puts_a_pair_in_force_or_keeps_the_typed_pattern)
 
 INSTANTIATE_TEST_SUITE_P(offered_filters, TakeOffered, testing::ValuesIn(take_rows), row_name<TakeRow>);
 
+TEST(offered_filters, a_pairs_patterns_in_another_case_beyond_ascii_show_the_pair)
+{
+    Request request;
+    request.filters = {{"Text", {"*.txt"}}, {"\xc3\x89t\xc3\xa9", {"*.\xc3\xa9t\xc3\xa9"}}};
+    OfferedFilters offered = offered_filters(request);
+    use_typed_pattern(offered, "*.\xc3\x89T\xc3\x89");
+    EXPECT_FALSE(offered.typed);
+    EXPECT_EQ(offered.pair, 1u);
+}
+
 TEST(offered_filters, without_pairs_a_typed_pattern_is_offered_alone)
 {
     OfferedFilters none = offered_filters(Request{});

@@ -25,8 +25,10 @@ const OffsetRow offset_rows[] = {
     {"no_extension", "/data/README", 6, 0},
     {"several_dots", "/tmp/cases/a.b.c", 11, 15},
     {"leading_dot", "/home/u/.profile", 8, 9},
-    {"trailing_dot_is_zero", "/data/trailing.", 6, 0},
-    {"trailing_dot_without_default_extension", "/data/trailing.", 6, 0, false},
+    // A final dot: the NUL's offset, as the platform's documentation gives it.
+    {"trailing_dot_is_the_nul", "/data/trailing.", 6, 15},
+    {"trailing_dot_without_default_extension", "/data/trailing.", 6, 15, false},
+    {"the_documentations_example", "c:\\dir1\\dir2\\readme.txt.html.", 0, 29},
     {"none_without_default_extension_is_the_nul", "/data/README", 6, 12, false},
     {"space_after_the_dot_without_default_extension", "/data/my.file name", 6, 18, false},
     {"extension_without_default_extension", "/data/notes.txt", 6, 12, false},

@@ -143,6 +143,38 @@ TEST_P(DeliverChoice, fills_the_record_or_says_what_it_needs)
 
 INSTANTIATE_TEST_SUITE_P(answer, DeliverChoice, testing::ValuesIn(deliver_rows), row_name<DeliverRow>);
 
+// OFN_EXTENSIONDIFFERENT: the extension handed back against lpstrDefExt,
+// case ignored; and nFileExtension, the NUL's offset after a final dot.
+TEST(answer, the_extension_is_compared_with_the_default_one)
+{
+    struct Row {
+        const char *path, *default_extension;
+        bool differs;
+        WORD extension;
+    };
+    const Row rows[] = {
+        {"/d/notes.txt", "TXT", false, 9},
+        {"/d/caf.\xc3\x89T\xc3\x89", "\xc3\xa9t\xc3\xa9", false, 7},
+        {"/d/notes.ext", "txt", true, 9},
+        {"/d/README", "txt", true, 0},
+        {"/d/notes.", "txt", true, 9},
+        {"/d/readme.txt.html.", "html", true, 19},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.path);
+        char buffer[260];
+        OPENFILENAMEA ofn;
+        std::memset(&ofn, 0, sizeof ofn);
+        ofn.lpstrFile = buffer;
+        ofn.nMaxFile = sizeof buffer;
+        ofn.lpstrDefExt = row.default_extension;
+        ofn.Flags = OFN_NOCHANGEDIR;
+        ASSERT_EQ(deliver_choice(ofn, row.path, 1), 0u);
+        EXPECT_EQ(static_cast<bool>(ofn.Flags & OFN_EXTENSIONDIFFERENT), row.differs);
+        EXPECT_EQ(ofn.nFileExtension, row.extension);
+    }
+}
+
 TEST(answer, choice_moves_the_current_folder_and_fills_the_title)
 {
     std::string before = std::filesystem::current_path();

@@ -4,6 +4,7 @@
 #include "tests/tree.h"
 
 #include <filesystem>
+#include <vector>
 
 using namespace comdlg;
 
@@ -91,6 +92,36 @@ const ResolveRow resolve_rows[] = {
      file_does_not_exist},
     {"exact_case_wins", "wild", "Twin.txt", "ext", must_exist, Kind::choose, "wild/Twin.txt", "", nullptr},
     {"name_ending_in_a_dot", "wild", "dot.", "ext", must_exist, Kind::choose, "wild/dot.", "", nullptr},
+    // Case beyond ASCII, as the C library folds it; bytes that are not
+    // UTF-8 as they are; NFC and NFD spellings are two names.
+    {"case_ignored_beyond_ascii", "wild", "CAF\xc3\x89.TXT", "ext", must_exist, Kind::choose, "wild/caf\xc3\xa9.txt",
+     "", nullptr},
+    {"case_ignored_beyond_ascii_after_the_extensions", "wild", "Caf\xc3\x89", "ext", must_exist, Kind::choose,
+     "wild/caf\xc3\xa9.txt", "", nullptr},
+    {"nfd_is_another_name", "wild", "cafe\xcc\x81.txt", "ext", must_exist, Kind::refuse, "", "",
+     file_does_not_exist},
+    {"bytes_not_utf8_beside_ascii_in_another_case", "", "CAF\xe9\xff.TXT", "ext", must_exist, Kind::choose,
+     tree::non_utf8_name, "", nullptr},
+    {"a_byte_not_utf8_is_no_letter", "", "caf\xc9\xff.txt", "ext", must_exist, Kind::refuse, "", "",
+     file_does_not_exist},
+    // Case ignored in folder parts: one folder that matches is taken, two are none.
+    {"case_ignored_in_a_folder_part", "", "SUB/inner.txt", "ext", must_exist, Kind::choose, "sub/inner.txt", "",
+     nullptr},
+    {"case_ignored_in_every_folder_part", "", "Sub/DEEPER/DEEP", "ext", must_exist, Kind::choose,
+     "sub/deeper/deep.txt", "", nullptr},
+    {"case_ignored_in_a_folder_part_beyond_ascii", "wild", "\xc3\xa9T\xc3\x89/INNER.TXT", "ext", must_exist,
+     Kind::choose, "wild/\xc3\x89t\xc3\xa9/inner.txt", "", nullptr},
+    {"two_folders_match_a_folder_part", "wild", "pair/inner.txt", "ext", must_exist, Kind::refuse, "", "",
+     path_does_not_exist},
+    {"pattern_in_a_folder_part_in_another_case", "", "SUB/*.t?t", "ext", must_exist, Kind::set_filter, "sub",
+     "*.t?t", nullptr},
+    {"new_file_in_a_folder_part_in_another_case", "", "SUB/new.txt", "ext", 0, Kind::choose, "sub/new.txt", "",
+     nullptr},
+    {"folder_in_another_case_opens", "", "SUB", "ext", must_exist, Kind::open_folder, "sub", "", nullptr},
+    {"folder_in_another_case_with_its_slash_opens", "", "Sub/", "ext", must_exist, Kind::open_folder, "sub", "",
+     nullptr},
+    {"two_folders_in_another_case_with_a_slash", "wild", "pair/", "ext", must_exist, Kind::refuse, "", "",
+     path_does_not_exist},
 };
 
 std::string in_tree(const std::string &relative)
@@ -119,6 +150,43 @@ TEST_P(ResolveTyped, does_what_enter_does)
 }
 
 INSTANTIATE_TEST_SUITE_P(resolve, ResolveTyped, testing::ValuesIn(resolve_rows), row_name<ResolveRow>);
+
+// The folder shown is looked through in the names the dialog holds, once,
+// whatever the typed name is tried as; it is not read again from the disk.
+TEST(resolve, the_folder_shown_is_looked_through_once_in_its_names)
+{
+    struct Row {
+        const char *typed;
+        std::vector<std::string> names; // of the tree's root, as the dialog read them
+        Kind kind;
+        std::string path; // below the tree's root
+        int looks;        // through those names
+    };
+    const Row rows[] = {
+        {"nothing", {"notes.txt", "README"}, Kind::refuse, "", 1},
+        {"NOTES.TXT", {"notes.txt"}, Kind::choose, "notes.txt", 1},
+        {"Notes", {"README", "notes.txt"}, Kind::choose, "notes.txt", 1},
+        {"NOTES.TXT", {"README"}, Kind::refuse, "", 1}, // on the disk, but not among the names
+        {"notes.txt", {}, Kind::choose, "notes.txt", 0},
+        {"sub/NOTHING", {"notes.txt"}, Kind::refuse, "", 0},
+    };
+    TypedContext context{tree::at("sub"), "txt", must_exist};
+    Filter filter{"", {"*.ext"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        int looks = 0;
+        FolderNames names = [&](const NameVisit &visit) {
+            ++looks;
+            for (const std::string &name : row.names)
+                visit(name);
+        };
+        Resolution resolution = resolve_typed(row.typed, tree::root(), &filter, context, names);
+        EXPECT_EQ(resolution.kind, row.kind);
+        if (row.kind != Kind::refuse)
+            EXPECT_EQ(resolution.path, in_tree(row.path));
+        EXPECT_EQ(looks, row.looks);
+    }
+}
 
 TEST(resolve, listed_entries_are_taken_as_they_are)
 {
@@ -166,6 +234,12 @@ const ChosenRow chosen_rows[] = {
     {"pattern_in_a_subfolder", "sub/*.t?t", Kind::set_filter, "sub", nullptr, "*.t?t"},
     {"pattern_in_a_missing_folder", "nowhere/*.c", Kind::refuse, "", path_does_not_exist},
     {"quoted_name_in_a_missing_folder", "nowhere/\"notes.txt\"", Kind::refuse, "", path_does_not_exist},
+    {"other_case_beyond_ascii", "wild/CAF\xc3\x89.TXT", Kind::choose, "wild/caf\xc3\xa9.txt", nullptr},
+    {"folder_part_in_another_case", "SUB/inner.txt", Kind::choose, "sub/inner.txt", nullptr},
+    // A final '/' names a folder, as it does typed.
+    {"file_with_a_final_slash", "notes.txt/", Kind::refuse, "", path_does_not_exist},
+    {"folder_with_a_final_slash", "sub/", Kind::open_folder, "sub", nullptr},
+    {"missing_name_with_a_final_slash", "nothing/", Kind::refuse, "", path_does_not_exist},
 };
 
 class ResolveChosen : public testing::TestWithParam<ChosenRow> {};

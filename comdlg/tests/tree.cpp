@@ -42,6 +42,9 @@ std::string make()
     fs::create_directories(root / "wild" / "unsearchable");
     for (const std::string &name : wild_names)
         touch(root / "wild" / name);
+    for (const std::string &name : wild_folders)
+        fs::create_directories(root / "wild" / name);
+    touch(root / "wild" / wild_folders.back() / "inner.txt");
     touch(root / "wild" / "unsearchable" / "inside.txt");
     // Others may read its names but not reach its files.
     fs::permissions(root / "wild" / "unsearchable", fs::perms::owner_all | fs::perms::group_read |
