@@ -25,6 +25,15 @@ std::string read_line(int fd, std::chrono::milliseconds deadline)
     return line;
 }
 
+std::string missing_commands(const std::vector<const char *> &commands)
+{
+    std::string missing;
+    for (const char *command : commands)
+        if (capture({{"sh", "-c", "command -v \"$0\"", command}, {}, {}}, 10s).empty())
+            missing += std::string(" ") + command;
+    return missing;
+}
+
 // Xvfb picks a free display and writes its number once it is ready.
 XServer::XServer(const std::string &screen)
 {

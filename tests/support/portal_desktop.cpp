@@ -211,10 +211,7 @@ const char *portal_file(Desktop desktop)
 
 std::string missing_tools(Desktop desktop)
 {
-    std::string missing;
-    for (const char *tool : tools(desktop))
-        if (capture({{"sh", "-c", "command -v \"$0\"", tool}, {}, {}}, 10s).empty())
-            missing += std::string(" ") + tool;
+    std::string missing = missing_commands(tools(desktop));
     for (const std::string &service : {std::string(portal_service), backend_service(desktop)})
         if (!fs::exists(system_services / service))
             missing += " " + service;
