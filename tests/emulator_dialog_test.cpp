@@ -159,14 +159,16 @@ public:
         std::vector<std::string> argv = emulator.start;
         argv.insert(argv.end(), {"bash", "--norc", "--noprofile", "-i"});
         int null = open("/dev/null", O_RDWR);
+        int err = open((dir / "emulator.err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid = spawn({argv, dir.string(),
                      {{"DISPLAY", x_server->display()}, {"LC_ALL", "C.UTF-8"}, {"OPENPROBE", openprobe},
                       {"PS1", "$ "}, {"HISTFILE", "/dev/null"}, {"PROMPT_COMMAND", "tty > tty; echo >> prompts"}},
-                     null, null, null});
+                     null, null, err});
         close(null);
+        close(err);
         try {
             poll_until([&] { return !(id = xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)})).empty(); },
-                       patience, "the emulator's window");
+                       patience, "the emulator's window, the emulator saying: " + file("emulator.err"));
             id = id.substr(0, id.find('\n'));
             // Keys go to the window under the pointer: there is no window manager.
             xdotool({"mousemove", "--window", id, "1", "1"});
