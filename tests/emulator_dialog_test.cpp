@@ -17,7 +17,6 @@
 #include <csignal>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <sstream>
 
 #include <fcntl.h>
