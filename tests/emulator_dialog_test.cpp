@@ -166,9 +166,7 @@ public:
         close(null);
         close(err);
         try {
-            poll_until([&] { return !(id = xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)})).empty(); },
-                       patience, "the emulator's window, the emulator saying: " + file("emulator.err"));
-            id = id.substr(0, id.find('\n'));
+            find_window();
             // Keys go to the window under the pointer: there is no window manager.
             xdotool({"mousemove", "--window", id, "1", "1"});
             wait_for_prompt();
@@ -352,6 +350,17 @@ public:
     Grid grid;
 
 private:
+    void find_window()
+    {
+        try {
+            poll_until([&] { return !(id = xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)})).empty(); },
+                       patience, "the emulator's window");
+        } catch (const StepFailed &failed) {
+            throw StepFailed(failed.what() + std::string(", the emulator saying: ") + file("emulator.err"));
+        }
+        id = id.substr(0, id.find('\n'));
+    }
+
     void close_window()
     {
         if (pid > 0) {
