@@ -25,14 +25,26 @@ std::string read_line(int fd, std::chrono::milliseconds deadline)
     return line;
 }
 
-// Xvfb picks a free display and writes its number once it is ready.
+std::string missing_commands(const std::vector<const char *> &commands)
+{
+    std::string missing;
+    for (const char *command : commands)
+        if (capture({{"sh", "-c", "command -v \"$0\"", command}, {}, {}}, 10s).empty())
+            missing += std::string(" ") + command;
+    return missing;
+}
+
+// Xvfb picks a free display and writes its number once it is ready. It
+// never resets: a reset when its last client goes (a tool that looked for a
+// window) would refuse the program connecting meanwhile.
 XServer::XServer(const std::string &screen)
 {
     int ready[2];
     if (pipe(ready) != 0)
         return;
     int null = open("/dev/null", O_RDWR);
-    pid_ = spawn({{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp"}, {}, {}, null, ready[1], null});
+    pid_ = spawn({{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, {}, null,
+                  ready[1], null});
     close(null);
     close(ready[1]);
     std::string number = read_line(ready[0], 20s);

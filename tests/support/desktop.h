@@ -33,6 +33,9 @@ template <class Done> void poll_until(Done done, std::chrono::milliseconds deadl
 // One line from fd, without its newline; what came when the deadline passed.
 std::string read_line(int fd, std::chrono::milliseconds deadline);
 
+// Those of the commands that are not on PATH, each after a space; "" when all are.
+std::string missing_commands(const std::vector<const char *> &commands);
+
 // An X server on a free display of its own, ended with the object.
 class XServer {
 public:

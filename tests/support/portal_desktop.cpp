@@ -259,10 +259,7 @@ std::string missing_tools(Desktop desktop)
 
 std::string missing_tools(const DesktopSpec &spec)
 {
-    std::string missing;
-    for (const char *tool : tools(spec))
-        if (capture({{"sh", "-c", "command -v \"$0\"", tool}, {}, {}}, 10s).empty())
-            missing += std::string(" ") + tool;
+    std::string missing = missing_commands(tools(spec));
     if (spec.in_root() && !fs::exists(spec.system / root_stamp))
         return missing + " the root " + spec.system.string() + " (scripts/build-root makes it)";
     for (const std::string &service : spec.services)
