@@ -158,7 +158,7 @@ std::vector<PortalFile> portal_files(const std::string &folder)
     return files;
 }
 
-// Where a FileChooser is on the backend's object, as its introspection
+// Whether the backend's object serves FileChooser, as its introspection
 // says; none where it says nothing.
 std::optional<bool> serves_file_chooser(sd_bus *bus, const std::string &backend)
 {
