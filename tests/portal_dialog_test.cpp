@@ -328,7 +328,7 @@ const Desktops gnome = {Desktop::gnome_x11, Desktop::gnome_wayland};
 const Desktops as_typed = {Desktop::gtk_x11,    Desktop::gtk_wayland,    Desktop::gnome_x11,
                            Desktop::gnome_wayland, Desktop::gtk115_x11, Desktop::gtk115_wayland};
 // Nautilus (GNOME 48) takes a typed path only to a file its filter in force
-// shows; the others take one to any file.
+// shows, and "#%?" in one only at times; the others take one to any file.
 const Desktops any_typed_file = {Desktop::gtk_x11,    Desktop::gtk_wayland,    Desktop::kde,
                                  Desktop::gnome_x11,  Desktop::gnome_wayland,  Desktop::gtk115_x11,
                                  Desktop::gtk115_wayland, Desktop::kde6,       Desktop::lxqt};
@@ -336,11 +336,11 @@ const Desktops any_typed_file = {Desktop::gtk_x11,    Desktop::gtk_wayland,    D
 const Desktops today = {Desktop::gtk115_x11, Desktop::gtk115_wayland, Desktop::kde6,
                         Desktop::lxqt,       Desktop::gnome48_x11,    Desktop::gnome48_wayland};
 const Desktops today_as_typed = {Desktop::gtk115_x11, Desktop::gtk115_wayland};
-// A file chosen in the list by its keys (LXQt's list takes no Home and Return).
-const Desktops by_keys = {Desktop::gtk_x11,    Desktop::gtk_wayland,    Desktop::kde,
-                          Desktop::gnome_x11,  Desktop::gnome_wayland,  Desktop::gtk115_x11,
-                          Desktop::gtk115_wayland, Desktop::kde6,       Desktop::gnome48_x11,
-                          Desktop::gnome48_wayland};
+// A file chosen in the list by its keys (LXQt's and Nautilus's lists take no
+// Home and Return there).
+const Desktops by_keys = {Desktop::gtk_x11,       Desktop::gtk_wayland,    Desktop::kde,
+                          Desktop::gnome_x11,     Desktop::gnome_wayland,  Desktop::gtk115_x11,
+                          Desktop::gtk115_wayland, Desktop::kde6};
 
 // A row runs on the desktops its setup names, and expects the report lines
 // given: @ stands for the files' folder; the offsets count from it.
@@ -361,7 +361,10 @@ const Scenario scenarios[] = {
     {"escape_at_once", every, {{Do::escape}}, ""}, // KDE's answers it as its Cancel
     {"typed_path", any_typed_file, {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"name_with_a_space", every, {choose("with space.ext"), enter, cancel}, "@/with space.ext, 1, 12\n"},
-    {"name_with_hash_percent_question", every, {choose("odd #%?.ext"), enter, cancel}, "@/odd #%?.ext, 1, 9\n"},
+    {"name_with_hash_percent_question",
+     any_typed_file,
+     {choose("odd #%?.ext"), enter, cancel},
+     "@/odd #%?.ext, 1, 9\n"},
     // No glob shows such a name in GTK's chooser: it is reached through the
     // list. KDE's shows the folder as "caf\uFFFD" and cannot open it.
     {"name_that_is_not_utf8",
@@ -720,6 +723,27 @@ void register_desktop_cases()
                                   [which, &each]() -> OnDesktop * { return new FunctionCase(which, each.body); });
 }
 
+// Words for sh -c, each quoted.
+std::string shell_words(const std::vector<std::string> &words)
+{
+    std::string line;
+    for (const std::string &word : words) {
+        line += line.empty() ? "'" : " '";
+        for (char c : word)
+            line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        line += "'";
+    }
+    return line;
+}
+
+void set_setting(Env &settings, const std::string &name, const char *value)
+{
+    settings.erase(std::remove_if(settings.begin(), settings.end(), [&](const auto &s) { return s.first == name; }),
+                   settings.end());
+    if (value)
+        settings.emplace_back(name, value);
+}
+
 // Which dialog comes, and what is said when the one asked for cannot.
 class PortalChoice : public testing::Test {
 protected:
@@ -749,6 +773,28 @@ protected:
         return err;
     }
 
+    // The program's standard error on the desktop, forced to the portal,
+    // without a terminal.
+    std::string forced_portal_error_on(const PortalDesktop &desktop)
+    {
+        std::vector<std::string> argv = desktop.program({openprobe});
+        std::string program = argv.back();
+        argv.back() = "setsid";
+        argv.insert(argv.end(), {"-w", "sh", "-c", "exec \"$0\" 2>&1 </dev/null", program});
+        int status = -1;
+        std::string err = capture({argv, {}, program_env(desktop)}, 30s, &status);
+        EXPECT_EQ(status, 1);
+        return err;
+    }
+
+    // The program on the desktop, on a terminal of script's made here.
+    bool terminal_dialog_comes_on(const PortalDesktop &desktop)
+    {
+        Env env = desktop.env;
+        env.emplace_back("TERM", "xterm");
+        return dialog_on_a_terminal({"script", "-qfec", shell_words(desktop.program({openprobe})), "/dev/null"}, env);
+    }
+
     std::string forced_portal_error(const Env &env)
     {
         Env forced = env;
@@ -762,7 +808,12 @@ protected:
     {
         Env with_term = env;
         with_term.emplace_back("TERM", "xterm");
-        Probe probe({"script", "-qfec", openprobe, "/dev/null"}, with_term);
+        return dialog_on_a_terminal({"script", "-qfec", openprobe, "/dev/null"}, with_term);
+    }
+
+    bool dialog_on_a_terminal(const std::vector<std::string> &argv, const Env &env)
+    {
+        Probe probe(argv, env);
         try {
             poll_until([&] { return probe.out().find("Look in:") != std::string::npos; }, 10s, "the terminal dialog");
         } catch (const StepFailed &) {
@@ -880,6 +931,82 @@ TEST_F(PortalChoice, a_portal_whose_picked_chooser_is_not_on_the_bus_is_no_dialo
                       cannot_start);
         EXPECT_TRUE(terminal_dialog_comes(desktop.env));
     }
+}
+
+// Portal 1.20 never fails the call: when the chooser its rule picks is not
+// there, it answers at once with Response 2, as an Escape. Set-ups M1 to M8,
+// each on a desktop of the Debian 13 root, which holds every backend's
+// .portal file and LXQt's own lxqt-portals.conf: the portal forced names
+// what is missing, and the next dialog comes otherwise.
+TEST_F(PortalChoice, todays_portal_whose_picked_chooser_is_missing_is_no_dialog)
+{
+    struct Case {
+        const char *name;
+        Desktop from;         // whose backend alone is on the bus
+        const char *desktops; // XDG_CURRENT_DESKTOP
+        const char *conf;     // the user's portals.conf, or ""
+        const char *session;  // XDG_SESSION_TYPE, or none
+        const char *picked;   // the chooser, from its .portal file
+        bool named_in_conf;
+        const char *missing;  // what is missing of it
+    };
+    const char gnome_file[] = "org.freedesktop.impl.portal.desktop.gnome, from gnome.portal";
+    const char kde_file[] = "org.freedesktop.impl.portal.desktop.kde, from kde.portal";
+    const char not_there[] = "is not on the session bus and cannot be started";
+    const Case cases[] = {
+        {"m1_use_in_picks_gnome", Desktop::gtk115_x11, "GNOME", "", "x11", gnome_file, false, not_there},
+        {"m2_default_names_gnome", Desktop::gtk115_x11, "sway", "[preferred]\ndefault=gnome\n", "x11", gnome_file, true,
+         not_there},
+        {"m3_a_missing_name_is_skipped", Desktop::gtk115_x11, "GNOME", "[preferred]\ndefault=absent\n", "x11", gnome_file,
+         false, not_there},
+        {"m4_the_choosers_own_key", Desktop::gtk115_x11, "GNOME",
+         "[preferred]\norg.freedesktop.impl.portal.FileChooser=kde\n", "x11", kde_file, true, not_there},
+        {"m5_use_in_picks_kde", Desktop::gtk115_x11, "KDE", "", "x11", kde_file, false, not_there},
+        {"m7_gnome_without_a_session_type", Desktop::gnome48_x11, "GNOME", "", nullptr, gnome_file, false,
+         "serves no org.freedesktop.impl.portal.FileChooser"},
+        {"m8_no_fall_through_to_gtk", Desktop::gtk115_x11, "GNOME", "[preferred]\ndefault=gnome;gtk;\n", "x11", gnome_file,
+         true, not_there},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        DesktopSpec spec = desktop_spec(c.from);
+        if (std::string missing = missing_tools(spec); !missing.empty())
+            GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
+        spec.portals_conf = c.conf;
+        set_setting(spec.settings, "XDG_CURRENT_DESKTOP", c.desktops);
+        set_setting(spec.settings, "XDG_SESSION_TYPE", c.session);
+        PortalDesktop desktop(spec);
+        std::string conf = (desktop.root / "config" / "xdg-desktop-portal" / "portals.conf").string();
+        EXPECT_EQ(forced_portal_error_on(desktop),
+                  std::string("openprobe: the desktop's portal answered without a dialog: the file chooser it picks "
+                              "for this desktop (") +
+                      c.picked + (c.named_in_conf ? ", named in " + conf : "") + ") " + c.missing + "\n" + cannot_start);
+        EXPECT_TRUE(terminal_dialog_comes_on(desktop));
+    }
+    // M6b: no backend on the bus at all (GTK's, the last resort, is not).
+    DesktopSpec only_kde = desktop_spec(Desktop::kde6);
+    only_kde.portals_conf = "";
+    set_setting(only_kde.settings, "XDG_CURRENT_DESKTOP", "sway");
+    PortalDesktop kde_alone(only_kde);
+    EXPECT_EQ(forced_portal_error_on(kde_alone),
+              "openprobe: the desktop's portal answered without a dialog: no file chooser "
+              "(org.freedesktop.impl.portal.desktop.*) was on the session bus\n" + cannot_start);
+}
+
+// A portals.conf that picks GTK's chooser under GNOME, where UseIn alone
+// would pick GNOME's, which is not there: an Escape stays a cancel.
+TEST_F(PortalChoice, todays_portal_escape_in_the_chooser_its_conf_picks_is_a_cancel)
+{
+    DesktopSpec spec = desktop_spec(Desktop::gtk115_x11);
+    if (std::string missing = missing_tools(spec); !missing.empty())
+        GTEST_SKIP() << "the desktop cannot be started here: missing" << missing;
+    spec.portals_conf = "[preferred]\ndefault=gtk\n";
+    PortalDesktop desktop(spec);
+    Probe probe(desktop.program({openprobe}), program_env(desktop));
+    ASSERT_TRUE(dialog_up(desktop, probe));
+    Driver(desktop, probe, desktop.root / "files").perform({Do::escape});
+    EXPECT_EQ(probe.status(10s), 0);
+    EXPECT_EQ(probe.err(), "");
 }
 
 // A portal that owns its name and answers nothing (stopped): the call is

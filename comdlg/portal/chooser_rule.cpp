@@ -120,7 +120,7 @@ ConfSays by_conf(const FoundFiles &files, const PortalPlaces &places)
         if (backends.empty())
             backends = key_of(conf->second, "preferred", "default");
         for (std::string_view backend : items_of(backends, ';')) {
-            if (backend == "none" || backend == "*") // none offered, or the first by name
+            if (backend == "none" || backend == "*") // none offered, or any
                 return {true, std::nullopt};
             const PortalFile *file = named(files.portals, backend);
             std::string_view bus_name = file ? chooser_of(*file) : std::string_view();

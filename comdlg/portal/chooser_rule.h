@@ -52,9 +52,9 @@ struct PickedChooser {
     std::string from;
 };
 
-// The chooser that the rule picks; none where it leaves the choice to
-// chance (1.16 then takes any backend, a conf's '*' the first by name) or
-// offers no chooser at all.
+// The chooser that the rule picks; none where it leaves the choice open
+// (1.16 then takes any backend, and so may a conf's '*') or offers no
+// chooser at all (a conf's "none").
 std::optional<PickedChooser> picked_chooser(const FoundFiles &files, const PortalPlaces &places, PickRule rule);
 
 struct PortalVersion {

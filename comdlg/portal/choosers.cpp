@@ -107,9 +107,10 @@ std::optional<std::string> text_of(const std::string &path, std::streamsize most
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::string text(static_cast<size_t>(most), '\0');
-    in.read(&text[0], most);
-    text.resize(static_cast<size_t>(in.gcount()));
+    std::string text;
+    char chunk[4096];
+    while (static_cast<std::streamsize>(text.size()) < most && in.read(chunk, sizeof chunk).gcount() > 0)
+        text.append(chunk, static_cast<size_t>(std::min(in.gcount(), most - static_cast<std::streamsize>(text.size()))));
     return text;
 }
 
@@ -158,7 +159,7 @@ std::vector<PortalFile> portal_files(const std::string &folder)
     return files;
 }
 
-// Where a FileChooser is on the backend's object, as its introspection
+// Whether the backend's object serves FileChooser, as its introspection
 // says; none where it says nothing.
 std::optional<bool> serves_file_chooser(sd_bus *bus, const std::string &backend)
 {
