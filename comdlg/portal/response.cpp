@@ -1,7 +1,7 @@
 #include "portal/response.h"
 
-#include "portal/uri.h"
 #include "request/printable.h"
+#include "request/uri.h"
 
 #include <cstdlib>
 #include <cstring>
