@@ -507,6 +507,9 @@ const std::vector<Scenario> scenarios = joined<Scenario>({{
     {"case_ignored_beyond_ascii_in_utf8", file_in_locale("C.UTF-8", "caf\xc3\xa9.txt"),
      {dialog, bytes("CAF\xc3\x89.TXT"), wait_for("[CAF\xc3\x89.TXT"), keys({"Enter"}), dialog, keys({"Escape"})},
      {{"caf\xc3\xa9.txt"}, 0}},
+    // What a file manager's drop types: the name in single quotes, a space after it.
+    {"a_dropped_name_in_quotes", file_in_locale("C.UTF-8", "my file.txt"),
+     {dialog, bytes("'my file.txt' "), keys({"Enter"}), dialog, keys({"Escape"})}, {{"my file.txt"}, 0}},
 }});
 
 void expect_report(Terminal &terminal, const std::vector<std::string> &chosen)
