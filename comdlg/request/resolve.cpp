@@ -239,6 +239,8 @@ Resolution resolve_path(const std::string &typed_path, bool names_a_folder, cons
 Resolution as_typed(std::string_view typed, const std::string &folder, const Filter *filter,
                     const TypedContext &context, const NameSource &source)
 {
+    if (starts_at_home(typed) && context.home.empty())
+        return refuse(path_does_not_exist);
     TypedParts parts = split_typed(typed, folder, context.home);
     if (parts.name.find_first_of("*?") != std::string::npos) {
         Located pattern_folder = locate(parts.folder, source);

@@ -294,6 +294,19 @@ TEST(resolve, a_chosen_path_that_is_not_absolute_or_holds_a_nul_is_refused)
         EXPECT_EQ(resolve_chosen(path, nullptr, context).kind, Kind::refuse) << path;
 }
 
+// No home folder (HOME unset or empty, and none in the password database):
+// "~" names no path.
+TEST(resolve, without_a_home_tilde_is_no_path)
+{
+    TypedContext context{"", "txt", 0};
+    for (const char *typed : {"~", "~/", "~/notes.txt", "~/*.c"}) {
+        Resolution resolution = resolve_typed(typed, tree::root(), nullptr, context);
+        EXPECT_EQ(resolution.kind, Kind::refuse) << typed;
+        EXPECT_STREQ(resolution.message, path_does_not_exist) << typed;
+    }
+    EXPECT_EQ(resolve_typed("~notes", tree::root(), nullptr, context).path, tree::at("~notes.txt")) << "a name";
+}
+
 // Only the typed text is read as a pattern: a '*' in the name of the folder
 // shown, or of home, is part of that name.
 TEST(resolve, a_pattern_is_in_the_typed_text_alone)
