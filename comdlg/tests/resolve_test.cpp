@@ -209,8 +209,9 @@ TEST(resolve, the_folder_shown_is_looked_through_once_in_its_names)
         };
         Resolution resolution = resolve_typed(row.typed, tree::root(), &filter, context, names);
         EXPECT_EQ(resolution.kind, row.kind);
-        if (row.kind != Kind::refuse)
+        if (row.kind != Kind::refuse) {
             EXPECT_EQ(resolution.path, in_tree(row.path));
+        }
         EXPECT_EQ(looks, row.looks);
     }
 }
