@@ -98,9 +98,15 @@ std::vector<std::vector<std::string>> case_matches(const NameSource &source, con
                                                    const std::vector<std::string_view> &targets)
 {
     std::vector<std::vector<std::string>> matches(targets.size());
+    std::vector<uint32_t> firsts; // each target's first character, folded: most names differ there
+    for (std::string_view target : targets)
+        firsts.push_back(target.empty() ? 0 : folded_character(target, 0).value);
     source.each(folder, [&](std::string_view name) {
+        if (name.empty())
+            return;
+        uint32_t first = folded_character(name, 0).value;
         for (size_t i = 0; i < targets.size(); ++i)
-            if (same_ignoring_case(name, targets[i]))
+            if (first == firsts[i] && same_ignoring_case(name, targets[i]))
                 matches[i].emplace_back(name);
     });
     return matches;
