@@ -374,10 +374,10 @@ Window wide(const std::string &term)
     return setup;
 }
 
-Window c_locale_with_file(const std::string &name)
+Window file_in_locale(const std::string &locale, const std::string &name)
 {
     Window setup = from_null();
-    setup.locale = "C";
+    setup.locale = locale;
     setup.files = {name};
     return setup;
 }
@@ -498,10 +498,20 @@ const std::vector<Scenario> scenarios = joined<Scenario>({{
      {dialog, keys({"BTab"}), click(40, 21), keys({"notes.txt", "Enter"}), dialog, keys({"Escape"})},
      {{"notes.txt"}, 0}},
     // In the C locale a byte that is no character there is typed as it is.
-    {"c_locale_types_a_byte_as_it_is", c_locale_with_file("caf\xe9.txt"),
+    {"c_locale_types_a_byte_as_it_is", file_in_locale("C", "caf\xe9.txt"),
      {dialog, bytes("caf"), hex("e9"), bytes(".txt"), wait_for("[caf\\xE9.txt"), keys({"Enter"}), dialog,
       keys({"Escape"})},
      {{"caf\xe9.txt"}, 0}},
+    // Case is ignored beyond ASCII whatever the locale.
+    {"case_ignored_beyond_ascii_in_the_c_locale", file_in_locale("C", "caf\xc3\xa9.txt"),
+     {dialog, bytes("CAF\xc3\x89.TXT"), wait_for("[CAF\\u00C9.TXT"), keys({"Enter"}), dialog, keys({"Escape"})},
+     {{"caf\xc3\xa9.txt"}, 0}},
+    {"case_ignored_beyond_ascii_in_utf8", file_in_locale("C.UTF-8", "caf\xc3\xa9.txt"),
+     {dialog, bytes("CAF\xc3\x89.TXT"), wait_for("[CAF\xc3\x89.TXT"), keys({"Enter"}), dialog, keys({"Escape"})},
+     {{"caf\xc3\xa9.txt"}, 0}},
+    // What a file manager's drop types: the name in single quotes, a space after it.
+    {"a_dropped_name_in_quotes", file_in_locale("C.UTF-8", "my file.txt"),
+     {dialog, bytes("'my file.txt' "), keys({"Enter"}), dialog, keys({"Escape"})}, {{"my file.txt"}, 0}},
 }});
 
 void expect_report(Terminal &terminal, const std::vector<std::string> &chosen)

@@ -1,8 +1,8 @@
 #include "portal/response.h"
 
 #include "portal/bus_owners.h"
-#include "portal/uri.h"
 #include "request/printable.h"
+#include "request/uri.h"
 
 #include <cstring>
 #include <vector>

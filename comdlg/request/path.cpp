@@ -24,9 +24,14 @@ std::string normalize(std::string_view absolute)
     return path.empty() ? "/" : path;
 }
 
+bool starts_at_home(std::string_view typed)
+{
+    return typed == "~" || typed.substr(0, 2) == "~/";
+}
+
 std::string absolute_path(std::string_view typed, const std::string &folder, const std::string &home)
 {
-    if (typed == "~" || typed.substr(0, 2) == "~/")
+    if (starts_at_home(typed))
         return normalize(home + "/" + std::string(typed.substr(1)));
     if (!typed.empty() && typed[0] == '/')
         return normalize(typed);

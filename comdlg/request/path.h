@@ -12,6 +12,9 @@ namespace comdlg {
 // text alone so that links stay as browsed. ".." above the root is the root.
 std::string normalize(std::string_view absolute);
 
+// Whether typed text starts at the home folder: "~" or "~/...".
+bool starts_at_home(std::string_view typed);
+
 // The text typed in the file-name box, made absolute against the folder
 // shown; "~" and "~/..." are taken from home.
 std::string absolute_path(std::string_view typed, const std::string &folder, const std::string &home);

@@ -2,9 +2,11 @@
 
 #include "request/letter_case.h"
 #include "request/path.h"
+#include "request/uri.h"
 
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <dirent.h>
@@ -74,21 +76,20 @@ void read_names(const std::string &folder, const NameVisit &visit)
 // from the dialog, when it gave them; any other's from the disk.
 class NameSource {
 public:
-    NameSource(const std::string &shown_folder, const FolderNames &shown)
-        : shown_folder_(shown_folder), shown_(shown)
+    NameSource(const std::string &shown_folder, const FolderNames *shown) : shown_folder_(shown_folder), shown_(shown)
     {
     }
     void each(const std::string &folder, const NameVisit &visit) const
     {
-        if (shown_ && folder == shown_folder_)
-            shown_(visit);
+        if (shown_ && *shown_ && folder == shown_folder_)
+            (*shown_)(visit);
         else
             read_names(folder, visit);
     }
 
 private:
     const std::string &shown_folder_;
-    const FolderNames &shown_;
+    const FolderNames *shown_; // none: read from the disk
 };
 
 // For each target, the names in folder that equal it when case is
@@ -97,9 +98,15 @@ std::vector<std::vector<std::string>> case_matches(const NameSource &source, con
                                                    const std::vector<std::string_view> &targets)
 {
     std::vector<std::vector<std::string>> matches(targets.size());
+    std::vector<uint32_t> firsts; // each target's first character, folded: most names differ there
+    for (std::string_view target : targets)
+        firsts.push_back(target.empty() ? 0 : folded_character(target, 0).value);
     source.each(folder, [&](std::string_view name) {
+        if (name.empty())
+            return;
+        uint32_t first = folded_character(name, 0).value;
         for (size_t i = 0; i < targets.size(); ++i)
-            if (same_ignoring_case(name, targets[i]))
+            if (first == firsts[i] && same_ignoring_case(name, targets[i]))
                 matches[i].emplace_back(name);
     });
     return matches;
@@ -234,17 +241,12 @@ Resolution resolve_path(const std::string &typed_path, bool names_a_folder, cons
     return choose_file(path, filter ? filter_extension(*filter) : std::string(), context, source);
 }
 
-} // namespace
-
-Resolution resolve_typed(std::string_view typed, const std::string &folder, const Filter *filter,
-                         const TypedContext &context, const FolderNames &shown_names)
+// The text as typed: a pattern, or a path.
+Resolution as_typed(std::string_view typed, const std::string &folder, const Filter *filter,
+                    const TypedContext &context, const NameSource &source)
 {
-    NameSource source(folder, shown_names);
-    typed = cleaned(typed);
-    if (typed.empty())
-        return {};
-    if (typed.find('\0') != std::string_view::npos) // no name holds one; the system would cut the path there
-        return refuse(file_does_not_exist);
+    if (starts_at_home(typed) && context.home.empty())
+        return refuse(path_does_not_exist);
     TypedParts parts = split_typed(typed, folder, context.home);
     if (parts.name.find_first_of("*?") != std::string::npos) {
         Located pattern_folder = locate(parts.folder, source);
@@ -256,10 +258,50 @@ Resolution resolve_typed(std::string_view typed, const std::string &folder, cons
     return resolve_path(absolute_path(typed, folder, context.home), names_a_folder, filter, context, source);
 }
 
-Resolution resolve_chosen(const std::string &path, const Filter *filter, const TypedContext &context)
+// What text spells as a shell reads one word, quotes and backslashes gone,
+// or the path of a file:// URI: what a file manager drops into a terminal.
+// Nothing when that is the text itself, or more than one word.
+std::optional<std::string> spelled(std::string_view text)
 {
-    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
-        return refuse(file_does_not_exist);
+    std::string word;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\'') {
+            size_t end = text.find('\'', i + 1);
+            if (end == std::string_view::npos)
+                return std::nullopt;
+            word.append(text.substr(i + 1, end - i - 1));
+            i = end;
+        } else if (c == '\\' && i + 1 < text.size()) {
+            word += text[++i];
+        } else if (c == ' ' || c == '\t') {
+            return std::nullopt;
+        } else {
+            word += c;
+        }
+    }
+    if (word.compare(0, 7, "file://") == 0) {
+        std::optional<std::string> path = file_uri_path(word);
+        return path && !path->empty() ? path : std::nullopt;
+    }
+    return word.empty() || word == text ? std::nullopt : std::optional<std::string>(word);
+}
+
+// Whether a resolution names something there: a folder, a pattern or a file.
+bool names_what_is_there(const Resolution &resolution)
+{
+    return resolution.kind == Resolution::open_folder || resolution.kind == Resolution::set_filter ||
+           (resolution.kind == Resolution::choose && kind_of(resolution.path) == Kind::file);
+}
+
+Resolution typed_in(std::string_view typed, const std::string &folder, const Filter *filter,
+                    const TypedContext &context, const NameSource &source);
+
+// An absolute path taken as it is when it is there, else its last part as
+// typed in its folder.
+Resolution chosen_in(const std::string &path, const Filter *filter, const TypedContext &context,
+                     const NameSource &source)
+{
     std::string literal = normalize(path);
     Kind kind = kind_of(literal);
     if (kind == Kind::folder)
@@ -268,7 +310,44 @@ Resolution resolve_chosen(const std::string &path, const Filter *filter, const T
     if (kind == Kind::file && !names_a_folder)
         return found(Resolution::choose, literal);
     std::string name(last_name(literal));
-    return resolve_typed(names_a_folder ? name + "/" : name, parent_of(literal), filter, context);
+    return typed_in(names_a_folder ? name + "/" : name, parent_of(literal), filter, context, source);
+}
+
+// The text as typed; where that names nothing there, the path it spells,
+// if that does.
+Resolution typed_in(std::string_view typed, const std::string &folder, const Filter *filter,
+                    const TypedContext &context, const NameSource &source)
+{
+    typed = cleaned(typed);
+    if (typed.empty())
+        return {};
+    if (typed.find('\0') != std::string_view::npos) // no name holds one; the system would cut the path there
+        return refuse(file_does_not_exist);
+    Resolution taken = as_typed(typed, folder, filter, context, source);
+    if (taken.kind != Resolution::set_filter && names_what_is_there(taken))
+        return taken;
+    std::optional<std::string> path = spelled(typed);
+    if (!path)
+        return taken;
+    std::string absolute = typed[0] == '~' || (*path)[0] == '/' ? absolute_path(*path, folder, context.home)
+                                                                : folder + "/" + *path;
+    Resolution spelled_out = chosen_in(absolute, filter, context, source);
+    return names_what_is_there(spelled_out) ? spelled_out : taken;
+}
+
+} // namespace
+
+Resolution resolve_typed(std::string_view typed, const std::string &folder, const Filter *filter,
+                         const TypedContext &context, const FolderNames &shown_names)
+{
+    return typed_in(typed, folder, filter, context, NameSource(folder, &shown_names));
+}
+
+Resolution resolve_chosen(const std::string &path, const Filter *filter, const TypedContext &context)
+{
+    if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
+        return refuse(file_does_not_exist);
+    return chosen_in(path, filter, context, NameSource(path, nullptr));
 }
 
 Resolution resolve_entry(const std::string &path)

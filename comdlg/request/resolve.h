@@ -44,11 +44,14 @@ using FolderNames = std::function<void(const NameVisit &visit)>;
 // a name without extension is tried with the filter's extension, then the
 // default one, then as typed, a name ending in a dot that no file has loses
 // its final dots, and a name that matches exactly one file when case is
-// ignored chooses that file. Where a name is not there as typed, the names
-// of its folder are looked through once for one that differs in case alone:
-// those of the folder shown come from shown_names, which the dialog fills
-// from what it has read (none given: read from the disk), any other folder
-// is read from the disk, once.
+// ignored chooses that file. Text that names nothing as typed, in the forms
+// a file manager drops and shell users paste ('/a/my file.txt', my\ file.txt,
+// file:///a/my%20file.txt), is taken as the path it spells where that names
+// something. Where a name is not there as typed, the names of its folder are
+// looked through once for one that differs in case alone: those of the
+// folder shown come from shown_names, which the dialog fills from what it
+// has read (none given: read from the disk); any other folder is read from
+// the disk, once.
 Resolution resolve_typed(std::string_view typed, const std::string &folder, const Filter *filter,
                          const TypedContext &context, const FolderNames &shown_names = {});
 

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,13 +31,27 @@ std::string current_folder(int &error)
     return "/";
 }
 
+// HOME, or where it is unset or empty the account's home folder in the
+// password database, as shells take it; empty when neither names one.
+std::string home_folder()
+{
+    const char *home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd account, *found = nullptr;
+    if (getpwuid_r(getuid(), &account, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    return found->pw_dir;
+}
+
 } // namespace
 
 Start start_of(const Request &request)
 {
-    const char *home = std::getenv("HOME");
     int error = 0;
-    Start start{current_folder(error), home ? home : "/", ""};
+    Start start{current_folder(error), home_folder(), ""};
     const std::string &initial = request.initial_folder;
     if (!initial.empty())
         start.folder = absolute_path(initial, start.folder, start.home);

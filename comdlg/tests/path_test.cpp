@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <pwd.h>
 #include <unistd.h>
 
 using namespace comdlg;
@@ -152,6 +153,23 @@ TEST(path, a_name_without_a_slash_is_its_own_last_name)
 }
 
 // Started in a folder deleted since: the dialog shows another and says why.
+// HOME unset or empty: the account's home, as the password database has it.
+TEST(start, without_home_the_accounts_home_folder)
+{
+    const char *home = std::getenv("HOME");
+    std::string saved = home ? home : "";
+    const passwd *account = getpwuid(getuid());
+    ASSERT_NE(account, nullptr);
+    std::string expected = account->pw_dir;
+    setenv("HOME", "", 1);
+    EXPECT_EQ(start_of(Request{}).home, expected);
+    unsetenv("HOME");
+    EXPECT_EQ(start_of(Request{}).home, expected);
+    setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(start_of(Request{}).home, "/home/u");
+    setenv("HOME", saved.c_str(), 1);
+}
+
 TEST(start, a_deleted_current_folder_is_said)
 {
     struct Row {

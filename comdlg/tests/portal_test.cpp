@@ -2,7 +2,7 @@
 #include "portal/portal_filters.h"
 #include "portal/portal_rules.h"
 #include "portal/response.h"
-#include "portal/uri.h"
+#include "request/uri.h"
 
 #include "tests/rows.h"
 

@@ -16,7 +16,7 @@ using Kind = Resolution::Kind;
 struct ResolveRow {
     const char *name;
     std::string folder; // shown, below the tree's root
-    std::string typed;  // a leading '@' stands for the tree's root
+    std::string typed;  // an '@' stands for the tree's root
     const char *filter_extension;
     DWORD flags;
     Kind kind;
@@ -122,6 +122,31 @@ const ResolveRow resolve_rows[] = {
      nullptr},
     {"two_folders_in_another_case_with_a_slash", "wild", "pair/", "ext", must_exist, Kind::refuse, "", "",
      path_does_not_exist},
+    // What a file manager drops, or a shell user pastes, where it names nothing as typed.
+    {"dropped_path_in_single_quotes", "", "'@/wild/my file.ext' ", "ext", must_exist, Kind::choose,
+     "wild/my file.ext", "", nullptr},
+    {"name_in_single_quotes", "wild", "'my file.ext'", "ext", must_exist, Kind::choose, "wild/my file.ext", "",
+     nullptr},
+    {"escaped_space", "wild", "my\\ file.ext", "ext", must_exist, Kind::choose, "wild/my file.ext", "", nullptr},
+    {"file_uri", "sub", "file://@/wild/my%20file.ext", "ext", must_exist, Kind::choose, "wild/my file.ext", "",
+     nullptr},
+    {"escaped_quotes", "wild", "\\'single\\'.ext", "ext", must_exist, Kind::choose, "wild/'single'.ext", "",
+     nullptr},
+    {"quoted_then_the_typed_rules", "wild", "'My File'", "ext", must_exist, Kind::choose, "wild/my file.ext", "",
+     nullptr},
+    {"quoted_pattern", "", "'*.c'", "ext", must_exist, Kind::set_filter, "", "*.c", nullptr},
+    {"quoted_folder", "", "'sub'", "ext", must_exist, Kind::open_folder, "sub", "", nullptr},
+    {"quoted_and_missing", "wild", "'nothing.ext'", "ext", must_exist, Kind::refuse, "", "", file_does_not_exist},
+    {"quoted_and_missing_may_be_new", "wild", "'new.ext'", "ext", 0, Kind::choose, "wild/'new.ext'", "", nullptr},
+    {"two_words_are_no_path", "wild", "'my file.ext' 'single.ext'", "ext", must_exist, Kind::refuse, "", "",
+     file_does_not_exist},
+    {"uri_of_another_host", "wild", "file://elsewhere/single.ext", "ext", must_exist, Kind::refuse, "", "",
+     path_does_not_exist},
+    // A name that is there as typed is taken as typed.
+    {"name_holding_quotes", "wild", "'single'.ext", "ext", must_exist, Kind::choose, "wild/'single'.ext", "",
+     nullptr},
+    {"name_holding_a_backslash", "wild", "back\\ slash.ext", "ext", must_exist, Kind::choose,
+     "wild/back\\ slash.ext", "", nullptr},
 };
 
 std::string in_tree(const std::string &relative)
@@ -136,7 +161,9 @@ TEST_P(ResolveTyped, does_what_enter_does)
     const ResolveRow &row = GetParam();
     TypedContext context{tree::at(row.home), "txt", row.flags};
     Filter filter{"", {std::string("*.") + row.filter_extension}};
-    std::string typed = !row.typed.empty() && row.typed[0] == '@' ? tree::root() + row.typed.substr(1) : row.typed;
+    std::string typed = row.typed;
+    if (size_t at = typed.find('@'); at != std::string::npos)
+        typed.replace(at, 1, tree::root());
     Resolution resolution = resolve_typed(typed, in_tree(row.folder), &filter, context);
     ASSERT_EQ(resolution.kind, row.kind);
     if (row.kind == Kind::refuse) {
@@ -182,8 +209,9 @@ TEST(resolve, the_folder_shown_is_looked_through_once_in_its_names)
         };
         Resolution resolution = resolve_typed(row.typed, tree::root(), &filter, context, names);
         EXPECT_EQ(resolution.kind, row.kind);
-        if (row.kind != Kind::refuse)
+        if (row.kind != Kind::refuse) {
             EXPECT_EQ(resolution.path, in_tree(row.path));
+        }
         EXPECT_EQ(looks, row.looks);
     }
 }
@@ -265,6 +293,19 @@ TEST(resolve, a_chosen_path_that_is_not_absolute_or_holds_a_nul_is_refused)
     TypedContext context{"/", "txt", must_exist};
     for (const std::string &path : {std::string("notes.txt"), std::string(), tree::at("notes.txt") + '\0'})
         EXPECT_EQ(resolve_chosen(path, nullptr, context).kind, Kind::refuse) << path;
+}
+
+// No home folder (HOME unset or empty, and none in the password database):
+// "~" names no path.
+TEST(resolve, without_a_home_tilde_is_no_path)
+{
+    TypedContext context{"", "txt", 0};
+    for (const char *typed : {"~", "~/", "~/notes.txt", "~/*.c"}) {
+        Resolution resolution = resolve_typed(typed, tree::root(), nullptr, context);
+        EXPECT_EQ(resolution.kind, Kind::refuse) << typed;
+        EXPECT_STREQ(resolution.message, path_does_not_exist) << typed;
+    }
+    EXPECT_EQ(resolve_typed("~notes", tree::root(), nullptr, context).path, tree::at("~notes.txt")) << "a name";
 }
 
 // Only the typed text is read as a pattern: a '*' in the name of the folder

@@ -21,7 +21,8 @@ inline const std::string escape_name = "\x1b]52;c;aGk=\x07\x1b[2J.txt"; // clipb
 // Names in "wild" that a parser of typed text would take for something else.
 inline const std::vector<std::string> wild_names = {
     "what?.ext", "star*.ext", "~", "semi;colon.ext", "\"quoted\".ext", " lead.ext", "trail.ext ", "-dash.ext",
-    "Twin.txt", "twin.txt", "dot.", "caf\xc3\xa9.txt",
+    "Twin.txt", "twin.txt", "dot.", "caf\xc3\xa9.txt", "my file.ext", "'single'.ext", "single.ext",
+    "back\\ slash.ext", "back slash.ext",
 };
 // Folders in "wild": two whose names differ in case alone, and one whose
 // name has a letter beyond ASCII, holding "inner.txt".

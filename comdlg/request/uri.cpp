@@ -1,4 +1,4 @@
-#include "portal/uri.h"
+#include "request/uri.h"
 
 namespace comdlg {
 

@@ -1,4 +1,4 @@
-// The file:// URIs the desktop's dialog answers with.
+// file:// URIs: what the desktop's dialog answers with, and what a file manager drops.
 #pragma once
 
 #include <optional>
