@@ -64,6 +64,10 @@ struct Window {
     std::string wrapper; // runs openprobe: "nohup"
     std::string stty;    // stty(1) settings of the window, made before stty.before: "erase ^H"
     bool report_on_terminal = false; // openprobe's standard output is the window, not out.txt
+    // The window's shell ignores SIGHUP, and openprobe inherits that unless
+    // env has --default-signal=HUP: when the window goes, no SIGHUP tells
+    // openprobe, and the shell writes the status after it.
+    bool outlives_window = false;
     std::vector<std::string> files = default_files();
 };
 
@@ -97,7 +101,8 @@ public:
                         "\"$0\"" + (window.report_on_terminal ? "" : " > out.txt") + " 2> err.txt" + redirect +
                         "' '" + openprobe + "' '" + window.start + "'",
                     "echo $? > status; stty -g > stty.after"};
-        std::string command = commands[0] + "; " + commands[1] + "; " + commands[2] + "; sleep 60";
+        std::string command = commands[0] + "; " + commands[1] + "; " + commands[2];
+        command = window.outlives_window ? "trap '' HUP; " + command : command + "; sleep 60";
         tmux({"start-server", ";", "set", "-g", "default-terminal", window.term, ";", "new-session", "-d", "-x",
               std::to_string(window.width), "-y", std::to_string(window.height), "-s", "probe",
               window.shell ? "bash --norc --noprofile -i" : command});
@@ -243,6 +248,21 @@ public:
                 throw Timeout("waiting for the screen\n" + expected + "but it shows\n" + shown());
             std::this_thread::sleep_for(50ms);
         }
+    }
+
+    // Closes the window, as a terminal emulator closed or killed does: its terminal hangs up.
+    void close_window() { tmux({"kill-server"}); }
+
+    // The exit status of openprobe once it has ended, its window closed.
+    int status_without_window()
+    {
+        auto end = std::chrono::steady_clock::now() + 10s;
+        while (read_file(dir / "status").empty()) {
+            if (std::chrono::steady_clock::now() > end)
+                throw Timeout("waiting for openprobe to end after its window closed");
+            std::this_thread::sleep_for(50ms);
+        }
+        return std::stoi(read_file(dir / "status"));
     }
 
     // The exit status of openprobe, once it has ended.
@@ -1420,6 +1440,43 @@ TEST(terminal, a_terminal_that_goes_away_ends_the_dialog)
         std::this_thread::sleep_for(50ms);
     }
     EXPECT_LT(std::chrono::steady_clock::now(), end) << "openprobe still runs after its terminal went";
+}
+
+// The window closed with the dialog up, or in the wait between passes (on
+// the terminal): the run ends as SIGHUP ends it, or as a cancel where
+// SIGHUP is ignored, the reports kept and no failure written. No SIGHUP
+// comes (the window's shell ignores it): the hang-up alone tells.
+TEST(terminal, a_hang_up_ends_the_run_alike_whenever_it_comes)
+{
+    struct Row {
+        const char *sighup, *env;
+        int status;
+    };
+    for (const Row &row : {Row{"SIGHUP default", "--default-signal=HUP", 128 + SIGHUP}, Row{"SIGHUP ignored", "", 0}}) {
+        for (bool in_the_wait : {false, true}) {
+            SCOPED_TRACE(std::string(row.sighup) + (in_the_wait ? ", in the wait" : ", dialog up"));
+            Window setup;
+            setup.outlives_window = true;
+            setup.env = row.env;
+            Terminal terminal(setup);
+            try {
+                terminal.wait_for_text("File name:");
+                if (in_the_wait) {
+                    terminal.keys({"y.ext", "Enter"});
+                    terminal.wait_for_text("File name:", false);
+                    for (auto end = std::chrono::steady_clock::now() + 5s;
+                         terminal.file("out.txt").empty() && std::chrono::steady_clock::now() < end;)
+                        std::this_thread::sleep_for(20ms);
+                }
+                terminal.close_window();
+                EXPECT_EQ(terminal.status_without_window(), row.status);
+            } catch (const Timeout &timeout) {
+                FAIL() << timeout.what();
+            }
+            EXPECT_EQ(terminal.file("err.txt"), "");
+            expect_report(terminal, in_the_wait ? std::vector<std::string>{"y.ext"} : std::vector<std::string>{});
+        }
+    }
 }
 
 } // namespace
