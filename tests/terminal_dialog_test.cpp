@@ -203,6 +203,13 @@ public:
         tmux(args);
     }
 
+    // Pastes text as tmux does (paste-buffer -p): line breaks as CRs, and
+    // the marks of a bracketed paste around it once the program asked for them.
+    void paste(const std::string &text)
+    {
+        tmux({"set-buffer", "-b", "probe", "--", text, ";", "paste-buffer", "-p", "-d", "-b", "probe", "-t", "probe"});
+    }
+
     // A left click with text typed while the button is down.
     void click_typing(int column, int row, const std::string &typed)
     {
@@ -299,7 +306,18 @@ private:
 
 const std::string restored_modes = "screen 0 cursor 1 keys 00 mouse 00";
 
-enum class Do { keys, bytes, hex, split, click, double_click, double_click_in_one_write, wait_for, wait_gone, resize };
+// The bracketed-paste mode that the bytes sent to the terminal asked for last: "on", "off", or "" for none.
+std::string paste_mode(const std::string &sent)
+{
+    size_t on = sent.rfind("\x1b[?2004h"), off = sent.rfind("\x1b[?2004l");
+    if (on == std::string::npos && off == std::string::npos)
+        return "";
+    return on != std::string::npos && (off == std::string::npos || on > off) ? "on" : "off";
+}
+
+enum class Do {
+    keys, bytes, hex, split, paste, click, double_click, double_click_in_one_write, wait_for, wait_gone, resize
+};
 
 using Step = ::Step<Do>;
 
@@ -308,6 +326,9 @@ Step bytes(std::string text) { return {Do::bytes, {std::move(text)}}; }
 Step hex(std::string bytes) { return {Do::hex, {std::move(bytes)}}; } // "1b 4f 42"
 // Bytes in two parts, the second 100 ms after the first (tmux keeps the time).
 Step split(std::string first, std::string second) { return {Do::split, {std::move(first), std::move(second)}}; }
+// Text pasted as a terminal pastes it: each line break a CR, the text
+// between the marks of a bracketed paste where the program asked for them.
+Step paste(std::string text) { return {Do::paste, {std::move(text)}}; }
 Step click(int column, int row) { return {Do::click, {std::to_string(column), std::to_string(row)}}; }
 // Two clicks, their presses so many ms apart.
 Step double_click(int column, int row, int apart_ms)
@@ -347,6 +368,7 @@ void perform(Terminal &terminal, const Step &step)
         terminal.tmux(args);
         break;
     }
+    case Do::paste: terminal.paste(step.args[0]); break;
     case Do::click: terminal.click(std::stoi(step.args[0]), std::stoi(step.args[1])); break;
     case Do::double_click:
         terminal.click(std::stoi(step.args[0]), std::stoi(step.args[1]), 2,
@@ -724,6 +746,18 @@ const std::vector<ScreenCase> screen_cases = joined<ScreenCase>({
     on_terms(ScreenCase{"arrows_after_fg", with_shell("xterm-256color"), after_fg({"Down", "Down"}),
                         {sub_marked, "sub/", in_name_box(4)}},
              {"xterm-256color", "vt100"}),
+    // A paste is text for the name box, wherever the focus is: its line
+    // break presses no Enter, and of a list of paths the first is taken.
+    on_terms(ScreenCase{"a_pasted_path_waits_for_enter", screen_60x14(), {dialog, paste("a.ext\n")},
+                        {top_folder, "a.ext", in_name_box(5)}},
+             {"xterm-256color", "vt100"}),
+    {{"a_pasted_list_of_paths_puts_the_first_in_the_box", screen_60x14(), {dialog, paste("a.ext\nb.ext\n")},
+      {top_folder, "a.ext", in_name_box(5)}},
+     {"a_paste_in_the_list_goes_to_the_name_box", screen_60x14(), {dialog, keys({"BTab"}), paste("b.ext")},
+      {top_folder, "b.ext", in_name_box(5)}},
+     {"a_paste_after_fg", with_shell("xterm-256color"),
+      {dialog, keys({"C-z"}), wait_for("Stopped"), keys({"fg", "Enter"}), dialog, paste("a.ext\n")},
+      {top_folder, "a.ext", in_name_box(5)}}},
 });
 
 class TerminalScreen : public testing::TestWithParam<ScreenCase> {};
@@ -834,6 +868,7 @@ TEST(terminal, an_ending_signal_mid_dialog_restores_the_terminal)
             EXPECT_EQ(terminal.status(), 128 + signal) << "ended as the signal ends it";
             EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
             EXPECT_EQ(terminal.modes(), restored_modes);
+            EXPECT_EQ(paste_mode(terminal.file("terminal.log")), "off");
             EXPECT_EQ(terminal.file("out.txt"), "");
         }
     }
@@ -896,6 +931,8 @@ TEST(terminal, ctrl_z_suspends_and_fg_resumes)
         terminal.keys({"C-z"});
         terminal.wait_for_text("Stopped");
         EXPECT_EQ(terminal.modes(), restored_modes) << "while stopped";
+        std::string sent = terminal.file("terminal.log");
+        EXPECT_EQ(paste_mode(sent.substr(0, sent.find("Stopped"))), "off") << "while stopped";
         terminal.keys({"fg", "Enter"});
         terminal.wait_for_text("File name:");
         terminal.keys({"Escape"});
@@ -1377,6 +1414,36 @@ TEST(terminal, no_mouse_report_reaches_the_wait_or_the_shell)
             EXPECT_EQ(terminal.status(), 0);
             EXPECT_EQ(terminal.screen().find(";13"), std::string::npos) << terminal.screen();
         });
+    }
+}
+
+// In a terminal left in bracketed-paste mode, a paste and Enter choose; the
+// wait then reads nothing of the paste, and takes a paste of its own as
+// plain text, its echo showing no marks.
+TEST(terminal, nothing_of_a_paste_reaches_the_wait)
+{
+    for (const char *pasted : {"a.ext\n", "a.ext\nb.ext\n"}) {
+        SCOPED_TRACE(pasted);
+        Window setup;
+        setup.files = {"a.ext", "b.ext"};
+        setup.traps = "printf \"\\033[?2004h\"; ";
+        Terminal terminal(setup);
+        within(terminal, [&] {
+            terminal.wait_for_text("  b.ext");
+            terminal.paste(pasted);
+            terminal.wait_for_text("[a.ext ");
+            terminal.keys({"Enter"});
+            terminal.wait_for_screen(std::vector<std::string>(24), "0,0"); // the wait
+            terminal.paste("yz");
+            std::vector<std::string> echoed = {"yz"};
+            echoed.resize(24);
+            terminal.wait_for_screen(echoed, "2,0");
+            terminal.keys({"Enter"});
+            terminal.wait_for_text("File name:");
+            terminal.keys({"Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+        });
+        expect_report(terminal, {"a.ext"}); // the wait took the y; the second dialog was cancelled
     }
 }
 

@@ -275,6 +275,12 @@ TerminalStep act(TerminalDialogState &state, const Event &event)
         state.focus = Focus::name;
         edit_name(state, event);
         break;
+    case Action::paste: // text, wherever the focus is
+        if (std::string line = pasted_line(event.text); !line.empty()) {
+            state.focus = Focus::name;
+            edit_name(state, typed(std::move(line)));
+        }
+        break;
     case Action::left:
     case Action::right:
     case Action::home:

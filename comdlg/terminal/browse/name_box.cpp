@@ -47,6 +47,14 @@ bool edit(NameBox &box, const Event &event)
     return true;
 }
 
+std::string pasted_line(const std::string &pasted)
+{
+    size_t start = pasted.find_first_not_of("\r\n");
+    if (start == std::string::npos)
+        return "";
+    return pasted.substr(start, pasted.find_first_of("\r\n", start) - start);
+}
+
 void put_cursor(NameBox &box, size_t offset)
 {
     box.cursor = std::min(offset, box.text.size());

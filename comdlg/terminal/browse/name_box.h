@@ -22,6 +22,11 @@ void set_text(NameBox &box, std::string text, bool edited);
 // text was edited.
 bool edit(NameBox &box, const Event &event);
 
+// What a paste types in the box: its first line that is not empty. A line
+// break never acts as Enter, and the lines after it are left out, as the
+// platform's one-line box takes a paste.
+std::string pasted_line(const std::string &pasted);
+
 // A click in the box: the cursor on the start of the character at offset
 // (past the end: at the end).
 void put_cursor(NameBox &box, size_t offset);

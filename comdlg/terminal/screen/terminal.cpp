@@ -44,6 +44,7 @@ bool start_modes(FILE *out)
     bool sgr_requested = needs_sgr_mouse_request();
     if (sgr_requested)
         send(out, sgr_mouse_on);
+    send(out, bracketed_paste_on);
     return sgr_requested;
 }
 
@@ -84,8 +85,8 @@ bool Terminal::start()
     }
     send(out_, make_room_string(LINES).c_str());
     sgr_requested_ = start_modes(out_);
-    // Curses leaves the SGR mouse on when it suspends, since it never asked for it.
-    write_before_suspending(blank_alternate_string() + (sgr_requested_ ? sgr_mouse_off : ""));
+    // Curses leaves the SGR mouse and bracketed paste on when it suspends, since it never asked for them.
+    write_before_suspending(blank_alternate_string() + (sgr_requested_ ? sgr_mouse_off : "") + bracketed_paste_off);
     return true;
 }
 
@@ -114,6 +115,7 @@ Terminal::~Terminal()
         delscreen(screen_);
         if (sgr_requested_)
             send(out_, sgr_mouse_off);
+        send(out_, bracketed_paste_off);
         tcsetattr(fd_, TCSANOW, &saved_);
     }
     if (signals_caught_)
