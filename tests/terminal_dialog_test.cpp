@@ -1447,19 +1447,43 @@ TEST(terminal, nothing_of_a_paste_reaches_the_wait)
     }
 }
 
-// Started in a folder deleted since: the root is shown, and the dialog says why.
+// Started in a folder deleted since, and a later pass whose folder (the
+// last choice's) was deleted in the wait: the nearest folder above it is
+// shown, and the message names the one gone. Wide, so that it takes one row.
 TEST(terminal, a_deleted_current_folder_is_said)
 {
     Window setup = from_null();
+    setup.width = 200;
     setup.traps = "mkdir gone; ";
     setup.wrapper = "sh -c \"cd gone && rmdir ../gone && exec \\\"\\$@\\\"\" sh";
-    Terminal terminal(setup);
-    within(terminal, [&] {
-        terminal.wait_for_text("Look in: /\n");
-        terminal.wait_for_text("Cannot open the current folder: No such file or directory; showing /");
-        terminal.keys({"Escape", "Escape"});
-        EXPECT_EQ(terminal.status(), 0);
+    Terminal started(setup);
+    within(started, [&] {
+        std::string folder = started.path("");
+        folder.pop_back();
+        started.wait_for_text("Look in: " + folder + "\n");
+        started.wait_for_text("Cannot open the current folder " + folder +
+                              "/gone: No such file or directory; showing " + folder);
+        started.keys({"Escape", "Escape"});
+        EXPECT_EQ(started.status(), 0);
     });
+
+    setup = Window();
+    setup.width = 200;
+    setup.files = {"a.ext", "sub/deeper/inner.ext"};
+    Terminal later(setup);
+    within(later, [&] {
+        later.wait_for_text("File name:");
+        later.keys({"sub/deeper/inner.ext", "Enter"});
+        later.wait_for_text("File name:", false);
+        fs::remove_all(later.path("sub/deeper"));
+        later.keys({"Enter"});
+        later.wait_for_text("Look in: " + later.path("sub") + "\n");
+        later.wait_for_text("Cannot open the current folder " + later.path("sub/deeper") +
+                            ": No such file or directory; showing " + later.path("sub"));
+        later.keys({"Escape", "Escape"});
+        EXPECT_EQ(later.status(), 0);
+    });
+    expect_report(later, {"sub/deeper/inner.ext"});
 }
 
 // Nothing is marked then, and the box keeps the name: Enter chooses no other file.
