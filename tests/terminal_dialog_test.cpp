@@ -611,6 +611,7 @@ struct Shown {
     std::string name_box; // as shown
     std::string cursor;   // as Terminal::cursor() gives it
     std::string shown = "3"; // of all the folder's entries
+    bool climbed = false;    // going up put the name in the box: Backspace goes up again, as the hint says
 };
 
 using ScreenCase = ::Scenario<Step, Window, Shown>;
@@ -626,6 +627,15 @@ Window in_sub(const std::string &term)
 {
     Window setup = screen_60x14(term);
     setup.start = "sub";
+    return setup;
+}
+
+// Two folders below the top one.
+Window in_deeper()
+{
+    Window setup = screen_60x14();
+    setup.files.push_back("sub/deeper/");
+    setup.start = "sub/deeper";
     return setup;
 }
 
@@ -647,6 +657,8 @@ const std::vector<std::string> top_folder = {"  ..", "  sub/", "  a.ext", "  b.e
 const std::vector<std::string> with_dot_files = {"  ..", "  .dot/", "  sub/", "  a.ext", "  b.ext"};
 // Marked after two Downs, and after going up from it.
 const std::vector<std::string> sub_marked = {"  ..", "> sub/", "  a.ext", "  b.ext"};
+// Gone up from sub: its name in the box.
+const Shown climbed_from_sub = {sub_marked, "sub/", in_name_box(4), "3", true};
 // In the shell: Ctrl-Z, fg, then the keys.
 std::vector<Step> after_fg(std::vector<std::string> then)
 {
@@ -659,13 +671,11 @@ const std::string x10_double_click_on_5_5 = "1b 5b 4d 20 25 25 1b 5b 4d 23 25 25
 
 const std::vector<ScreenCase> screen_cases = joined<ScreenCase>({
     // Alt-Up: the parent folder, whatever the terminal type.
-    on_terms(ScreenCase{"alt_up", in_sub("xterm"), {dialog, keys({"M-Up"})}, {sub_marked, "sub/", in_name_box(4)}},
+    on_terms(ScreenCase{"alt_up", in_sub("xterm"), {dialog, keys({"M-Up"})}, climbed_from_sub},
              {"xterm", "xterm-256color", "tmux-256color", "screen", "vt100"}),
     // Alt as an ESC before the key: Up in keypad mode, and in cursor mode, which vt100's description lacks.
-    {{"alt_up_as_escape_and_up", in_sub("xterm-256color"), {dialog, hex("1b 1b 4f 41")},
-      {sub_marked, "sub/", in_name_box(4)}},
-     {"alt_up_as_escape_and_cursor_mode_up_vt100", in_sub("vt100"), {dialog, hex("1b 1b 5b 41")},
-      {sub_marked, "sub/", in_name_box(4)}}},
+    {{"alt_up_as_escape_and_up", in_sub("xterm-256color"), {dialog, hex("1b 1b 4f 41")}, climbed_from_sub},
+     {"alt_up_as_escape_and_cursor_mode_up_vt100", in_sub("vt100"), {dialog, hex("1b 1b 5b 41")}, climbed_from_sub}},
     // Shift-Tab from the empty name box to the list, nothing marked: the
     // cursor goes to the list, and the hint is the list's.
     on_terms(ScreenCase{"shift_tab", screen_60x14(), {dialog, keys({"BTab"})}, {top_folder, "", on_the_list}},
@@ -696,7 +706,10 @@ const std::vector<ScreenCase> screen_cases = joined<ScreenCase>({
       {top_folder, "a", in_name_box(1)}},
      // Ctrl-U, then Backspace in the emptied box: up, the box naming the folder left.
      {"backspace_after_ctrl_u_goes_up", in_sub("xterm-256color"), {dialog, keys({"C-u", "BSpace"})},
-      {sub_marked, "sub/", in_name_box(4)}},
+      climbed_from_sub},
+     // Backspace held (its DELs in one write, as a key's repeat sends them)
+     // climbs on: the name a climb put in the box is not erased.
+     {"backspace_held_climbs_on", in_deeper(), {dialog, hex("7f 7f")}, climbed_from_sub},
      // The name the mark put in the box goes at the first character typed.
      {"typing_after_alt_up_replaces_the_marked_name", in_sub("xterm-256color"),
       {dialog, keys({"M-Up"}), wait_for("[sub/ "), keys({"a"})}, {sub_marked, "a", in_name_box(1)}},
@@ -740,8 +753,7 @@ const std::vector<ScreenCase> screen_cases = joined<ScreenCase>({
     on_terms(ScreenCase{"split_down_arrows", screen_60x14(), {dialog, split("1b", "4f 42"), split("1b 4f", "42")},
                         {sub_marked, "sub/", in_name_box(4)}},
              {"xterm-256color", "vt100"}),
-    {{"split_alt_up_vt100", in_sub("vt100"), {dialog, split("1b 5b 31", "3b 33 41")},
-      {sub_marked, "sub/", in_name_box(4)}}},
+    {{"split_alt_up_vt100", in_sub("vt100"), {dialog, split("1b 5b 31", "3b 33 41")}, climbed_from_sub}},
     // After Ctrl-Z and fg, the first arrow key counts.
     on_terms(ScreenCase{"arrows_after_fg", with_shell("xterm-256color"), after_fg({"Down", "Down"}),
                         {sub_marked, "sub/", in_name_box(4)}},
@@ -775,7 +787,8 @@ TEST_P(TerminalScreen, shows_the_whole_screen_expected)
         const Shown &expected = c.expected;
         std::string shown = expected.shown + " of " + std::to_string(entries);
         bool in_list = expected.cursor == "hidden" || expected.cursor == on_the_list;
-        const std::string &hint = in_list ? hint_list : expected.name_box.empty() ? hint_empty_box : hint_box;
+        const std::string &hint =
+            in_list ? hint_list : expected.name_box.empty() || expected.climbed ? hint_empty_box : hint_box;
         terminal.wait_for_screen(
             dialog_60x14(folder.substr(0, folder.size() - 1), expected.list, shown, expected.name_box, hint),
             expected.cursor);

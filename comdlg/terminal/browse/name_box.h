@@ -12,6 +12,7 @@ struct NameBox {
     size_t cursor = 0;     // a byte offset in text, on a character's start
     bool edited = false;   // Enter takes the box's text, not the marked entry
     bool selected = false; // the mark put the text there: the first character typed replaces it
+    bool climbed = false;  // going up put the text there, untouched since: Backspace goes up again
 };
 
 // Puts text in the box with the cursor at its end: typed (edited), or
