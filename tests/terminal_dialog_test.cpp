@@ -66,6 +66,10 @@ struct Window {
     bool report_on_terminal = false; // openprobe's standard output is the window, not out.txt
     std::string program;             // what the window starts in place of openprobe
     std::string args;                // its arguments, as shell words
+    // The window's shell ignores SIGHUP, and openprobe inherits that unless
+    // env has --default-signal=HUP: when the window goes, no SIGHUP tells
+    // openprobe, and the shell writes the status after it.
+    bool outlives_window = false;
     std::vector<std::string> files = default_files();
 };
 
@@ -99,7 +103,8 @@ public:
                         "\"$0\" " + window.args + (window.report_on_terminal ? "" : " > out.txt") + " 2> err.txt" + redirect +
                         "' '" + (window.program.empty() ? openprobe : window.program) + "' '" + window.start + "'",
                     "echo $? > status; stty -g > stty.after"};
-        std::string command = commands[0] + "; " + commands[1] + "; " + commands[2] + "; sleep 60";
+        std::string command = commands[0] + "; " + commands[1] + "; " + commands[2];
+        command = window.outlives_window ? "trap '' HUP; " + command : command + "; sleep 60";
         tmux({"start-server", ";", "set", "-g", "default-terminal", window.term, ";", "new-session", "-d", "-x",
               std::to_string(window.width), "-y", std::to_string(window.height), "-s", "probe",
               window.shell ? "bash --norc --noprofile -i" : command});
@@ -200,6 +205,13 @@ public:
         tmux(args);
     }
 
+    // Pastes text as tmux does (paste-buffer -p): line breaks as CRs, and
+    // the marks of a bracketed paste around it once the program asked for them.
+    void paste(const std::string &text)
+    {
+        tmux({"set-buffer", "-b", "probe", "--", text, ";", "paste-buffer", "-p", "-d", "-b", "probe", "-t", "probe"});
+    }
+
     // A left click with text typed while the button is down.
     void click_typing(int column, int row, const std::string &typed)
     {
@@ -247,6 +259,21 @@ public:
         }
     }
 
+    // Closes the window, as a terminal emulator closed or killed does: its terminal hangs up.
+    void close_window() { tmux({"kill-server"}); }
+
+    // The exit status of openprobe once it has ended, its window closed.
+    int status_without_window()
+    {
+        auto end = std::chrono::steady_clock::now() + 10s;
+        while (read_file(dir / "status").empty()) {
+            if (std::chrono::steady_clock::now() > end)
+                throw Timeout("waiting for openprobe to end after its window closed");
+            std::this_thread::sleep_for(50ms);
+        }
+        return std::stoi(read_file(dir / "status"));
+    }
+
     // The exit status of openprobe, once it has ended.
     int status()
     {
@@ -281,7 +308,18 @@ private:
 
 const std::string restored_modes = "screen 0 cursor 1 keys 00 mouse 00";
 
-enum class Do { keys, bytes, hex, split, click, double_click, double_click_in_one_write, wait_for, wait_gone, resize };
+// The bracketed-paste mode that the bytes sent to the terminal asked for last: "on", "off", or "" for none.
+std::string paste_mode(const std::string &sent)
+{
+    size_t on = sent.rfind("\x1b[?2004h"), off = sent.rfind("\x1b[?2004l");
+    if (on == std::string::npos && off == std::string::npos)
+        return "";
+    return on != std::string::npos && (off == std::string::npos || on > off) ? "on" : "off";
+}
+
+enum class Do {
+    keys, bytes, hex, split, paste, click, double_click, double_click_in_one_write, wait_for, wait_gone, resize
+};
 
 using Step = ::Step<Do>;
 
@@ -290,6 +328,9 @@ Step bytes(std::string text) { return {Do::bytes, {std::move(text)}}; }
 Step hex(std::string bytes) { return {Do::hex, {std::move(bytes)}}; } // "1b 4f 42"
 // Bytes in two parts, the second 100 ms after the first (tmux keeps the time).
 Step split(std::string first, std::string second) { return {Do::split, {std::move(first), std::move(second)}}; }
+// Text pasted as a terminal pastes it: each line break a CR, the text
+// between the marks of a bracketed paste where the program asked for them.
+Step paste(std::string text) { return {Do::paste, {std::move(text)}}; }
 Step click(int column, int row) { return {Do::click, {std::to_string(column), std::to_string(row)}}; }
 // Two clicks, their presses so many ms apart.
 Step double_click(int column, int row, int apart_ms)
@@ -329,6 +370,7 @@ void perform(Terminal &terminal, const Step &step)
         terminal.tmux(args);
         break;
     }
+    case Do::paste: terminal.paste(step.args[0]); break;
     case Do::click: terminal.click(std::stoi(step.args[0]), std::stoi(step.args[1])); break;
     case Do::double_click:
         terminal.click(std::stoi(step.args[0]), std::stoi(step.args[1]), 2,
@@ -581,6 +623,7 @@ struct Shown {
     std::string name_box; // as shown
     std::string cursor;   // as Terminal::cursor() gives it
     std::string shown = "3"; // of all the folder's entries
+    bool climbed = false;    // going up put the name in the box: Backspace goes up again, as the hint says
 };
 
 using ScreenCase = ::Scenario<Step, Window, Shown>;
@@ -596,6 +639,15 @@ Window in_sub(const std::string &term)
 {
     Window setup = screen_60x14(term);
     setup.start = "sub";
+    return setup;
+}
+
+// Two folders below the top one.
+Window in_deeper()
+{
+    Window setup = screen_60x14();
+    setup.files.push_back("sub/deeper/");
+    setup.start = "sub/deeper";
     return setup;
 }
 
@@ -617,6 +669,8 @@ const std::vector<std::string> top_folder = {"  ..", "  sub/", "  a.ext", "  b.e
 const std::vector<std::string> with_dot_files = {"  ..", "  .dot/", "  sub/", "  a.ext", "  b.ext"};
 // Marked after two Downs, and after going up from it.
 const std::vector<std::string> sub_marked = {"  ..", "> sub/", "  a.ext", "  b.ext"};
+// Gone up from sub: its name in the box.
+const Shown climbed_from_sub = {sub_marked, "sub/", in_name_box(4), "3", true};
 // In the shell: Ctrl-Z, fg, then the keys.
 std::vector<Step> after_fg(std::vector<std::string> then)
 {
@@ -629,13 +683,11 @@ const std::string x10_double_click_on_5_5 = "1b 5b 4d 20 25 25 1b 5b 4d 23 25 25
 
 const std::vector<ScreenCase> screen_cases = joined<ScreenCase>({
     // Alt-Up: the parent folder, whatever the terminal type.
-    on_terms(ScreenCase{"alt_up", in_sub("xterm"), {dialog, keys({"M-Up"})}, {sub_marked, "sub/", in_name_box(4)}},
+    on_terms(ScreenCase{"alt_up", in_sub("xterm"), {dialog, keys({"M-Up"})}, climbed_from_sub},
              {"xterm", "xterm-256color", "tmux-256color", "screen", "vt100"}),
     // Alt as an ESC before the key: Up in keypad mode, and in cursor mode, which vt100's description lacks.
-    {{"alt_up_as_escape_and_up", in_sub("xterm-256color"), {dialog, hex("1b 1b 4f 41")},
-      {sub_marked, "sub/", in_name_box(4)}},
-     {"alt_up_as_escape_and_cursor_mode_up_vt100", in_sub("vt100"), {dialog, hex("1b 1b 5b 41")},
-      {sub_marked, "sub/", in_name_box(4)}}},
+    {{"alt_up_as_escape_and_up", in_sub("xterm-256color"), {dialog, hex("1b 1b 4f 41")}, climbed_from_sub},
+     {"alt_up_as_escape_and_cursor_mode_up_vt100", in_sub("vt100"), {dialog, hex("1b 1b 5b 41")}, climbed_from_sub}},
     // Shift-Tab from the empty name box to the list, nothing marked: the
     // cursor goes to the list, and the hint is the list's.
     on_terms(ScreenCase{"shift_tab", screen_60x14(), {dialog, keys({"BTab"})}, {top_folder, "", on_the_list}},
@@ -666,7 +718,10 @@ const std::vector<ScreenCase> screen_cases = joined<ScreenCase>({
       {top_folder, "a", in_name_box(1)}},
      // Ctrl-U, then Backspace in the emptied box: up, the box naming the folder left.
      {"backspace_after_ctrl_u_goes_up", in_sub("xterm-256color"), {dialog, keys({"C-u", "BSpace"})},
-      {sub_marked, "sub/", in_name_box(4)}},
+      climbed_from_sub},
+     // Backspace held (its DELs in one write, as a key's repeat sends them)
+     // climbs on: the name a climb put in the box is not erased.
+     {"backspace_held_climbs_on", in_deeper(), {dialog, hex("7f 7f")}, climbed_from_sub},
      // The name the mark put in the box goes at the first character typed.
      {"typing_after_alt_up_replaces_the_marked_name", in_sub("xterm-256color"),
       {dialog, keys({"M-Up"}), wait_for("[sub/ "), keys({"a"})}, {sub_marked, "a", in_name_box(1)}},
@@ -710,12 +765,23 @@ const std::vector<ScreenCase> screen_cases = joined<ScreenCase>({
     on_terms(ScreenCase{"split_down_arrows", screen_60x14(), {dialog, split("1b", "4f 42"), split("1b 4f", "42")},
                         {sub_marked, "sub/", in_name_box(4)}},
              {"xterm-256color", "vt100"}),
-    {{"split_alt_up_vt100", in_sub("vt100"), {dialog, split("1b 5b 31", "3b 33 41")},
-      {sub_marked, "sub/", in_name_box(4)}}},
+    {{"split_alt_up_vt100", in_sub("vt100"), {dialog, split("1b 5b 31", "3b 33 41")}, climbed_from_sub}},
     // After Ctrl-Z and fg, the first arrow key counts.
     on_terms(ScreenCase{"arrows_after_fg", with_shell("xterm-256color"), after_fg({"Down", "Down"}),
                         {sub_marked, "sub/", in_name_box(4)}},
              {"xterm-256color", "vt100"}),
+    // A paste is text for the name box, wherever the focus is: its line
+    // break presses no Enter, and of a list of paths the first is taken.
+    on_terms(ScreenCase{"a_pasted_path_waits_for_enter", screen_60x14(), {dialog, paste("a.ext\n")},
+                        {top_folder, "a.ext", in_name_box(5)}},
+             {"xterm-256color", "vt100"}),
+    {{"a_pasted_list_of_paths_puts_the_first_in_the_box", screen_60x14(), {dialog, paste("a.ext\nb.ext\n")},
+      {top_folder, "a.ext", in_name_box(5)}},
+     {"a_paste_in_the_list_goes_to_the_name_box", screen_60x14(), {dialog, keys({"BTab"}), paste("b.ext")},
+      {top_folder, "b.ext", in_name_box(5)}},
+     {"a_paste_after_fg", with_shell("xterm-256color"),
+      {dialog, keys({"C-z"}), wait_for("Stopped"), keys({"fg", "Enter"}), dialog, paste("a.ext\n")},
+      {top_folder, "a.ext", in_name_box(5)}}},
 });
 
 class TerminalScreen : public testing::TestWithParam<ScreenCase> {};
@@ -733,7 +799,8 @@ TEST_P(TerminalScreen, shows_the_whole_screen_expected)
         const Shown &expected = c.expected;
         std::string shown = expected.shown + " of " + std::to_string(entries);
         bool in_list = expected.cursor == "hidden" || expected.cursor == on_the_list;
-        const std::string &hint = in_list ? hint_list : expected.name_box.empty() ? hint_empty_box : hint_box;
+        const std::string &hint =
+            in_list ? hint_list : expected.name_box.empty() || expected.climbed ? hint_empty_box : hint_box;
         terminal.wait_for_screen(
             dialog_60x14(folder.substr(0, folder.size() - 1), expected.list, shown, expected.name_box, hint),
             expected.cursor);
@@ -826,6 +893,7 @@ TEST(terminal, an_ending_signal_mid_dialog_restores_the_terminal)
             EXPECT_EQ(terminal.status(), 128 + signal) << "ended as the signal ends it";
             EXPECT_EQ(terminal.file("stty.after"), terminal.file("stty.before"));
             EXPECT_EQ(terminal.modes(), restored_modes);
+            EXPECT_EQ(paste_mode(terminal.file("terminal.log")), "off");
             EXPECT_EQ(terminal.file("out.txt"), "");
         }
     }
@@ -888,6 +956,8 @@ TEST(terminal, ctrl_z_suspends_and_fg_resumes)
         terminal.keys({"C-z"});
         terminal.wait_for_text("Stopped");
         EXPECT_EQ(terminal.modes(), restored_modes) << "while stopped";
+        std::string sent = terminal.file("terminal.log");
+        EXPECT_EQ(paste_mode(sent.substr(0, sent.find("Stopped"))), "off") << "while stopped";
         terminal.keys({"fg", "Enter"});
         terminal.wait_for_text("File name:");
         terminal.keys({"Escape"});
@@ -1372,19 +1442,73 @@ TEST(terminal, no_mouse_report_reaches_the_wait_or_the_shell)
     }
 }
 
-// Started in a folder deleted since: the root is shown, and the dialog says why.
+// In a terminal left in bracketed-paste mode, a paste and Enter choose; the
+// wait then reads nothing of the paste, and takes a paste of its own as
+// plain text, its echo showing no marks.
+TEST(terminal, nothing_of_a_paste_reaches_the_wait)
+{
+    for (const char *pasted : {"a.ext\n", "a.ext\nb.ext\n"}) {
+        SCOPED_TRACE(pasted);
+        Window setup;
+        setup.files = {"a.ext", "b.ext"};
+        setup.traps = "printf \"\\033[?2004h\"; ";
+        Terminal terminal(setup);
+        within(terminal, [&] {
+            terminal.wait_for_text("  b.ext");
+            terminal.paste(pasted);
+            terminal.wait_for_text("[a.ext ");
+            terminal.keys({"Enter"});
+            terminal.wait_for_screen(std::vector<std::string>(24), "0,0"); // the wait
+            terminal.paste("yz");
+            std::vector<std::string> echoed = {"yz"};
+            echoed.resize(24);
+            terminal.wait_for_screen(echoed, "2,0");
+            terminal.keys({"Enter"});
+            terminal.wait_for_text("File name:");
+            terminal.keys({"Escape"});
+            EXPECT_EQ(terminal.status(), 0);
+        });
+        expect_report(terminal, {"a.ext"}); // the wait took the y; the second dialog was cancelled
+    }
+}
+
+// Started in a folder deleted since, and a later pass whose folder (the
+// last choice's) was deleted in the wait: the nearest folder above it is
+// shown, and the message names the one gone. Wide, so that it takes one row.
 TEST(terminal, a_deleted_current_folder_is_said)
 {
     Window setup = from_null();
+    setup.width = 200;
     setup.traps = "mkdir gone; ";
     setup.wrapper = "sh -c \"cd gone && rmdir ../gone && exec \\\"\\$@\\\"\" sh";
-    Terminal terminal(setup);
-    within(terminal, [&] {
-        terminal.wait_for_text("Look in: /\n");
-        terminal.wait_for_text("Cannot open the current folder: No such file or directory; showing /");
-        terminal.keys({"Escape", "Escape"});
-        EXPECT_EQ(terminal.status(), 0);
+    Terminal started(setup);
+    within(started, [&] {
+        std::string folder = started.path("");
+        folder.pop_back();
+        started.wait_for_text("Look in: " + folder + "\n");
+        started.wait_for_text("Cannot open the current folder " + folder +
+                              "/gone: No such file or directory; showing " + folder);
+        started.keys({"Escape", "Escape"});
+        EXPECT_EQ(started.status(), 0);
     });
+
+    setup = Window();
+    setup.width = 200;
+    setup.files = {"a.ext", "sub/deeper/inner.ext"};
+    Terminal later(setup);
+    within(later, [&] {
+        later.wait_for_text("File name:");
+        later.keys({"sub/deeper/inner.ext", "Enter"});
+        later.wait_for_text("File name:", false);
+        fs::remove_all(later.path("sub/deeper"));
+        later.keys({"Enter"});
+        later.wait_for_text("Look in: " + later.path("sub") + "\n");
+        later.wait_for_text("Cannot open the current folder " + later.path("sub/deeper") +
+                            ": No such file or directory; showing " + later.path("sub"));
+        later.keys({"Escape", "Escape"});
+        EXPECT_EQ(later.status(), 0);
+    });
+    expect_report(later, {"sub/deeper/inner.ext"});
 }
 
 // Nothing is marked then, and the box keeps the name: Enter chooses no other file.
@@ -1432,6 +1556,43 @@ TEST(terminal, a_terminal_that_goes_away_ends_the_dialog)
         std::this_thread::sleep_for(50ms);
     }
     EXPECT_LT(std::chrono::steady_clock::now(), end) << "openprobe still runs after its terminal went";
+}
+
+// The window closed with the dialog up, or in the wait between passes (on
+// the terminal): the run ends as SIGHUP ends it, or as a cancel where
+// SIGHUP is ignored, the reports kept and no failure written. No SIGHUP
+// comes (the window's shell ignores it): the hang-up alone tells.
+TEST(terminal, a_hang_up_ends_the_run_alike_whenever_it_comes)
+{
+    struct Row {
+        const char *sighup, *env;
+        int status;
+    };
+    for (const Row &row : {Row{"SIGHUP default", "--default-signal=HUP", 128 + SIGHUP}, Row{"SIGHUP ignored", "", 0}}) {
+        for (bool in_the_wait : {false, true}) {
+            SCOPED_TRACE(std::string(row.sighup) + (in_the_wait ? ", in the wait" : ", dialog up"));
+            Window setup;
+            setup.outlives_window = true;
+            setup.env = row.env;
+            Terminal terminal(setup);
+            try {
+                terminal.wait_for_text("File name:");
+                if (in_the_wait) {
+                    terminal.keys({"y.ext", "Enter"});
+                    terminal.wait_for_text("File name:", false);
+                    for (auto end = std::chrono::steady_clock::now() + 5s;
+                         terminal.file("out.txt").empty() && std::chrono::steady_clock::now() < end;)
+                        std::this_thread::sleep_for(20ms);
+                }
+                terminal.close_window();
+                EXPECT_EQ(terminal.status_without_window(), row.status);
+            } catch (const Timeout &timeout) {
+                FAIL() << timeout.what();
+            }
+            EXPECT_EQ(terminal.file("err.txt"), "");
+            expect_report(terminal, in_the_wait ? std::vector<std::string>{"y.ext"} : std::vector<std::string>{});
+        }
+    }
 }
 
 } // namespace

@@ -77,6 +77,10 @@ Event next_event(Input &in, long &clock, bool utf8)
     event.time_ms = clock;
     switch (event.action) {
     case Action::insert: event.text = text(in); break;
+    case Action::paste: // two lines, read in order
+        event.text = text(in) + "\r";
+        event.text += text(in);
+        break;
     case Action::click:
     case Action::double_click:
     case Action::choose_type: event.row = in.byte() % 40; break;

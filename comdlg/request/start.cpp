@@ -16,8 +16,33 @@ namespace comdlg {
 
 namespace {
 
-// The current folder, or "/" and why.
-std::string current_folder(int &error)
+bool is_folder(const std::string &path)
+{
+    struct stat found;
+    return stat(path.c_str(), &found) == 0 && S_ISDIR(found.st_mode);
+}
+
+// The path of a current folder that no longer has one: PWD where it names
+// nothing now, else what the kernel says of it; "" where neither tells.
+std::string gone_folder()
+{
+    const char *pwd = std::getenv("PWD");
+    struct stat found;
+    if (pwd && pwd[0] == '/' && stat(pwd, &found) != 0)
+        return normalize(pwd);
+    char link[4096];
+    ssize_t length = readlink("/proc/self/cwd", link, sizeof link - 1);
+    const std::string deleted = " (deleted)";
+    std::string path = length > 0 ? std::string(link, static_cast<size_t>(length)) : "";
+    if (path.size() > deleted.size() && path[0] == '/' &&
+        path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0)
+        return normalize(path.substr(0, path.size() - deleted.size()));
+    return "";
+}
+
+// The current folder; where it is gone, the nearest folder above it that
+// is still there (else "/"), and why not the current one.
+std::string current_folder(std::string &why)
 {
     const char *pwd = std::getenv("PWD");
     struct stat logical, here;
@@ -27,8 +52,12 @@ std::string current_folder(int &error)
     char path[4096];
     if (getcwd(path, sizeof path))
         return path;
-    error = errno;
-    return "/";
+    std::string error = std::strerror(errno);
+    std::string gone = gone_folder(), nearest = gone.empty() ? "/" : parent_of(gone);
+    while (nearest != "/" && !is_folder(nearest))
+        nearest = parent_of(nearest);
+    why = "Cannot open the current folder" + (gone.empty() ? "" : " " + printable(gone)) + ": " + error;
+    return nearest;
 }
 
 // HOME, or where it is unset or empty the account's home folder in the
@@ -50,14 +79,13 @@ std::string home_folder()
 
 Start start_of(const Request &request)
 {
-    int error = 0;
-    Start start{current_folder(error), home_folder(), ""};
+    std::string why;
+    Start start{current_folder(why), home_folder(), ""};
     const std::string &initial = request.initial_folder;
     if (!initial.empty())
         start.folder = absolute_path(initial, start.folder, start.home);
-    if (error && (initial.empty() || (initial[0] != '/' && initial[0] != '~')))
-        start.note = std::string("Cannot open the current folder: ") + std::strerror(error) + "; showing " +
-                     printable(start.folder);
+    if (!why.empty() && (initial.empty() || (initial[0] != '/' && initial[0] != '~')))
+        start.note = why + "; showing " + printable(start.folder);
     return start;
 }
 

@@ -11,6 +11,7 @@ constexpr int click_interval_ms = 500;  // the longest time between the presses 
 constexpr long jump_pause_ms = 1000;    // characters typed in the list further apart start a new jump
 constexpr long wheel_step = 3;           // rows (or help lines) a step of the mouse wheel scrolls
 constexpr int release_wait_ms = 500;    // how long the release of the click that ended the dialog is waited for
+constexpr int paste_gap_ms = 1000;      // a paste whose end has not come after this long a gap ends there (over ssh it comes in pieces)
 
 constexpr int work_alone_ms = 50;       // a read this short reads no keys meanwhile: they are read where it leaves the dialog
 constexpr int keys_look_ms = 5;         // during a longer read, how often the keys typed are looked at

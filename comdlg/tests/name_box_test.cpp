@@ -63,6 +63,20 @@ TEST(name_box, text_the_mark_puts_is_selected_and_typed_text_is_not)
     EXPECT_TRUE(box.edited);
 }
 
+TEST(name_box, a_paste_types_its_first_line)
+{
+    for (auto [pasted, line] : std::initializer_list<std::pair<const char *, const char *>>{
+             {"", ""},
+             {"notes.txt", "notes.txt"},
+             {"notes.txt\r", "notes.txt"},
+             {"/a/my file.txt\n", "/a/my file.txt"},
+             {"\r\n\nfirst.ext\r\nsecond.ext\r\n", "first.ext"},
+             {"\r\n\r", ""},
+             {"tab\tkept", "tab\tkept"},
+         })
+        EXPECT_EQ(pasted_line(pasted), line) << pasted;
+}
+
 TEST(name_box, a_click_puts_the_cursor_on_a_characters_start)
 {
     NameBox box;

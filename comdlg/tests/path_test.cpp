@@ -152,7 +152,6 @@ TEST(path, a_name_without_a_slash_is_its_own_last_name)
     EXPECT_EQ(last_name("sub/"), "") << "a folder named with its slash";
 }
 
-// Started in a folder deleted since: the dialog shows another and says why.
 // HOME unset or empty: the account's home, as the password database has it.
 TEST(start, without_home_the_accounts_home_folder)
 {
@@ -170,32 +169,46 @@ TEST(start, without_home_the_accounts_home_folder)
     setenv("HOME", saved.c_str(), 1);
 }
 
+// Started in a folder deleted since (a later pass, once the folder of the
+// last choice went): the nearest folder above it that is still there, and
+// a note that names the one gone. PWD tells it; without PWD, the kernel.
 TEST(start, a_deleted_current_folder_is_said)
 {
+    std::string base = tree::scratch("gone_here"), gone = base + "/a/b";
+    std::filesystem::create_directories(gone);
+    const std::string said = "Cannot open the current folder " + gone + ": No such file or directory; showing ";
     struct Row {
-        const char *initial, *folder, *note;
+        const char *pwd; // nullptr: unset
+        const char *initial;
+        std::string folder, note;
     };
     const Row rows[] = {
-        {"", "/", "Cannot open the current folder: No such file or directory; showing /"},
-        {"sub", "/sub", "Cannot open the current folder: No such file or directory; showing /sub"},
-        {"/tmp", "/tmp", ""},
-        {"~", "/home/u", ""},
+        {gone.c_str(), "", base, said + base},
+        {gone.c_str(), "sub", base + "/sub", said + base + "/sub"},
+        {gone.c_str(), "/tmp", "/tmp", ""},
+        {gone.c_str(), "~", "/home/u", ""},
+        {nullptr, "", base, said + base},
+        {"/", "", base, said + base}, // a PWD that names another folder
     };
-    std::string was = std::filesystem::current_path().string(), gone = tree::scratch("gone_here");
+    std::string was = std::filesystem::current_path().string();
     const char *pwd = std::getenv("PWD"), *home = std::getenv("HOME");
     std::string saved_pwd = pwd ? pwd : "", saved_home = home ? home : "";
     ASSERT_EQ(chdir(gone.c_str()), 0);
-    std::filesystem::remove(gone);
-    setenv("PWD", gone.c_str(), 1);
+    std::filesystem::remove_all(base + "/a");
     setenv("HOME", "/home/u", 1);
     for (const Row &row : rows) {
+        if (row.pwd)
+            setenv("PWD", row.pwd, 1);
+        else
+            unsetenv("PWD");
         Request request;
         request.initial_folder = row.initial;
         Start start = start_of(request);
-        EXPECT_EQ(start.folder, row.folder) << row.initial;
-        EXPECT_EQ(start.note, row.note) << row.initial;
+        EXPECT_EQ(start.folder, row.folder) << row.initial << ", PWD " << (row.pwd ? row.pwd : "unset");
+        EXPECT_EQ(start.note, row.note) << row.initial << ", PWD " << (row.pwd ? row.pwd : "unset");
     }
     ASSERT_EQ(chdir(was.c_str()), 0);
+    setenv("PWD", was.c_str(), 1);
     EXPECT_EQ(start_of(Request{}).note, "") << "a folder that is there is not said";
     setenv("PWD", saved_pwd.c_str(), 1);
     setenv("HOME", saved_home.c_str(), 1);

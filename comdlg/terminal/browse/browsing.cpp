@@ -118,10 +118,12 @@ void go_up(TerminalDialogState &state)
         return;
     std::optional<size_t> row = row_named(state.folder, last_name(left));
     size_t first = row_at(state.folder, 0).parent && row_count(state.folder) > 1 ? 1 : 0;
-    if (state.name.edited && !state.name.text.empty())
+    if (state.name.edited && !state.name.text.empty()) {
         mark_row(state, row.value_or(first));
-    else
+    } else {
         select(state, row.value_or(first));
+        state.name.climbed = true;
+    }
 }
 
 namespace {

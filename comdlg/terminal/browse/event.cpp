@@ -37,6 +37,13 @@ Event typed(std::string text, long time_ms)
     return event;
 }
 
+Event pasted(std::string text)
+{
+    Event event = key(Action::paste);
+    event.text = std::move(text);
+    return event;
+}
+
 Event on_row(Action action, size_t row)
 {
     Event event = key(action);

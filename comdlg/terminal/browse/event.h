@@ -30,6 +30,7 @@ enum class Action {
     press,                                     // part: a click on the name box, a button or the types box
     choose_type,                               // row: a type in the open list of types
     wheel_up, wheel_down,
+    paste,                                     // text: what the terminal pasted, line breaks and all
     resize,                                    // screen: the screen's new size
 };
 
@@ -52,7 +53,7 @@ struct Screen {
 
 struct Event {
     Action action = Action::none;
-    std::string text;          // insert: the bytes typed
+    std::string text;          // insert: the bytes typed; paste: the bytes pasted
     size_t row = 0;            // click, double_click: the row below the list's top; choose_type: the type
     long time_ms = 0;          // insert: when, for typing to jump in the list
     Focus part = Focus::name;  // press
@@ -71,6 +72,7 @@ long navigation_delta(Action action, long page, long all);
 // Events by what they carry.
 Event key(Action action);
 Event typed(std::string text, long time_ms = 0);
+Event pasted(std::string text);
 Event on_row(Action action, size_t row);
 Event pressed(Focus part);
 Event resized(const Screen &screen);

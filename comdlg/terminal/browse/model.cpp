@@ -228,6 +228,14 @@ void resize(TerminalDialogState &state, const Screen &screen)
     look_at_rows_on_screen(state);
 }
 
+// Backspace goes up from the list, from an empty box, and from a box that
+// holds only what going up put there, so that a held Backspace climbs on.
+bool backspace_goes_up(const TerminalDialogState &state)
+{
+    const NameBox &box = state.name;
+    return state.focus == Focus::list || (state.focus == Focus::name && (box.text.empty() || box.climbed));
+}
+
 // A key or click with nothing over the dialog (no panel, message or open list).
 TerminalStep act(TerminalDialogState &state, const Event &event)
 {
@@ -262,7 +270,7 @@ TerminalStep act(TerminalDialogState &state, const Event &event)
             move_selection(state, list_delta(state, event.action));
         break;
     case Action::backspace:
-        if (state.focus == Focus::list || (state.focus == Focus::name && state.name.text.empty()))
+        if (backspace_goes_up(state))
             go_up(state);
         else
             edit_name(state, event);
@@ -274,6 +282,12 @@ TerminalStep act(TerminalDialogState &state, const Event &event)
         }
         state.focus = Focus::name;
         edit_name(state, event);
+        break;
+    case Action::paste: // text, wherever the focus is
+        if (std::string line = pasted_line(event.text); !line.empty()) {
+            state.focus = Focus::name;
+            edit_name(state, typed(std::move(line)));
+        }
         break;
     case Action::left:
     case Action::right:

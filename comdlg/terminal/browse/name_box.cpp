@@ -13,6 +13,7 @@ void set_text(NameBox &box, std::string text, bool edited)
     box.cursor = box.text.size();
     box.edited = edited;
     box.selected = !edited && !box.text.empty();
+    box.climbed = false;
 }
 
 bool edit(NameBox &box, const Event &event)
@@ -23,7 +24,7 @@ bool edit(NameBox &box, const Event &event)
         text.clear();
         cursor = 0;
     }
-    box.selected = false;
+    box.selected = box.climbed = false;
     switch (event.action) {
     case Action::left: cursor = previous_character(text, cursor); return false;
     case Action::right: cursor = next_character(text, cursor); return false;
@@ -47,12 +48,20 @@ bool edit(NameBox &box, const Event &event)
     return true;
 }
 
+std::string pasted_line(const std::string &pasted)
+{
+    size_t start = pasted.find_first_not_of("\r\n");
+    if (start == std::string::npos)
+        return "";
+    return pasted.substr(start, pasted.find_first_of("\r\n", start) - start);
+}
+
 void put_cursor(NameBox &box, size_t offset)
 {
     box.cursor = std::min(offset, box.text.size());
     if (box.cursor < box.text.size()) // on the start of the character it falls in
         box.cursor = previous_character(box.text, next_character(box.text, box.cursor));
-    box.selected = false;
+    box.selected = box.climbed = false;
 }
 
 } // namespace comdlg

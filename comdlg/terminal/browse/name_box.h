@@ -12,6 +12,7 @@ struct NameBox {
     size_t cursor = 0;     // a byte offset in text, on a character's start
     bool edited = false;   // Enter takes the box's text, not the marked entry
     bool selected = false; // the mark put the text there: the first character typed replaces it
+    bool climbed = false;  // going up put the text there, untouched since: Backspace goes up again
 };
 
 // Puts text in the box with the cursor at its end: typed (edited), or
@@ -21,6 +22,11 @@ void set_text(NameBox &box, std::string text, bool edited);
 // An editing key: moves the cursor or changes the text; true when the
 // text was edited.
 bool edit(NameBox &box, const Event &event);
+
+// What a paste types in the box: its first line that is not empty. A line
+// break never acts as Enter, and the lines after it are left out, as the
+// platform's one-line box takes a paste.
+std::string pasted_line(const std::string &pasted);
 
 // A click in the box: the cursor on the start of the character at offset
 // (past the end: at the end).

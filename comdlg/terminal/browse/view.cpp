@@ -52,6 +52,7 @@ DialogView view_of(const TerminalDialogState &state)
     view.name = state.name.text;
     view.name_cursor = state.name.cursor;
     view.name_selected = state.name.selected;
+    view.name_climbed = state.name.climbed;
     view.types_open = state.types.open;
     if (state.types.open)
         for (size_t choice = 0; choice < offered_count(state.types.offered); ++choice)

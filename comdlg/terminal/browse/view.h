@@ -37,6 +37,7 @@ struct DialogView {
     std::string_view name;          // the name box
     size_t name_cursor = 0;         // a byte of name
     bool name_selected = false;     // the mark put the name there
+    bool name_climbed = false;      // going up put it there: Backspace goes up again
     bool types_open = false;        // the list of types, with type_mark on one of type_choices
     std::vector<std::string_view> type_choices;
     size_t type_mark = 0;

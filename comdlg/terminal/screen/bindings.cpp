@@ -64,6 +64,8 @@ const std::vector<Binding> table = {
      "mark an entry, place the cursor, list types, press a button", {}},
     {Action::double_click, {}, {}, {}, nullptr, anywhere, "double-click", "open the entry", {}},
     {Action::wheel_down, {}, {}, {}, nullptr, anywhere, "wheel", "scroll the list", {}},
+    // The start of a bracketed paste; its text is read to the end it marks.
+    {Action::paste, {}, {"[200~"}, {}, nullptr, anywhere, nullptr, nullptr, {}},
 };
 
 } // namespace

@@ -1,23 +1,12 @@
 #include "terminal/screen/following.h"
 
 #include "terminal/screen/clock.h"
+#include "terminal/screen/terminal.h"
 #include "terminal/tunables.h"
 
 #include <utility>
 
-#include <poll.h>
-
 namespace comdlg {
-
-namespace {
-
-bool hung_up(int fd)
-{
-    pollfd wait{fd, POLLIN, 0};
-    return poll(&wait, 1, 0) == 1 && (wait.revents & (POLLHUP | POLLERR | POLLNVAL));
-}
-
-} // namespace
 
 Following::Following(LongWork &work) : work_(work), watch_(open_watch()) {}
 

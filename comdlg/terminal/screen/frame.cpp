@@ -242,10 +242,11 @@ FrameLine buttons_line(const DialogView &view, const Geometry &geometry, size_t 
     return line(text, width);
 }
 
-// The keys that matter where the focus is, the shortest form that fits.
+// The keys that matter where the focus is, the shortest form that fits; a
+// box that Backspace goes up from is an empty one to them.
 FrameLine hint_of(const DialogView &view, size_t width)
 {
-    unsigned place = place_of(view.focus, view.types_open, view.name.empty());
+    unsigned place = place_of(view.focus, view.types_open, view.name.empty() || view.name_climbed);
     std::string keys = hint_line(place, false);
     return line(keys.size() <= width ? keys : hint_line(place, true), width);
 }

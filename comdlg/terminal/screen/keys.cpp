@@ -182,6 +182,30 @@ Input curses_mouse(KeyDecoder &keyboard)
     return {};
 }
 
+// A bracketed paste's text, read to the sequence that ends it, so that no
+// byte of it is left for whatever reads the terminal next. The keys curses
+// would make of it are none of its text; a change of size waits its turn.
+std::string paste_text()
+{
+    static const std::string end = "\x1b[201~";
+    std::string text;
+    bool resized = false;
+    for (int next; (next = key_within(paste_gap_ms)) != ERR;) {
+        if (next >= KEY_MIN) {
+            resized = resized || next == KEY_RESIZE;
+            continue;
+        }
+        text += static_cast<char>(next);
+        if (text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0) {
+            text.resize(text.size() - end.size());
+            break;
+        }
+    }
+    if (resized)
+        ungetch(KEY_RESIZE);
+    return text;
+}
+
 // ESC alone is Esc. With more after it, it is a key the terminal
 // description does not name, or Alt with a key.
 Input after_escape(KeyDecoder &keyboard)
@@ -209,7 +233,10 @@ Input after_escape(KeyDecoder &keyboard)
         return sgr_mouse(sequence, keyboard);
     if (sequence == "[M")
         return x10_mouse(keyboard);
-    if (std::optional<Action> action = action_of_sequence(sequence))
+    std::optional<Action> action = action_of_sequence(sequence);
+    if (action == Action::paste)
+        return act(pasted(paste_text()));
+    if (action)
         return act(*action);
     return {};
 }

@@ -11,11 +11,14 @@
 #include <curses.h>
 #include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace comdlg {
 
 namespace {
+
+bool opened_before = false; // /dev/tty, by an earlier dialog of this process
 
 std::string no_terminal(const char *what)
 {
@@ -41,6 +44,7 @@ bool start_modes(FILE *out)
     bool sgr_requested = needs_sgr_mouse_request();
     if (sgr_requested)
         send(out, sgr_mouse_on);
+    send(out, bracketed_paste_on);
     return sgr_requested;
 }
 
@@ -51,8 +55,10 @@ Terminal::Terminal()
     fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) {
         unavailable_ = no_terminal("cannot open /dev/tty");
+        lost_ = opened_before; // only a hang-up takes the controlling terminal away
         return;
     }
+    opened_before = true;
     out_ = fdopen(fd_, "w");
     in_ = fdopen(fcntl(fd_, F_DUPFD_CLOEXEC, 0), "r");
     // Curses needs the user's character set, and nothing else of the locale:
@@ -79,9 +85,20 @@ bool Terminal::start()
     }
     send(out_, make_room_string(LINES).c_str());
     sgr_requested_ = start_modes(out_);
-    // Curses leaves the SGR mouse on when it suspends, since it never asked for it.
-    write_before_suspending(blank_alternate_string() + (sgr_requested_ ? sgr_mouse_off : ""));
+    // Curses leaves the SGR mouse and bracketed paste on when it suspends, since it never asked for them.
+    write_before_suspending(blank_alternate_string() + (sgr_requested_ ? sgr_mouse_off : "") + bracketed_paste_off);
     return true;
+}
+
+bool hung_up(int fd)
+{
+    pollfd wait{fd, POLLIN, 0};
+    return poll(&wait, 1, 0) == 1 && (wait.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+bool Terminal::gone() const
+{
+    return fd_ < 0 ? lost_ : hung_up(fd_);
 }
 
 int Terminal::input_fd() const
@@ -98,6 +115,7 @@ Terminal::~Terminal()
         delscreen(screen_);
         if (sgr_requested_)
             send(out_, sgr_mouse_off);
+        send(out_, bracketed_paste_off);
         tcsetattr(fd_, TCSANOW, &saved_);
     }
     if (signals_caught_)

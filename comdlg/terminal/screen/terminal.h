@@ -12,6 +12,9 @@ struct screen; // curses' SCREEN
 
 namespace comdlg {
 
+// Whether the terminal open on fd hung up.
+bool hung_up(int fd);
+
 class Terminal {
 public:
     // Opens /dev/tty and takes the user's character set; unavailable() says
@@ -25,6 +28,11 @@ public:
 
     // Empty while the terminal can be used; else one sentence saying why not.
     const std::string &unavailable() const { return unavailable_; }
+
+    // The terminal went away (closed, its window killed): it hung up under
+    // the dialog, or /dev/tty no longer opens where an earlier dialog of
+    // this process had it.
+    bool gone() const;
 
     // Catches the signals and starts curses with the dialog's modes; false
     // (and unavailable() set) when curses cannot start here.
@@ -43,6 +51,7 @@ private:
     bool signals_caught_ = false;
     struct screen *screen_ = nullptr;
     bool sgr_requested_ = false;
+    bool lost_ = false; // /dev/tty did not open, and did for an earlier dialog
     std::string unavailable_;
 };
 

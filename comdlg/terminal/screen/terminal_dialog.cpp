@@ -12,6 +12,7 @@
 #include "terminal/screen/terminal_modes.h"
 #include "terminal/tunables.h"
 
+#include <csignal>
 #include <deque>
 #include <optional>
 #include <string>
@@ -197,24 +198,42 @@ TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, LongWork &work,
     }
 }
 
-} // namespace
-
-Answer terminal_dialog(const Request &request, const Start &start, bool)
+// The dialog on the terminal; gone tells that the terminal went away.
+Answer show_on_terminal(const Request &request, const Start &start, bool &gone)
 {
     Terminal terminal;
+    gone = terminal.gone();
     if (!terminal.unavailable().empty())
         return unavailable(terminal.unavailable());
     LongWork work; // the one second thread
     FolderReads reads(work);
     reads.read_ahead(start.folder); // the first read does not wait for the terminal
-    if (!terminal.start())
+    if (!terminal.start()) {
+        gone = terminal.gone();
         return unavailable(terminal.unavailable());
+    }
     TtyKeys keys(terminal.input_fd());
     TerminalDialogState state =
         start_terminal_dialog(request, start, [&](const std::string &path) { return reads.read(path, keys); });
     TerminalStep step = run_loop(state, keys, work, terminal.utf8(), terminal.sgr_requested());
     if (step.outcome == TerminalOutcome::choose)
         return chosen(step.path, state.types.offered.pair);
+    gone = terminal.gone();
+    return cancelled();
+}
+
+} // namespace
+
+// A terminal that went away hung up, with the dialog up or between passes:
+// once it is given back, the run ends as SIGHUP ends it, or, where SIGHUP
+// is ignored, as a cancel. Never a failure: no one is left to read one.
+Answer terminal_dialog(const Request &request, const Start &start, bool)
+{
+    bool gone = false;
+    Answer answer = show_on_terminal(request, start, gone);
+    if (!gone)
+        return answer;
+    std::raise(SIGHUP);
     return cancelled();
 }
 

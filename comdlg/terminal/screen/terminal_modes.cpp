@@ -11,6 +11,7 @@
 namespace comdlg {
 
 const char sgr_mouse_on[] = "\033[?1006h", sgr_mouse_off[] = "\033[?1006l";
+const char bracketed_paste_on[] = "\033[?2004h", bracketed_paste_off[] = "\033[?2004l";
 
 namespace {
 
@@ -108,13 +109,14 @@ std::string blank_alternate_string()
 
 std::string reset_string(int rows, bool sgr_requested)
 {
-    return mouse_off() + (sgr_requested ? sgr_mouse_off : "") + blank_alternate_string() + cursor_to_row(rows - 1) +
-           capability("sgr0") + capability("cnorm") + capability("rmkx") + capability("rmcup");
+    return mouse_off() + (sgr_requested ? sgr_mouse_off : "") + bracketed_paste_off + blank_alternate_string() +
+           cursor_to_row(rows - 1) + capability("sgr0") + capability("cnorm") + capability("rmkx") +
+           capability("rmcup");
 }
 
 std::string resume_string(bool sgr_requested)
 {
-    return capability("smkx") + (sgr_requested ? sgr_mouse_on : "");
+    return capability("smkx") + (sgr_requested ? sgr_mouse_on : "") + bracketed_paste_on;
 }
 
 } // namespace comdlg

@@ -16,6 +16,10 @@ std::string why_no_cursor(int fd);
 bool needs_sgr_mouse_request();
 extern const char sgr_mouse_on[], sgr_mouse_off[];
 
+// While the dialog is up the terminal marks a paste's start and end, so
+// that its text is read as text; a terminal that cannot ignores the request.
+extern const char bracketed_paste_on[], bracketed_paste_off[];
+
 // A terminal without an alternate screen shows the dialog over what it
 // showed before: that is first scrolled into the terminal's history, and
 // the dialog leaves a blank screen, the cursor at its top left, for what
@@ -30,13 +34,13 @@ std::string leave_blank_string();
 // nothing.
 std::string blank_alternate_string();
 
-// What endwin sends, ready for a signal handler: mouse reports off, the
+// What endwin sends, ready for a signal handler: mouse reports and bracketed paste off, the
 // alternate screen blanked, the cursor to the last of rows, plain
 // attributes, the cursor shown, the keypad and the screen back to normal.
 std::string reset_string(int rows, bool sgr_requested);
 
 // What a resumed process must send again: curses sends the keypad mode only
-// when it next reads a key.
+// when it next reads a key, and knows nothing of bracketed paste.
 std::string resume_string(bool sgr_requested);
 
 } // namespace comdlg
