@@ -2,8 +2,8 @@
 // window shown, cold (the portal and its backend started by the call) and
 // warm, for openprobe, for floor_portal (the same one call with the least
 // code) and for zenity (a GTK dialog in its own process), on each desktop of
-// tests/support/portal_desktop.h: GTK's chooser and GNOME's under X11 and
-// under Wayland, KDE's under X11. A window is shown when the desktop's
+// tests/support/portal_desktop.h: Debian 12's and today's (in the Debian 13
+// root, where zenity is not installed). A window is shown when the desktop's
 // window manager would see it: mapped on the X display, or new in sway's
 // tree. Then what looking for the portal adds to a start on the terminal
 // path. Prints its figures, never gates.
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -35,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int runs = 5;           // each of cold and warm, for each program
+constexpr int default_runs = 5;   // each of cold and warm, for each program; OPENPROBE_BENCH_RUNS sets it
 constexpr int check_runs = 30;    // starts that end at once, for the check's cost
 
 double ms_since(Clock::time_point start)
@@ -191,7 +192,7 @@ std::optional<double> time_to_window(const Program &program, PortalDesktop &desk
     Env env = desktop.env;
     env.emplace_back("OPENPROBE_DIALOG", "portal");
     auto start = Clock::now();
-    pid_t pid = spawn({desktop.command(program.argv), (desktop.root / "files").string(), env, null, null, null});
+    pid_t pid = spawn({desktop.program(program.argv), (desktop.root / "files").string(), env, null, null, null});
     bool shown = watch.next_shown("Open", 20s);
     double ms = std::chrono::duration<double, std::milli>(watch.shown_at - start).count();
     close(null);
@@ -259,10 +260,28 @@ const char *verdict(bool ok)
 
 constexpr int program_count = 3;
 
-// Cold and warm, for each program, in turns.
+// Cold and warm, for each program, in turns; and openprobe's time over the
+// floor's in the same run, the two started one after the other.
 struct Figures {
     Stats cold[program_count], warm[program_count];
+    Stats paired_cold, paired_warm;
 };
+
+int bench_runs()
+{
+    const char *set = std::getenv("OPENPROBE_BENCH_RUNS");
+    int runs = set ? std::atoi(set) : 0;
+    return runs > 0 ? runs : default_runs;
+}
+
+std::string middle_half(const Stats &stats)
+{
+    if (stats.empty())
+        return "-";
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f (%.2f-%.2f)", stats.median(), stats.at(0.25), stats.at(0.75));
+    return text;
+}
 
 double ratio(const Stats &a, const Stats &b)
 {
@@ -287,24 +306,37 @@ std::optional<Figures> measure(Desktop which, const std::string &openprobe, cons
         {"openprobe", {openprobe}},
         {"floor_portal", {floor, (desktop.root / "files").string()}},
         {"zenity --file-selection", {"zenity", "--file-selection", "--title=Open"}}};
+    const int shown = desktop.spec.in_root() ? 2 : program_count; // no zenity in the root
+    const int runs = bench_runs();
     Figures figures;
     for (int run = 0; run < runs; ++run) {
-        for (int p = 0; p < program_count; ++p) {
+        std::optional<double> cold[program_count], warm[program_count];
+        // openprobe and its floor take turns going first.
+        const int order[program_count] = {run % 2, 1 - run % 2, 2};
+        for (int p : order) {
+            if (p >= shown)
+                continue;
             desktop.restart_bus();
-            if (auto ms = time_to_window(programs[p], desktop, *watch))
-                figures.cold[p].add(*ms);
-            if (auto ms = time_to_window(programs[p], desktop, *watch))
-                figures.warm[p].add(*ms);
+            if ((cold[p] = time_to_window(programs[p], desktop, *watch)))
+                figures.cold[p].add(*cold[p]);
+            if ((warm[p] = time_to_window(programs[p], desktop, *watch)))
+                figures.warm[p].add(*warm[p]);
         }
+        if (cold[0] && cold[1])
+            figures.paired_cold.add(*cold[0] / *cold[1]);
+        if (warm[0] && warm[1])
+            figures.paired_warm.add(*warm[0] / *warm[1]);
     }
     std::printf("\n%s: ms from the program's start to its window shown, median (min-max) of %d runs;\n"
                 "cold: the portal and its backend started by the call; warm: already running.\n\n",
                 desktop_name(which), runs);
     std::printf("| program | cold | warm | x floor, cold | x floor, warm |\n|---|---|---|---|---|\n");
-    for (int p = 0; p < program_count; ++p)
+    for (int p = 0; p < shown; ++p)
         std::printf("| %s | %s | %s | %.2f | %.2f |\n", programs[p].name, figure(figures.cold[p]).c_str(),
                     figure(figures.warm[p]).c_str(), ratio(figures.cold[p], figures.cold[1]),
                     ratio(figures.warm[p], figures.warm[1]));
+    std::printf("\nopenprobe over the floor in the same run, median (middle half) of %d pairs: cold %s, warm %s\n",
+                runs, middle_half(figures.paired_cold).c_str(), middle_half(figures.paired_warm).c_str());
     std::fflush(stdout);
     return figures;
 }
@@ -350,7 +382,8 @@ int main(int argc, char **argv)
         if (!on)
             continue;
         for (bool cold : {false, true}) {
-            double times = cold ? ratio(on->cold[0], on->cold[1]) : ratio(on->warm[0], on->warm[1]);
+            const Stats &pairs = cold ? on->paired_cold : on->paired_warm;
+            double times = pairs.empty() ? 0.0 : pairs.median();
             std::printf("  %s  %s: openprobe at most 1.1x the floor, %s (%.2fx)\n", verdict(times <= 1.1),
                         desktop_name(which), cold ? "cold" : "warm", times);
         }

@@ -38,6 +38,7 @@ std::string openprobe;
 
 enum class Do {
     choose,             // type the path into the name box and press Return
+    choose_bare,        // the same with the text as it is, a name the dialog's folder completes
     choose_quoted,      // the same with the whole path in quotes
     choose_by_keys,     // open the folder typed, then press the keys in its list
     choose_by_open,     // type the path into the name box and press Open by its mnemonic
@@ -59,22 +60,36 @@ using Step = ::Step<Do>;
 int filter_above_bottom(Desktop desktop)
 {
     switch (desktop) {
-    case Desktop::gtk_x11: return 70; // an X window holds GTK's shadow too
-    case Desktop::gtk_wayland: return 24;
-    case Desktop::gnome_x11: return 82; // its buttons sit below it, where Wayland has a header bar
-    case Desktop::gnome_wayland: return 24;
-    case Desktop::kde: break;
+    case Desktop::gtk_x11:
+    case Desktop::gtk115_x11: return 70; // an X window holds GTK's shadow too
+    case Desktop::gtk_wayland:
+    case Desktop::gtk115_wayland: return 24;
+    case Desktop::gnome_x11:
+    case Desktop::gnome48_x11: return 82; // its buttons sit below it, where Wayland has a header bar
+    case Desktop::gnome_wayland:
+    case Desktop::gnome48_wayland: return 24;
+    case Desktop::kde:
+    case Desktop::kde6:
+    case Desktop::lxqt: break;
     }
     return 0;
 }
 
+// GNOME 48's chooser is Nautilus's: Return on a typed path only selects
+// the file, and a second Return opens it.
+bool nautilus(Desktop desktop)
+{
+    return desktop == Desktop::gnome48_x11 || desktop == Desktop::gnome48_wayland;
+}
+
 // Drives one run of the program through its dialogs, as a person does on
 // each chooser: GTK's and GNOME's take a typed path in the location entry
-// (Ctrl-L), KDE's in its name box, which has the focus.
+// (Ctrl-L), KDE's and LXQt's in their name box, which has the focus.
 class Driver {
 public:
     Driver(const PortalDesktop &on, Probe &run, fs::path folder)
-        : desktop(on), kde(chooser(on.desktop) == Chooser::kde), probe(run), files(std::move(folder))
+        : desktop(on), kde(chooser(on.desktop) == Chooser::kde),
+          name_box(kde || chooser(on.desktop) == Chooser::lxqt), probe(run), files(std::move(folder))
     {
     }
 
@@ -84,6 +99,7 @@ public:
         const std::string text = step.args.empty() ? "" : step.args[0];
         switch (step.what) {
         case Do::choose: choose((files / text).string()); break;
+        case Do::choose_bare: choose(text); break;
         case Do::choose_quoted: choose("\"" + (files / text).string() + "\""); break;
         case Do::choose_by_keys:
             locate((files / text).string() + "/");
@@ -100,7 +116,7 @@ public:
             break;
         case Do::pick_second_filter: pick_second_filter(); break;
         case Do::refused: refused(text); break;
-        case Do::cancel: close_with("alt+c"); break;
+        case Do::cancel: close_with(cancel_key()); break;
         case Do::escape: close_with("Escape"); break;
         case Do::expect_title: title = text; break;
         case Do::feed: probe.feed(text); break;
@@ -111,11 +127,18 @@ public:
 
 private:
     const PortalDesktop &desktop;
-    const bool kde;
+    const bool kde, name_box;
     Probe &probe;
     fs::path files;
     std::string title = "Open", dialog, closed;
     int pass = 0;
+
+    // LXQt's Cancel has no mnemonic, and Nautilus's dialog no Cancel
+    // button: there Escape answers as Cancel does.
+    std::string cancel_key() const
+    {
+        return chooser(desktop.desktop) == Chooser::lxqt || nautilus(desktop.desktop) ? "Escape" : "alt+c";
+    }
 
     std::string where() const { return "pass " + std::to_string(pass) + ": "; }
 
@@ -143,6 +166,9 @@ private:
             30s, where() + "waiting for the dialog \"" + title + "\"");
         title = "Open";
         focus(dialog);
+        // Nautilus drops the keys that come while it fills a new dialog.
+        if (nautilus(desktop.desktop))
+            std::this_thread::sleep_for(1500ms);
     }
 
     // A window just mapped may refuse the focus for a moment.
@@ -155,7 +181,10 @@ private:
     // completion settle.
     void type_location(const std::string &path)
     {
-        desktop.press(kde ? "ctrl+a" : "ctrl+l");
+        if (nautilus(desktop.desktop))
+            desktop.press_held("ctrl+l"); // a bare "l" would start its search
+        else
+            desktop.press(name_box ? "ctrl+a" : "ctrl+l");
         desktop.type(path);
         std::this_thread::sleep_for(500ms);
     }
@@ -182,11 +211,19 @@ private:
 
     // On a loaded machine the entry's completion may still take the first
     // Return: it is pressed again while the dialog stays.
+    // Nautilus once in a while loses the Ctrl-L, and the path goes into its
+    // search: it is typed again.
     void choose(const std::string &path)
     {
-        locate(path);
-        for (int tries = 0; tries < 4 && !closes_within(3s); ++tries)
-            desktop.press("Return");
+        for (int typed = 0; typed < (nautilus(desktop.desktop) ? 3 : 1); ++typed) {
+            locate(path);
+            if (nautilus(desktop.desktop) && !closes_within(1s))
+                desktop.press("Return");
+            for (int tries = 0; tries < 4 && !closes_within(3s); ++tries)
+                desktop.press("Return");
+            if (!shown())
+                break;
+        }
         wait_closed("choosing " + path);
     }
 
@@ -285,10 +322,25 @@ private:
 // Which desktops a case runs on: the table's desktop column.
 using Desktops = std::vector<Desktop>;
 const Desktops every(std::begin(all_desktops), std::end(all_desktops));
-const Desktops kde = {Desktop::kde};
+const Desktops kde = {Desktop::kde, Desktop::kde6};
 const Desktops gnome = {Desktop::gnome_x11, Desktop::gnome_wayland};
-// GTK's and GNOME's choosers hand a typed name back as it was typed.
-const Desktops as_typed = {Desktop::gtk_x11, Desktop::gtk_wayland, Desktop::gnome_x11, Desktop::gnome_wayland};
+// GTK's choosers and GNOME 43's hand a typed name back as it was typed.
+const Desktops as_typed = {Desktop::gtk_x11,    Desktop::gtk_wayland,    Desktop::gnome_x11,
+                           Desktop::gnome_wayland, Desktop::gtk115_x11, Desktop::gtk115_wayland};
+// Nautilus (GNOME 48) takes a typed path only to a file its filter in force
+// shows; the others take one to any file.
+const Desktops any_typed_file = {Desktop::gtk_x11,    Desktop::gtk_wayland,    Desktop::kde,
+                                 Desktop::gnome_x11,  Desktop::gnome_wayland,  Desktop::gtk115_x11,
+                                 Desktop::gtk115_wayland, Desktop::kde6,       Desktop::lxqt};
+// Today's portal (1.20) hands its chooser the folder to open in.
+const Desktops today = {Desktop::gtk115_x11, Desktop::gtk115_wayland, Desktop::kde6,
+                        Desktop::lxqt,       Desktop::gnome48_x11,    Desktop::gnome48_wayland};
+const Desktops today_as_typed = {Desktop::gtk115_x11, Desktop::gtk115_wayland};
+// A file chosen in the list by its keys (LXQt's list takes no Home and Return).
+const Desktops by_keys = {Desktop::gtk_x11,    Desktop::gtk_wayland,    Desktop::kde,
+                          Desktop::gnome_x11,  Desktop::gnome_wayland,  Desktop::gtk115_x11,
+                          Desktop::gtk115_wayland, Desktop::kde6,       Desktop::gnome48_x11,
+                          Desktop::gnome48_wayland};
 
 // A row runs on the desktops its setup names, and expects the report lines
 // given: @ stands for the files' folder; the offsets count from it.
@@ -298,6 +350,7 @@ const Step cancel{Do::cancel};
 const Step enter{Do::feed, {"\n"}};
 const Step second_filter{Do::pick_second_filter};
 Step choose(const std::string &path) { return {Do::choose, {path}}; }
+Step bare(const std::string &name) { return {Do::choose_bare, {name}}; }
 // The last file the filter shows in the files' folder (its folders come first).
 const Step last_listed{Do::choose_by_keys, {"", "Home", "End", "Return"}};
 
@@ -306,7 +359,7 @@ const std::string non_utf8_folder = "caf\xe9"; // Latin-1 for "cafe" with an acu
 const Scenario scenarios[] = {
     {"cancel_at_once", every, {cancel}, ""},
     {"escape_at_once", every, {{Do::escape}}, ""}, // KDE's answers it as its Cancel
-    {"typed_path", every, {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    {"typed_path", any_typed_file, {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"name_with_a_space", every, {choose("with space.ext"), enter, cancel}, "@/with space.ext, 1, 12\n"},
     {"name_with_hash_percent_question", every, {choose("odd #%?.ext"), enter, cancel}, "@/odd #%?.ext, 1, 9\n"},
     // No glob shows such a name in GTK's chooser: it is reached through the
@@ -316,7 +369,7 @@ const Scenario scenarios[] = {
      {{Do::choose_by_keys, {"bytes", "Home", "Return", "Home", "Return"}}, enter, cancel},
      "@/bytes/" + non_utf8_folder + "/inside.ext, 12, 19\n"},
     {"upper_case_shown_by_the_first_filter",
-     every,
+     by_keys,
      {{Do::choose_by_keys, {"cases", "Home", "Return"}}, enter, cancel},
      "@/cases/UPPER.EXT, 7, 13\n"},
     // GTK's and GNOME's choosers hand back what was typed, and openprobe's rules decide.
@@ -334,7 +387,7 @@ const Scenario scenarios[] = {
     {"name_without_its_extension_is_refused_by_the_chooser", kde, {{Do::refused, {"notes"}}, cancel}, ""},
     {"missing_name_is_refused_by_the_chooser", kde, {{Do::refused, {"missing.ext"}}, cancel}, ""},
     {"two_files_then_cancel",
-     every,
+     any_typed_file,
      {choose("notes.txt"), enter, choose("with space.ext"), enter, cancel},
      "@/notes.txt, 1, 7\n@/with space.ext, 1, 12\n"},
     {"one_character_per_pass",
@@ -367,6 +420,24 @@ const Scenario scenarios[] = {
     // nothing; in a folder it joins the text to that folder and says in its
     // own box that the folder's contents cannot be shown.
     {"quoted_absolute_path", kde, {{Do::choose_quoted, {"notes.txt"}}, enter, cancel}, "@/notes.txt, 1, 7\n"},
+    // A bare name is completed in the folder the dialog opened in: the
+    // working folder first, then the last chosen file's.
+    {"first_pass_opens_in_the_working_folder", today, {bare("with space.ext"), enter, cancel},
+     "@/with space.ext, 1, 12\n"},
+    {"a_later_pass_opens_where_the_last_file_was_chosen",
+     today,
+     {choose("later/later.ext"), enter, bare("other.ext"), enter, cancel},
+     "@/later/later.ext, 7, 13\n@/later/other.ext, 7, 13\n"},
+    // Bare names there are settled by openprobe's rules.
+    {"bare_missing_name_brings_the_dialog_back",
+     today_as_typed,
+     {bare("missing.ext"), {Do::expect_title, {"File does not exist - Open"}}, cancel},
+     ""},
+    {"bare_name_takes_the_default_extension", today_as_typed, {bare("notes"), enter, cancel}, "@/notes.txt, 1, 7\n"},
+    {"bare_pattern_is_the_filter",
+     today_as_typed,
+     {bare("*.txt"), bare("both"), enter, cancel},
+     "@/both.txt, 1, 6\n"},
     {"existing_names_with_quotes_or_a_star_are_chosen_as_they_are",
      as_typed,
      {choose("star*.ext"), enter, choose("\"quoted\".ext"), enter, cancel},
@@ -400,7 +471,8 @@ PortalDesktop &shared_desktop(Desktop which)
     desktop = std::make_unique<PortalDesktop>(which);
     fs::path files = desktop->root / "files";
     for (const char *name : {"notes.txt", "with space.ext", "odd #%?.ext", "both.ext", "both.txt", "cases/UPPER.EXT",
-                             "cases/lower.txt", "bytes/caf\xe9/inside.ext", "star*.ext", "\"quoted\".ext"}) {
+                             "cases/lower.txt", "bytes/caf\xe9/inside.ext", "star*.ext", "\"quoted\".ext", "later/later.ext",
+                             "later/other.ext"}) {
         fs::create_directories((files / name).parent_path());
         std::ofstream(files / name) << "openprobe\n";
     }
@@ -463,7 +535,7 @@ public:
     void TestBody() override
     {
         fs::path files = desktop->root / "files";
-        Probe probe(desktop->command({openprobe}), program_env(*desktop));
+        Probe probe(desktop->program({openprobe}), program_env(*desktop));
         Driver driver(*desktop, probe, files);
         try {
             for (const Step &step : s.steps)
@@ -485,7 +557,7 @@ private:
 // program ends as for any failure.
 void fails_when_killed_mid_dialog(PortalDesktop &desktop, const std::string &name, const std::string &sentence)
 {
-    Probe probe(desktop.command({openprobe}), program_env(desktop));
+    Probe probe(desktop.program({openprobe}), program_env(desktop));
     ASSERT_TRUE(dialog_up(desktop, probe));
     pid_t owner = desktop.owner(name);
     ASSERT_GT(owner, 0) << "the process of " << name;
@@ -525,7 +597,7 @@ void the_dialog_sits_on_the_window_in_windowid(PortalDesktop &desktop)
         10s, "the stand-in window"));
     Env env = program_env(desktop);
     env.emplace_back("WINDOWID", terminal_id);
-    Probe probe(desktop.command({openprobe}), env);
+    Probe probe(desktop.program({openprobe}), env);
     ASSERT_TRUE(dialog_up(desktop, probe));
     std::vector<std::string> dialogs = desktop.windows("Open");
     ASSERT_EQ(dialogs.size(), 1u);
@@ -542,14 +614,14 @@ void forced_in_an_ssh_session_the_dialog_comes(PortalDesktop &desktop)
 {
     Env env = program_env(desktop);
     env.emplace_back("SSH_CONNECTION", "192.0.2.1 50022 192.0.2.2 22");
-    Probe probe(desktop.command({openprobe}), env);
+    Probe probe(desktop.program({openprobe}), env);
     ASSERT_NO_THROW(Driver(desktop, probe, desktop.root / "files").perform(cancel)) << probe.err();
     EXPECT_EQ(probe.status(10s), 0) << probe.err();
 }
 
 void a_bus_that_goes_away_mid_dialog_fails_it(PortalDesktop &desktop)
 {
-    Probe probe(desktop.command({openprobe}), program_env(desktop));
+    Probe probe(desktop.program({openprobe}), program_env(desktop));
     ASSERT_TRUE(dialog_up(desktop, probe));
     desktop.restart_bus();
     EXPECT_EQ(probe.status(10s), 1);
@@ -575,8 +647,8 @@ std::unique_ptr<Probe> escapes_from_now(const PortalDesktop &desktop)
 // showed none (that would end with 1 and its sentence).
 void an_escape_as_the_dialog_maps_is_a_cancel(PortalDesktop &desktop)
 {
-    Probe probe(desktop.command({openprobe}), program_env(desktop));
-    if (desktop.desktop == Desktop::gtk_wayland) {
+    Probe probe(desktop.program({openprobe}), program_env(desktop));
+    if (on_wayland(desktop.desktop)) {
         // sway gives the new window the keyboard; it may close before it is seen.
         std::unique_ptr<Probe> escapes = escapes_from_now(desktop);
         EXPECT_EQ(probe.status(30s), 0) << probe.err();
@@ -589,7 +661,12 @@ void an_escape_as_the_dialog_maps_is_a_cancel(PortalDesktop &desktop)
         // X without a window manager gives a new window no keyboard.
         while (!desktop.focus(shown[0]) && std::chrono::steady_clock::now() < end)
             ;
-        desktop.press("Escape");
+        // Nautilus drops the keys that come while it fills its dialog: the
+        // Escape that closes it may be a later one.
+        end = std::chrono::steady_clock::now() + 20s;
+        do
+            desktop.press("Escape");
+        while (!desktop.windows("Open").empty() && std::chrono::steady_clock::now() < end);
         EXPECT_EQ(probe.status(10s), 0) << probe.err();
     }
     EXPECT_EQ(probe.err(), "");
@@ -605,12 +682,18 @@ struct DesktopCase {
 
 const DesktopCase desktop_cases[] = {
     {"a_portal_that_goes_away_mid_dialog_fails_it", every, a_portal_that_goes_away_mid_dialog_fails_it},
-    {"a_bus_that_goes_away_mid_dialog_fails_it", every, a_bus_that_goes_away_mid_dialog_fails_it},
+    // In a root the program runs in the bus's pid namespace, which ends with the bus.
+    {"a_bus_that_goes_away_mid_dialog_fails_it",
+     {Desktop::gtk_x11, Desktop::gtk_wayland, Desktop::kde, Desktop::gnome_x11, Desktop::gnome_wayland},
+     a_bus_that_goes_away_mid_dialog_fails_it},
     {"a_chooser_killed_mid_dialog_fails_it", every, a_chooser_killed_mid_dialog_fails_it},
     {"an_escape_as_the_dialog_maps_is_a_cancel", every, an_escape_as_the_dialog_maps_is_a_cancel},
-    {"the_dialog_sits_on_the_window_in_windowid", {Desktop::gtk_x11, Desktop::kde, Desktop::gnome_x11},
+    {"the_dialog_sits_on_the_window_in_windowid",
+     {Desktop::gtk_x11, Desktop::kde, Desktop::gnome_x11, Desktop::gtk115_x11, Desktop::kde6, Desktop::lxqt,
+      Desktop::gnome48_x11},
      the_dialog_sits_on_the_window_in_windowid},
-    {"forced_in_an_ssh_session_the_dialog_comes", {Desktop::gtk_x11, Desktop::gnome_x11},
+    {"forced_in_an_ssh_session_the_dialog_comes",
+     {Desktop::gtk_x11, Desktop::gnome_x11, Desktop::gtk115_x11, Desktop::gnome48_x11},
      forced_in_an_ssh_session_the_dialog_comes},
 };
 

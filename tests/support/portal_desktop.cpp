@@ -17,62 +17,77 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const fs::path system_services = "/usr/share/dbus-1/services";
-const char *const portal_service = "org.freedesktop.portal.Desktop.service";
+const char *const portal_name = "org.freedesktop.portal.Desktop";
 
-// One row a desktop. Its backend is the one its .portal file names:
-// portal 1.16 takes the first file, in name order, whose UseIn= names
-// XDG_CURRENT_DESKTOP, so the desktop's portal folder holds that file alone.
+// One row a desktop. Debian 12's pick their backend by the one .portal file
+// their portal folder holds: portal 1.16 takes the first, in name order,
+// whose UseIn= names XDG_CURRENT_DESKTOP. Today's, in the Debian 13 root,
+// name it in portals.conf as their desktops do.
 struct DesktopRow {
     const char *name;
     Chooser chooser;
     bool wayland;
+    bool today;              // in the Debian 13 root
     const char *backend;     // the chooser's bus name
-    const char *portal_file; // below /usr/share/xdg-desktop-portal/portals
+    const char *portal;      // its .portal file's name, without .portal
     const char *app_id;      // its windows' X class, or sway's app_id
     Env settings;            // the bus hands its own to the services it starts: all are set before it
 };
 
+const char *const gtk_backend = "org.freedesktop.impl.portal.desktop.gtk";
+const char *const kde_backend = "org.freedesktop.impl.portal.desktop.kde";
+const char *const gnome_backend = "org.freedesktop.impl.portal.desktop.gnome";
+const char *const lxqt_backend = "org.freedesktop.impl.portal.desktop.lxqt";
+
 const DesktopRow &row(Desktop desktop)
 {
     static const DesktopRow rows[] = {
-        {"gtk_x11", Chooser::gtk, false, "org.freedesktop.impl.portal.desktop.gtk", "gtk.portal",
-         "xdg-desktop-portal-gtk", {{"GDK_BACKEND", "x11"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
-        {"gtk_wayland", Chooser::gtk, true, "org.freedesktop.impl.portal.desktop.gtk", "gtk.portal",
-         "xdg-desktop-portal-gtk", {{"GDK_BACKEND", "wayland"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
-        {"kde", Chooser::kde, false, "org.freedesktop.impl.portal.desktop.kde", "kde.portal",
-         "xdg-desktop-portal-kde", {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CURRENT_DESKTOP", "KDE"}}},
-        {"gnome_x11", Chooser::gnome, false, "org.freedesktop.impl.portal.desktop.gnome", "gnome.portal",
-         "xdg-desktop-portal-gnome", {{"GDK_BACKEND", "x11"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
-        {"gnome_wayland", Chooser::gnome, true, "org.freedesktop.impl.portal.desktop.gnome", "gnome.portal",
-         "xdg-desktop-portal-gnome", {{"GDK_BACKEND", "wayland"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
+        {"gtk_x11", Chooser::gtk, false, false, gtk_backend, "gtk", "xdg-desktop-portal-gtk",
+         {{"GDK_BACKEND", "x11"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
+        {"gtk_wayland", Chooser::gtk, true, false, gtk_backend, "gtk", "xdg-desktop-portal-gtk",
+         {{"GDK_BACKEND", "wayland"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
+        {"kde", Chooser::kde, false, false, kde_backend, "kde", "xdg-desktop-portal-kde",
+         {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CURRENT_DESKTOP", "KDE"}}},
+        {"gnome_x11", Chooser::gnome, false, false, gnome_backend, "gnome", "xdg-desktop-portal-gnome",
+         {{"GDK_BACKEND", "x11"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
+        {"gnome_wayland", Chooser::gnome, true, false, gnome_backend, "gnome", "xdg-desktop-portal-gnome",
+         {{"GDK_BACKEND", "wayland"}, {"XDG_CURRENT_DESKTOP", "GNOME"}}},
+        {"gtk115_x11", Chooser::gtk, false, true, gtk_backend, "gtk", "xdg-desktop-portal-gtk",
+         {{"GDK_BACKEND", "x11"}, {"XDG_CURRENT_DESKTOP", "GNOME"}, {"XDG_SESSION_TYPE", "x11"}}},
+        {"gtk115_wayland", Chooser::gtk, true, true, gtk_backend, "gtk", "xdg-desktop-portal-gtk",
+         {{"GDK_BACKEND", "wayland"}, {"XDG_CURRENT_DESKTOP", "GNOME"}, {"XDG_SESSION_TYPE", "wayland"}}},
+        {"kde6", Chooser::kde, false, true, kde_backend, "kde", "xdg-desktop-portal-kde",
+         {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CURRENT_DESKTOP", "KDE"}, {"XDG_SESSION_TYPE", "x11"}}},
+        {"lxqt", Chooser::lxqt, false, true, lxqt_backend, "lxqt", "xdg-desktop-portal-lxqt",
+         {{"QT_QPA_PLATFORM", "xcb"}, {"XDG_CURRENT_DESKTOP", "LXQt"}, {"XDG_SESSION_TYPE", "x11"}}},
+        // GNOME 48's chooser needs XDG_SESSION_TYPE, and Nautilus, which draws it.
+        {"gnome48_x11", Chooser::gnome, false, true, gnome_backend, "gnome", "xdg-desktop-portal-gnome",
+         {{"GDK_BACKEND", "x11"}, {"XDG_CURRENT_DESKTOP", "GNOME"}, {"XDG_SESSION_TYPE", "x11"}}},
+        {"gnome48_wayland", Chooser::gnome, true, true, gnome_backend, "gnome", "xdg-desktop-portal-gnome",
+         {{"GDK_BACKEND", "wayland"}, {"XDG_CURRENT_DESKTOP", "GNOME"}, {"XDG_SESSION_TYPE", "wayland"}}},
     };
     return rows[static_cast<size_t>(desktop)];
 }
 
-const fs::path system_portals = "/usr/share/xdg-desktop-portal/portals";
+const fs::path services_below = "usr/share/dbus-1/services";
+const fs::path portals_below = "usr/share/xdg-desktop-portal/portals";
 
-std::string backend_service(Desktop desktop)
+// Marks a root that scripts/build-root finished.
+const char *const root_stamp = ".openprobe-packages";
+
+std::vector<const char *> tools(const DesktopSpec &spec)
 {
-    return backend_bus_name(desktop) + std::string(".service");
+    std::vector<const char *> needed = {"Xvfb", "xdotool", "dbus-daemon"};
+    if (on_wayland(spec.desktop))
+        needed = {"sway", "swaymsg", "wtype", "jq", "setpriv", "dbus-daemon"};
+    if (spec.in_root())
+        needed.insert(needed.end(), {"unshare", "nsenter", "chroot"});
+    return needed;
 }
 
-std::vector<const char *> tools(Desktop desktop)
-{
-    if (on_wayland(desktop))
-        return {"sway", "swaymsg", "wtype", "jq", "setpriv", "dbus-daemon"};
-    return {"Xvfb", "xdotool", "dbus-daemon"};
-}
-
-// sway refuses to run as root, so on Wayland the desktop is this user's.
-const char *const wayland_user = "nobody";
-
-Env settings(Desktop desktop)
-{
-    Env common = {{"NO_AT_BRIDGE", "1"}, {"GTK_A11Y", "none"}, {"GSETTINGS_BACKEND", "memory"}};
-    common.insert(common.end(), row(desktop).settings.begin(), row(desktop).settings.end());
-    return common;
-}
+// sway refuses to run as root, and as root GNOME 48's Nautilus sleeps 7 s
+// before it starts: on Wayland, and in a root, the desktop is this user's.
+const char *const desktop_user = "nobody";
 
 void hand_to(const fs::path &path, const char *user)
 {
@@ -206,24 +221,70 @@ const char *backend_bus_name(Desktop desktop)
 
 const char *portal_file(Desktop desktop)
 {
-    return row(desktop).portal_file;
+    static std::string files[std::size(all_desktops)];
+    std::string &file = files[static_cast<size_t>(desktop)];
+    if (file.empty())
+        file = row(desktop).portal + std::string(".portal");
+    return file.c_str();
+}
+
+fs::path debian13_root()
+{
+#ifdef OPENPROBE_TEST_ROOT
+    return OPENPROBE_TEST_ROOT;
+#else
+    return "/var/cache/openprobe/trixie-root";
+#endif
+}
+
+DesktopSpec desktop_spec(Desktop desktop)
+{
+    const DesktopRow &r = row(desktop);
+    DesktopSpec spec{desktop, r.today ? debian13_root() : fs::path("/"), {portal_name, r.backend}, {}, {}, {}};
+    if (desktop == Desktop::gnome48_x11 || desktop == Desktop::gnome48_wayland)
+        spec.services.push_back("org.gnome.Nautilus");
+    if (r.today)
+        spec.portals_conf = "[preferred]\ndefault=" + std::string(r.portal) + "\n";
+    else
+        spec.portal_files = {portal_file(desktop)};
+    spec.settings = {{"NO_AT_BRIDGE", "1"}, {"GTK_A11Y", "none"}, {"GSETTINGS_BACKEND", "memory"}};
+    spec.settings.insert(spec.settings.end(), r.settings.begin(), r.settings.end());
+    return spec;
 }
 
 std::string missing_tools(Desktop desktop)
 {
+    return missing_tools(desktop_spec(desktop));
+}
+
+std::string missing_tools(const DesktopSpec &spec)
+{
     std::string missing;
-    for (const char *tool : tools(desktop))
+    for (const char *tool : tools(spec))
         if (capture({{"sh", "-c", "command -v \"$0\"", tool}, {}, {}}, 10s).empty())
             missing += std::string(" ") + tool;
-    for (const std::string &service : {std::string(portal_service), backend_service(desktop)})
-        if (!fs::exists(system_services / service))
-            missing += " " + service;
-    if (!fs::exists(system_portals / portal_file(desktop)))
-        missing += std::string(" ") + portal_file(desktop);
+    if (spec.in_root() && !fs::exists(spec.system / root_stamp))
+        return missing + " the root " + spec.system.string() + " (scripts/build-root makes it)";
+    for (const std::string &service : spec.services)
+        if (!fs::exists(spec.system / services_below / (service + ".service")))
+            missing += " " + service + ".service";
+    for (const std::string &file : spec.portal_files)
+        if (!fs::exists(spec.system / portals_below / file))
+            missing += " " + file;
     return missing;
 }
 
-PortalDesktop::PortalDesktop(Desktop which, bool with_portal) : desktop(which)
+PortalDesktop::PortalDesktop(Desktop which, bool with_portal)
+    : PortalDesktop([&] {
+          DesktopSpec how = desktop_spec(which);
+          if (!with_portal)
+              how.services.clear();
+          return how;
+      }())
+{
+}
+
+PortalDesktop::PortalDesktop(DesktopSpec how) : spec(std::move(how)), desktop(spec.desktop)
 {
     root = make_temp_folder("portal_desktop");
     // The desktop's user reads the caller's files below it.
@@ -235,26 +296,34 @@ PortalDesktop::PortalDesktop(Desktop which, bool with_portal) : desktop(which)
                                                              {"XDG_CACHE_HOME", "cache"}};
     for (const auto &[name, folder] : folders) {
         fs::create_directories(root / folder);
-        if (on_wayland(desktop))
-            hand_to(root / folder, wayland_user);
+        if (on_wayland(desktop) || spec.in_root())
+            hand_to(root / folder, desktop_user);
         env.emplace_back(name, (root / folder).string());
     }
     fs::permissions(root / "runtime", fs::perms::owner_all);
     for (const char *folder : {"services", "portals", "files"})
         fs::create_directories(root / folder);
-    if (with_portal)
-        for (const std::string &service : {std::string(portal_service), backend_service(desktop)})
-            fs::copy_file(system_services / service, root / "services" / service);
+    for (const std::string &service : spec.services)
+        fs::copy_file(spec.system / services_below / (service + ".service"), root / "services" / (service + ".service"));
     // Only this desktop's backend may serve it, whatever else is installed.
-    fs::copy_file(system_portals / portal_file(desktop), root / "portals" / portal_file(desktop));
-    env.emplace_back("XDG_DESKTOP_PORTAL_DIR", (root / "portals").string());
-    for (const auto &setting : settings(desktop))
+    for (const std::string &file : spec.portal_files)
+        fs::copy_file(spec.system / portals_below / file, root / "portals" / file);
+    if (!spec.portal_files.empty())
+        env.emplace_back("XDG_DESKTOP_PORTAL_DIR", (root / "portals").string());
+    if (!spec.portals_conf.empty()) {
+        fs::create_directories(root / "config" / "xdg-desktop-portal");
+        std::ofstream(root / "config" / "xdg-desktop-portal" / "portals.conf") << spec.portals_conf;
+    }
+    for (const auto &setting : spec.settings)
         env.push_back(setting);
-    std::ofstream(root / "bus.conf") << "<busconfig><type>session</type><listen>unix:dir=" << (root / "runtime").string()
+    // In a root the bus is another user's, and the tests' tools reach it as root.
+    std::string listen = spec.in_root() ? "unix:path=" + (root / "runtime" / "bus").string()
+                                        : "unix:dir=" + (root / "runtime").string();
+    std::ofstream(root / "bus.conf") << "<busconfig><type>session</type><listen>" << listen
                                      << "</listen><auth>EXTERNAL</auth><servicedir>" << (root / "services").string()
-                                     << "</servicedir><policy context=\"default\"><allow send_destination=\"*\" "
-                                        "eavesdrop=\"true\"/><allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                                        "</busconfig>\n";
+                                     << "</servicedir><policy context=\"default\"><allow user=\"*\"/>"
+                                        "<allow send_destination=\"*\" eavesdrop=\"true\"/><allow eavesdrop=\"true\"/>"
+                                        "<allow own=\"*\"/></policy></busconfig>\n";
     try {
         if (on_wayland(desktop))
             start_sway();
@@ -441,6 +510,33 @@ void PortalDesktop::press(const std::string &key) const
         wtype(*this, wtype_chord(key));
 }
 
+void PortalDesktop::press_held(const std::string &chord) const
+{
+    std::vector<std::string> parts;
+    std::istringstream split(chord);
+    for (std::string part; std::getline(split, part, '+');)
+        parts.push_back(part);
+    std::string key = parts.back();
+    parts.pop_back();
+    if (on_wayland(desktop)) {
+        std::vector<std::string> keys;
+        for (const std::string &modifier : parts)
+            keys.insert(keys.end(), {"-M", modifier, "-s", "200"});
+        keys.insert(keys.end(), {"-k", key, "-s", "200"});
+        for (auto modifier = parts.rbegin(); modifier != parts.rend(); ++modifier)
+            keys.insert(keys.end(), {"-m", *modifier});
+        wtype(*this, keys);
+        return;
+    }
+    std::vector<std::string> keys = {"xdotool"};
+    for (const std::string &modifier : parts)
+        keys.insert(keys.end(), {"keydown", modifier});
+    keys.insert(keys.end(), {"sleep", "0.2", "key", key, "sleep", "0.2"});
+    for (auto modifier = parts.rbegin(); modifier != parts.rend(); ++modifier)
+        keys.insert(keys.end(), {"keyup", *modifier});
+    run(keys);
+}
+
 // On Wayland text that starts with "-" would be read as an option.
 void PortalDesktop::type(const std::string &text) const
 {
@@ -463,6 +559,26 @@ void PortalDesktop::click(const std::string &window, int x, int y) const
             throw StepFailed("the Wayland pointer did not click");
 }
 
+// A process in the desktop's root, as its pid namespace numbers it, as this
+// machine numbers it: the one in that namespace whose NSpid ends so.
+static pid_t host_pid(pid_t in_namespace, pid_t first)
+{
+    std::error_code error;
+    fs::path namespace_of_first = fs::read_symlink("/proc/" + std::to_string(first) + "/ns/pid", error);
+    for (const fs::directory_entry &entry : fs::directory_iterator("/proc", error)) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (fs::read_symlink(entry.path() / "ns" / "pid", error) != namespace_of_first)
+            continue;
+        std::istringstream status(read_file(entry.path() / "status"));
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("NSpid:", 0) == 0 && std::stoi(line.substr(line.find_last_of(" \t") + 1)) == in_namespace)
+                return std::stoi(name);
+    }
+    return 0;
+}
+
 pid_t PortalDesktop::owner(const std::string &bus_name) const
 {
     std::istringstream reply(run({"dbus-send", "--print-reply=literal", "--dest=org.freedesktop.DBus", "/",
@@ -470,7 +586,22 @@ pid_t PortalDesktop::owner(const std::string &bus_name) const
     std::string type;
     pid_t pid = 0;
     reply >> type >> pid;
+    if (pid > 0 && spec.in_root())
+        return host_pid(pid, bus_pid);
     return pid;
+}
+
+std::vector<std::string> PortalDesktop::program(std::vector<std::string> argv) const
+{
+    if (!spec.in_root())
+        return command(std::move(argv));
+    if (argv[0].find('/') != std::string::npos)
+        argv[0] = reachable(argv[0]);
+    std::vector<std::string> inside = {"nsenter", "-t", std::to_string(bus_pid), "-m", "-p", "-r", "-w",
+                                       "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                       "sh", "-c", "cd \"$0\" && exec \"$@\"", (root / "files").string()};
+    inside.insert(inside.end(), argv.begin(), argv.end());
+    return inside;
 }
 
 void PortalDesktop::restart_bus()
@@ -481,6 +612,10 @@ void PortalDesktop::restart_bus()
 
 void PortalDesktop::start_bus()
 {
+    if (spec.in_root()) {
+        start_bus_in_root();
+        return;
+    }
     std::istringstream printed(capture({command({"dbus-daemon", "--config-file=" + (root / "bus.conf").string(),
                                                  "--fork", "--print-address=1", "--print-pid=1"}),
                                         {}, env},
@@ -492,14 +627,61 @@ void PortalDesktop::start_bus()
     env.emplace_back("DBUS_SESSION_BUS_ADDRESS", address);
 }
 
+// The bus as the first process of a mount and pid namespace of its own,
+// chrooted into the root, where the scratch folder is mounted at its own
+// path: the bus's socket, the files and the URIs that come back mean the
+// same on both sides. The namespace ends with its first process.
+void PortalDesktop::start_bus_in_root()
+{
+    fs::create_directories(spec.system / root.relative_path());
+    const char *const script = "mount -t proc proc \"$0/proc\" && mount --bind \"$1\" \"$0$1\" && "
+                               "exec chroot --userspec=65534:65534 \"$0\" dbus-daemon --config-file=\"$1/bus.conf\" "
+                               "--nofork --nopidfile";
+    int log = open((root / "bus.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int null = open("/dev/null", O_RDONLY);
+    holder_pid = spawn({{"unshare", "--mount", "--propagation", "private", "--pid", "--fork", "--kill-child", "sh",
+                         "-c", script, spec.system.string(), root.string()},
+                        {},
+                        env,
+                        null,
+                        log,
+                        log});
+    close(log);
+    close(null);
+    fs::path socket = root / "runtime" / "bus";
+    try {
+        poll_until(
+            [&] {
+                std::istringstream children(read_file("/proc/" + std::to_string(holder_pid) + "/task/" +
+                                                      std::to_string(holder_pid) + "/children"));
+                children >> bus_pid;
+                return bus_pid > 0 && fs::exists(socket);
+            },
+            20s, "");
+    } catch (const StepFailed &) {
+        stop_bus();
+        throw StepFailed("the session bus in " + spec.system.string() + " did not start: " + read_file(root / "bus.log"));
+    }
+    env.emplace_back("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket.string());
+}
+
 // Its activated services end with it.
 void PortalDesktop::stop_bus()
 {
-    if (bus_pid <= 0)
-        return;
-    kill(bus_pid, SIGTERM);
-    for (int tries = 0; tries < 200 && kill(bus_pid, 0) == 0; ++tries)
-        std::this_thread::sleep_for(10ms);
+    if (holder_pid > 0) {
+        // unshare ignores SIGTERM, and the uid change cleared its --kill-child.
+        if (bus_pid > 0)
+            kill(bus_pid, SIGKILL);
+        wait_exit(holder_pid, 10s);
+        holder_pid = -1;
+        std::error_code error;
+        fs::remove(spec.system / root.relative_path(), error); // the empty mount point
+        fs::remove(root / "runtime" / "bus", error);
+    } else if (bus_pid > 0) {
+        kill(bus_pid, SIGTERM);
+        for (int tries = 0; tries < 200 && kill(bus_pid, 0) == 0; ++tries)
+            std::this_thread::sleep_for(10ms);
+    }
     bus_pid = -1;
     env.erase(std::remove_if(env.begin(), env.end(),
                              [](const auto &setting) { return setting.first == "DBUS_SESSION_BUS_ADDRESS"; }),

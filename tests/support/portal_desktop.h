@@ -1,10 +1,13 @@
 // A desktop of a test's own for the desktop's file-open dialog: a display,
 // a session bus whose only services are the portal and one chooser's
 // backend, and a scratch home, so that nothing of this machine's desktop is
-// used or changed. Five desktops: GTK's chooser and GNOME's, each under X11
-// (Xvfb) and under Wayland (headless sway, no X server), and KDE's chooser
-// under X11. The test drives each the same way: find a window by its title,
-// focus it, press keys, type text, click.
+// used or changed. Debian 12's five desktops: GTK's chooser and GNOME's, each
+// under X11 (Xvfb) and under Wayland (headless sway, no X server), and KDE's
+// chooser under X11. Today's six run their bus, portal and chooser in a
+// Debian 13 root (scripts/build-root), on the host's display: GTK's and
+// GNOME's under X11 and Wayland, KDE's and LXQt's under X11. The test drives
+// each the same way: find a window by its title, focus it, press keys, type
+// text, click.
 #pragma once
 
 #include "desktop.h"
@@ -17,18 +20,52 @@
 
 using Env = std::vector<std::pair<std::string, std::string>>;
 
-enum class Desktop { gtk_x11, gtk_wayland, kde, gnome_x11, gnome_wayland };
+enum class Desktop {
+    gtk_x11,
+    gtk_wayland,
+    kde,
+    gnome_x11,
+    gnome_wayland,
+    gtk115_x11,
+    gtk115_wayland,
+    kde6,
+    lxqt,
+    gnome48_x11,
+    gnome48_wayland,
+};
 
-constexpr Desktop all_desktops[] = {Desktop::gtk_x11, Desktop::gtk_wayland, Desktop::kde, Desktop::gnome_x11,
-                                    Desktop::gnome_wayland};
+constexpr Desktop all_desktops[] = {Desktop::gtk_x11,     Desktop::gtk_wayland,    Desktop::kde,
+                                    Desktop::gnome_x11,   Desktop::gnome_wayland,  Desktop::gtk115_x11,
+                                    Desktop::gtk115_wayland, Desktop::kde6,        Desktop::lxqt,
+                                    Desktop::gnome48_x11, Desktop::gnome48_wayland};
 
-// The portal's backend that draws the dialog: GTK's (GTK 3), KDE's, or
-// GNOME's (GTK 4).
-enum class Chooser { gtk, kde, gnome };
+// The portal's backend that draws the dialog: GTK's (GTK 3), KDE's,
+// GNOME's (GTK 4; from GNOME 48 Nautilus draws it), or LXQt's.
+enum class Chooser { gtk, kde, gnome, lxqt };
 
-// "gtk_x11", "gtk_wayland", "kde", "gnome_x11", "gnome_wayland": the tests'
-// names say which desktop.
+// "gtk_x11", "gtk_wayland", "kde", "gnome_x11", "gnome_wayland", and
+// today's "gtk115_x11", "gtk115_wayland", "kde6", "lxqt", "gnome48_x11",
+// "gnome48_wayland": the tests' names say which desktop.
 const char *desktop_name(Desktop desktop);
+
+// The Debian 13 root today's desktops run in: scripts/build-root's.
+std::filesystem::path debian13_root();
+
+// How a desktop is set up. desktop_spec(Desktop) gives the table's; a test
+// may change it (another portals.conf, a backend left off the bus) before
+// it starts a PortalDesktop with it.
+struct DesktopSpec {
+    Desktop desktop;                   // the row it comes from: its chooser and how it is driven
+    std::filesystem::path system;      // where the bus, the portal and the backends run: "/" or a root
+    std::vector<std::string> services; // bus names whose .service files (from system) are on the bus
+    std::vector<std::string> portal_files; // below usr/share/xdg-desktop-portal/portals: when not empty, the
+                                           // only ones the portal reads (XDG_DESKTOP_PORTAL_DIR)
+    std::string portals_conf;          // not empty: $XDG_CONFIG_HOME/xdg-desktop-portal/portals.conf
+    Env settings; // XDG_CURRENT_DESKTOP, XDG_SESSION_TYPE, GDK_BACKEND...: the bus hands them to what it starts
+    bool in_root() const { return system != "/"; }
+};
+
+DesktopSpec desktop_spec(Desktop desktop);
 
 Chooser chooser(Desktop desktop);
 
@@ -46,6 +83,7 @@ const char *portal_file(Desktop desktop);
 // What the desktop needs that this machine lacks, each name after a space;
 // empty when nothing is missing.
 std::string missing_tools(Desktop desktop = Desktop::gtk_x11);
+std::string missing_tools(const DesktopSpec &spec);
 
 // A window's size, from its top left.
 struct WindowSize {
@@ -73,6 +111,7 @@ class PortalDesktop {
 public:
     // Without the portal: a bus that has no portal to start.
     explicit PortalDesktop(Desktop which = Desktop::gtk_x11, bool with_portal = true);
+    explicit PortalDesktop(DesktopSpec how);
     ~PortalDesktop();
     PortalDesktop(const PortalDesktop &) = delete;
     PortalDesktop &operator=(const PortalDesktop &) = delete;
@@ -84,6 +123,10 @@ public:
     // user that owns the compositor and the bus (sway refuses root), a
     // program named by its path from a copy that user may run.
     std::vector<std::string> command(std::vector<std::string> argv) const;
+    // argv as the program under test runs on this desktop: as command()
+    // does, or for a desktop in a root, inside its namespaces as the bus's
+    // user, from a copy in the scratch folder, in the files' folder.
+    std::vector<std::string> program(std::vector<std::string> argv) const;
     // Runs argv on this desktop to its end; its standard output.
     std::string run(const std::vector<std::string> &argv) const;
 
@@ -98,13 +141,18 @@ public:
     bool focus(const std::string &window) const;
     // One key with its modifiers, as xdotool names it: "ctrl+l", "Return", "alt+c".
     void press(const std::string &key) const;
+    // The same with the modifiers held a moment before and after the key,
+    // for a chooser that would otherwise take the key alone.
+    void press_held(const std::string &chord) const;
     // Text typed key by key into the window that has the keyboard.
     void type(const std::string &text) const;
     // A click of the first button at x, y from the window's top left.
     void click(const std::string &window, int x, int y) const;
-    // The process that owns a name on the bus (the portal, a backend), or 0.
+    // The process that owns a name on the bus (the portal, a backend), as
+    // this machine numbers it, or 0.
     pid_t owner(const std::string &bus_name) const;
 
+    const DesktopSpec spec;
     const Desktop desktop;
     Env env;                    // what programs on this desktop run with
     std::filesystem::path root; // files/ is free for the caller's files, readable by the desktop's user;
@@ -114,6 +162,7 @@ private:
     void start_x11();
     void start_sway();
     void start_bus();
+    void start_bus_in_root();
     void stop_bus();
     void stop();
     std::string reachable(const std::string &program) const;
@@ -122,4 +171,5 @@ private:
     std::unique_ptr<WaylandPointer> pointer;
     pid_t sway_pid = -1;
     pid_t bus_pid = -1;
+    pid_t holder_pid = -1; // for a desktop in a root: unshare, whose child, the bus, is its namespaces' first
 };
