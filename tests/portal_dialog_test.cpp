@@ -328,7 +328,7 @@ const Desktops gnome = {Desktop::gnome_x11, Desktop::gnome_wayland};
 const Desktops as_typed = {Desktop::gtk_x11,    Desktop::gtk_wayland,    Desktop::gnome_x11,
                            Desktop::gnome_wayland, Desktop::gtk115_x11, Desktop::gtk115_wayland};
 // Nautilus (GNOME 48) takes a typed path only to a file its filter in force
-// shows; the others take one to any file.
+// shows, and "#%?" in one only at times; the others take one to any file.
 const Desktops any_typed_file = {Desktop::gtk_x11,    Desktop::gtk_wayland,    Desktop::kde,
                                  Desktop::gnome_x11,  Desktop::gnome_wayland,  Desktop::gtk115_x11,
                                  Desktop::gtk115_wayland, Desktop::kde6,       Desktop::lxqt};
@@ -336,11 +336,11 @@ const Desktops any_typed_file = {Desktop::gtk_x11,    Desktop::gtk_wayland,    D
 const Desktops today = {Desktop::gtk115_x11, Desktop::gtk115_wayland, Desktop::kde6,
                         Desktop::lxqt,       Desktop::gnome48_x11,    Desktop::gnome48_wayland};
 const Desktops today_as_typed = {Desktop::gtk115_x11, Desktop::gtk115_wayland};
-// A file chosen in the list by its keys (LXQt's list takes no Home and Return).
-const Desktops by_keys = {Desktop::gtk_x11,    Desktop::gtk_wayland,    Desktop::kde,
-                          Desktop::gnome_x11,  Desktop::gnome_wayland,  Desktop::gtk115_x11,
-                          Desktop::gtk115_wayland, Desktop::kde6,       Desktop::gnome48_x11,
-                          Desktop::gnome48_wayland};
+// A file chosen in the list by its keys (LXQt's and Nautilus's lists take no
+// Home and Return there).
+const Desktops by_keys = {Desktop::gtk_x11,       Desktop::gtk_wayland,    Desktop::kde,
+                          Desktop::gnome_x11,     Desktop::gnome_wayland,  Desktop::gtk115_x11,
+                          Desktop::gtk115_wayland, Desktop::kde6};
 
 // A row runs on the desktops its setup names, and expects the report lines
 // given: @ stands for the files' folder; the offsets count from it.
@@ -361,7 +361,10 @@ const Scenario scenarios[] = {
     {"escape_at_once", every, {{Do::escape}}, ""}, // KDE's answers it as its Cancel
     {"typed_path", any_typed_file, {choose("notes.txt"), enter, cancel}, "@/notes.txt, 1, 7\n"},
     {"name_with_a_space", every, {choose("with space.ext"), enter, cancel}, "@/with space.ext, 1, 12\n"},
-    {"name_with_hash_percent_question", every, {choose("odd #%?.ext"), enter, cancel}, "@/odd #%?.ext, 1, 9\n"},
+    {"name_with_hash_percent_question",
+     any_typed_file,
+     {choose("odd #%?.ext"), enter, cancel},
+     "@/odd #%?.ext, 1, 9\n"},
     // No glob shows such a name in GTK's chooser: it is reached through the
     // list. KDE's shows the folder as "caf\uFFFD" and cannot open it.
     {"name_that_is_not_utf8",
