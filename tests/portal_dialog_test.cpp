@@ -666,10 +666,13 @@ void an_escape_as_the_dialog_maps_is_a_cancel(PortalDesktop &desktop)
             ;
         // Nautilus drops the keys that come while it fills its dialog: the
         // Escape that closes it may be a later one.
+        // A window gone from the list for a moment is not yet closed.
         end = std::chrono::steady_clock::now() + 20s;
-        do
+        for (int unseen = 0; unseen < 5 && std::chrono::steady_clock::now() < end;) {
             desktop.press("Escape");
-        while (!desktop.windows("Open").empty() && std::chrono::steady_clock::now() < end);
+            unseen = desktop.windows("Open").empty() ? unseen + 1 : 0;
+            std::this_thread::sleep_for(50ms);
+        }
         EXPECT_EQ(probe.status(10s), 0) << probe.err();
     }
     EXPECT_EQ(probe.err(), "");
