@@ -317,7 +317,7 @@ std::optional<Figures> measure(Desktop which, const std::string &openprobe, cons
         {"openprobe", {openprobe}},
         {"floor_portal", {floor, (desktop.root / "files").string()}},
         {"zenity --file-selection", {"zenity", "--file-selection", "--title=Open"}}};
-    const int shown = desktop.spec.in_root() ? 2 : program_count; // no zenity in the root
+    const int shown = desktop.setup.in_root() ? 2 : program_count; // no zenity in the root
     const int runs = bench_runs();
     Figures figures;
     for (int run = 0; run < runs; ++run) {
