@@ -212,10 +212,12 @@ private:
     // On a loaded machine the entry's completion may still take the first
     // Return: it is pressed again while the dialog stays.
     // Nautilus once in a while loses the Ctrl-L, and the path goes into its
-    // search: it is typed again.
+    // search; on a loaded machine wtype's keys may come too late for GTK 1.15
+    // under Wayland: the path is typed again.
     void choose(const std::string &path)
     {
-        for (int typed = 0; typed < (nautilus(desktop.desktop) ? 3 : 1); ++typed) {
+        const bool again = nautilus(desktop.desktop) || desktop.desktop == Desktop::gtk115_wayland;
+        for (int typed = 0; typed < (again ? 3 : 1); ++typed) {
             locate(path);
             if (nautilus(desktop.desktop) && !closes_within(1s))
                 desktop.press("Return");
