@@ -274,6 +274,17 @@ int bench_runs()
     return runs > 0 ? runs : default_runs;
 }
 
+// OPENPROBE_BENCH_DESKTOPS, a list of desktops' names ("gtk115_x11,kde6"),
+// picks some; without it, every one.
+bool chosen(Desktop which)
+{
+    const char *set = std::getenv("OPENPROBE_BENCH_DESKTOPS");
+    if (!set || !*set)
+        return true;
+    std::string list = "," + std::string(set) + ",";
+    return list.find("," + std::string(desktop_name(which)) + ",") != std::string::npos;
+}
+
 std::string middle_half(const Stats &stats)
 {
     if (stats.empty())
@@ -306,7 +317,7 @@ std::optional<Figures> measure(Desktop which, const std::string &openprobe, cons
         {"openprobe", {openprobe}},
         {"floor_portal", {floor, (desktop.root / "files").string()}},
         {"zenity --file-selection", {"zenity", "--file-selection", "--title=Open"}}};
-    const int shown = desktop.spec.in_root() ? 2 : program_count; // no zenity in the root
+    const int shown = desktop.setup.in_root() ? 2 : program_count; // no zenity in the root
     const int runs = bench_runs();
     Figures figures;
     for (int run = 0; run < runs; ++run) {
@@ -357,7 +368,8 @@ int main(int argc, char **argv)
     std::printf("load average at the start: %s", read_file("/proc/loadavg").c_str());
     std::optional<Figures> figures[std::size(all_desktops)];
     for (Desktop which : all_desktops)
-        figures[static_cast<size_t>(which)] = measure(which, openprobe, floor);
+        if (chosen(which))
+            figures[static_cast<size_t>(which)] = measure(which, openprobe, floor);
     std::printf("\nload average at the end: %s", read_file("/proc/loadavg").c_str());
 
     if (std::string missing = missing_tools(); !missing.empty())

@@ -75,12 +75,12 @@ const fs::path portals_below = "usr/share/xdg-desktop-portal/portals";
 // Marks a root that scripts/build-root finished.
 const char *const root_stamp = ".openprobe-packages";
 
-std::vector<const char *> tools(const DesktopSpec &spec)
+std::vector<const char *> tools(const DesktopSetup &setup)
 {
     std::vector<const char *> needed = {"Xvfb", "xdotool", "dbus-daemon"};
-    if (on_wayland(spec.desktop))
+    if (on_wayland(setup.desktop))
         needed = {"sway", "swaymsg", "wtype", "jq", "setpriv", "dbus-daemon"};
-    if (spec.in_root())
+    if (setup.in_root())
         needed.insert(needed.end(), {"unshare", "nsenter", "chroot"});
     return needed;
 }
@@ -237,43 +237,43 @@ fs::path debian13_root()
 #endif
 }
 
-DesktopSpec desktop_spec(Desktop desktop)
+DesktopSetup desktop_setup(Desktop desktop)
 {
     const DesktopRow &r = row(desktop);
-    DesktopSpec spec{desktop, r.today ? debian13_root() : fs::path("/"), {portal_name, r.backend}, {}, {}, {}};
+    DesktopSetup setup{desktop, r.today ? debian13_root() : fs::path("/"), {portal_name, r.backend}, {}, {}, {}};
     if (desktop == Desktop::gnome48_x11 || desktop == Desktop::gnome48_wayland)
-        spec.services.push_back("org.gnome.Nautilus");
+        setup.services.push_back("org.gnome.Nautilus");
     if (r.today)
-        spec.portals_conf = "[preferred]\ndefault=" + std::string(r.portal) + "\n";
+        setup.portals_conf = "[preferred]\ndefault=" + std::string(r.portal) + "\n";
     else
-        spec.portal_files = {portal_file(desktop)};
-    spec.settings = {{"NO_AT_BRIDGE", "1"}, {"GTK_A11Y", "none"}, {"GSETTINGS_BACKEND", "memory"}};
-    spec.settings.insert(spec.settings.end(), r.settings.begin(), r.settings.end());
-    return spec;
+        setup.portal_files = {portal_file(desktop)};
+    setup.settings = {{"NO_AT_BRIDGE", "1"}, {"GTK_A11Y", "none"}, {"GSETTINGS_BACKEND", "memory"}};
+    setup.settings.insert(setup.settings.end(), r.settings.begin(), r.settings.end());
+    return setup;
 }
 
 std::string missing_tools(Desktop desktop)
 {
-    return missing_tools(desktop_spec(desktop));
+    return missing_tools(desktop_setup(desktop));
 }
 
-std::string missing_tools(const DesktopSpec &spec)
+std::string missing_tools(const DesktopSetup &setup)
 {
-    std::string missing = missing_commands(tools(spec));
-    if (spec.in_root() && !fs::exists(spec.system / root_stamp))
-        return missing + " the root " + spec.system.string() + " (scripts/build-root makes it)";
-    for (const std::string &service : spec.services)
-        if (!fs::exists(spec.system / services_below / (service + ".service")))
+    std::string missing = missing_commands(tools(setup));
+    if (setup.in_root() && !fs::exists(setup.system / root_stamp))
+        return missing + " the root " + setup.system.string() + " (scripts/build-root makes it)";
+    for (const std::string &service : setup.services)
+        if (!fs::exists(setup.system / services_below / (service + ".service")))
             missing += " " + service + ".service";
-    for (const std::string &file : spec.portal_files)
-        if (!fs::exists(spec.system / portals_below / file))
+    for (const std::string &file : setup.portal_files)
+        if (!fs::exists(setup.system / portals_below / file))
             missing += " " + file;
     return missing;
 }
 
 PortalDesktop::PortalDesktop(Desktop which, bool with_portal)
     : PortalDesktop([&] {
-          DesktopSpec how = desktop_spec(which);
+          DesktopSetup how = desktop_setup(which);
           if (!with_portal)
               how.services.clear();
           return how;
@@ -281,7 +281,7 @@ PortalDesktop::PortalDesktop(Desktop which, bool with_portal)
 {
 }
 
-PortalDesktop::PortalDesktop(DesktopSpec how) : spec(std::move(how)), desktop(spec.desktop)
+PortalDesktop::PortalDesktop(DesktopSetup how) : setup(std::move(how)), desktop(setup.desktop)
 {
     root = make_temp_folder("portal_desktop");
     // The desktop's user reads the caller's files below it.
@@ -293,28 +293,28 @@ PortalDesktop::PortalDesktop(DesktopSpec how) : spec(std::move(how)), desktop(sp
                                                              {"XDG_CACHE_HOME", "cache"}};
     for (const auto &[name, folder] : folders) {
         fs::create_directories(root / folder);
-        if (on_wayland(desktop) || spec.in_root())
+        if (on_wayland(desktop) || setup.in_root())
             hand_to(root / folder, desktop_user);
         env.emplace_back(name, (root / folder).string());
     }
     fs::permissions(root / "runtime", fs::perms::owner_all);
     for (const char *folder : {"services", "portals", "files"})
         fs::create_directories(root / folder);
-    for (const std::string &service : spec.services)
-        fs::copy_file(spec.system / services_below / (service + ".service"), root / "services" / (service + ".service"));
+    for (const std::string &service : setup.services)
+        fs::copy_file(setup.system / services_below / (service + ".service"), root / "services" / (service + ".service"));
     // Only this desktop's backend may serve it, whatever else is installed.
-    for (const std::string &file : spec.portal_files)
-        fs::copy_file(spec.system / portals_below / file, root / "portals" / file);
-    if (!spec.portal_files.empty())
+    for (const std::string &file : setup.portal_files)
+        fs::copy_file(setup.system / portals_below / file, root / "portals" / file);
+    if (!setup.portal_files.empty())
         env.emplace_back("XDG_DESKTOP_PORTAL_DIR", (root / "portals").string());
-    if (!spec.portals_conf.empty()) {
+    if (!setup.portals_conf.empty()) {
         fs::create_directories(root / "config" / "xdg-desktop-portal");
-        std::ofstream(root / "config" / "xdg-desktop-portal" / "portals.conf") << spec.portals_conf;
+        std::ofstream(root / "config" / "xdg-desktop-portal" / "portals.conf") << setup.portals_conf;
     }
-    for (const auto &setting : spec.settings)
+    for (const auto &setting : setup.settings)
         env.push_back(setting);
     // In a root the bus is another user's, and the tests' tools reach it as root.
-    std::string listen = spec.in_root() ? "unix:path=" + (root / "runtime" / "bus").string()
+    std::string listen = setup.in_root() ? "unix:path=" + (root / "runtime" / "bus").string()
                                         : "unix:dir=" + (root / "runtime").string();
     std::ofstream(root / "bus.conf") << "<busconfig><type>session</type><listen>" << listen
                                      << "</listen><auth>EXTERNAL</auth><servicedir>" << (root / "services").string()
@@ -583,14 +583,14 @@ pid_t PortalDesktop::owner(const std::string &bus_name) const
     std::string type;
     pid_t pid = 0;
     reply >> type >> pid;
-    if (pid > 0 && spec.in_root())
+    if (pid > 0 && setup.in_root())
         return host_pid(pid, bus_pid);
     return pid;
 }
 
 std::vector<std::string> PortalDesktop::program(std::vector<std::string> argv) const
 {
-    if (!spec.in_root())
+    if (!setup.in_root())
         return command(std::move(argv));
     if (argv[0].find('/') != std::string::npos)
         argv[0] = reachable(argv[0]);
@@ -609,7 +609,7 @@ void PortalDesktop::restart_bus()
 
 void PortalDesktop::start_bus()
 {
-    if (spec.in_root()) {
+    if (setup.in_root()) {
         start_bus_in_root();
         return;
     }
@@ -630,14 +630,15 @@ void PortalDesktop::start_bus()
 // same on both sides. The namespace ends with its first process.
 void PortalDesktop::start_bus_in_root()
 {
-    fs::create_directories(spec.system / root.relative_path());
+    fs::create_directories(setup.system / root.relative_path());
     const char *const script = "mount -t proc proc \"$0/proc\" && mount --bind \"$1\" \"$0$1\" && "
-                               "exec chroot --userspec=65534:65534 \"$0\" dbus-daemon --config-file=\"$1/bus.conf\" "
+                               "exec chroot \"$0\" setpriv --reuid=65534 --regid=65534 --clear-groups dbus-daemon "
+                               "--config-file=\"$1/bus.conf\" "
                                "--nofork --nopidfile";
     int log = open((root / "bus.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int null = open("/dev/null", O_RDONLY);
     holder_pid = spawn({{"unshare", "--mount", "--propagation", "private", "--pid", "--fork", "--kill-child", "sh",
-                         "-c", script, spec.system.string(), root.string()},
+                         "-c", script, setup.system.string(), root.string()},
                         {},
                         env,
                         null,
@@ -657,7 +658,7 @@ void PortalDesktop::start_bus_in_root()
             20s, "");
     } catch (const StepFailed &) {
         stop_bus();
-        throw StepFailed("the session bus in " + spec.system.string() + " did not start: " + read_file(root / "bus.log"));
+        throw StepFailed("the session bus in " + setup.system.string() + " did not start: " + read_file(root / "bus.log"));
     }
     env.emplace_back("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + socket.string());
 }
@@ -672,7 +673,7 @@ void PortalDesktop::stop_bus()
         wait_exit(holder_pid, 10s);
         holder_pid = -1;
         std::error_code error;
-        fs::remove(spec.system / root.relative_path(), error); // the empty mount point
+        fs::remove(setup.system / root.relative_path(), error); // the empty mount point
         fs::remove(root / "runtime" / "bus", error);
     } else if (bus_pid > 0) {
         kill(bus_pid, SIGTERM);

@@ -51,10 +51,10 @@ const char *desktop_name(Desktop desktop);
 // The Debian 13 root today's desktops run in: scripts/build-root's.
 std::filesystem::path debian13_root();
 
-// How a desktop is set up. desktop_spec(Desktop) gives the table's; a test
+// How a desktop is set up. desktop_setup(Desktop) gives the table's; a test
 // may change it (another portals.conf, a backend left off the bus) before
 // it starts a PortalDesktop with it.
-struct DesktopSpec {
+struct DesktopSetup {
     Desktop desktop;                   // the row it comes from: its chooser and how it is driven
     std::filesystem::path system;      // where the bus, the portal and the backends run: "/" or a root
     std::vector<std::string> services; // bus names whose .service files (from system) are on the bus
@@ -65,7 +65,7 @@ struct DesktopSpec {
     bool in_root() const { return system != "/"; }
 };
 
-DesktopSpec desktop_spec(Desktop desktop);
+DesktopSetup desktop_setup(Desktop desktop);
 
 Chooser chooser(Desktop desktop);
 
@@ -83,7 +83,7 @@ const char *portal_file(Desktop desktop);
 // What the desktop needs that this machine lacks, each name after a space;
 // empty when nothing is missing.
 std::string missing_tools(Desktop desktop = Desktop::gtk_x11);
-std::string missing_tools(const DesktopSpec &spec);
+std::string missing_tools(const DesktopSetup &setup);
 
 // A window's size, from its top left.
 struct WindowSize {
@@ -111,7 +111,7 @@ class PortalDesktop {
 public:
     // Without the portal: a bus that has no portal to start.
     explicit PortalDesktop(Desktop which = Desktop::gtk_x11, bool with_portal = true);
-    explicit PortalDesktop(DesktopSpec how);
+    explicit PortalDesktop(DesktopSetup how);
     ~PortalDesktop();
     PortalDesktop(const PortalDesktop &) = delete;
     PortalDesktop &operator=(const PortalDesktop &) = delete;
@@ -152,7 +152,7 @@ public:
     // this machine numbers it, or 0.
     pid_t owner(const std::string &bus_name) const;
 
-    const DesktopSpec spec;
+    const DesktopSetup setup;
     const Desktop desktop;
     Env env;                    // what programs on this desktop run with
     std::filesystem::path root; // files/ is free for the caller's files, readable by the desktop's user;
