@@ -3,8 +3,8 @@
 // step the frame is drawn and what must always hold is checked.
 #include "fuzz/checks.h"
 #include "terminal/browse/model.h"
-#include "terminal/screen/frame.h"
-#include "terminal/screen/screen_size.h"
+#include "terminal/draw/frame.h"
+#include "terminal/draw/screen_size.h"
 #include "request/path.h"
 #include "request/text.h"
 

@@ -1,7 +1,7 @@
 // What people reach for while browsing: jumping by typing, completing a
 // name, reading the folder again, the list of types, help and clicks.
 #include "terminal/browse/model.h"
-#include "terminal/screen/frame.h"
+#include "terminal/draw/frame.h"
 #include "request/path.h"
 
 #include "tests/dialog_steps.h"

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "terminal/browse/model.h"
-#include "terminal/screen/screen_size.h"
+#include "terminal/draw/screen_size.h"
 
 #include <string>
 #include <vector>

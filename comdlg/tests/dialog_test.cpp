@@ -1,5 +1,5 @@
 #include "terminal/browse/model.h"
-#include "terminal/screen/frame.h"
+#include "terminal/draw/frame.h"
 
 #include "tests/dialog_steps.h"
 #include "tests/rows.h"

@@ -1,4 +1,4 @@
-#include "terminal/screen/frame.h"
+#include "terminal/draw/frame.h"
 #include "request/text.h"
 
 #include "tests/dialog_steps.h"

@@ -1,4 +1,4 @@
-#include "terminal/screen/long_work.h"
+#include "terminal/disk/worker.h"
 
 #include "terminal/tunables.h"
 

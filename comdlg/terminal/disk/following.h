@@ -5,8 +5,8 @@
 #pragma once
 
 #include "terminal/browse/event.h"
-#include "terminal/screen/folder_watch.h"
-#include "terminal/screen/long_work.h"
+#include "terminal/disk/folder_watch.h"
+#include "terminal/disk/worker.h"
 
 #include <optional>
 #include <string>

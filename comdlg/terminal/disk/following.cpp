@@ -1,6 +1,6 @@
-#include "terminal/screen/following.h"
+#include "terminal/disk/following.h"
 
-#include "terminal/screen/clock.h"
+#include "terminal/tty/clock.h"
 #include "terminal/tunables.h"
 
 #include <utility>

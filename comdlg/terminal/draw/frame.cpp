@@ -1,8 +1,8 @@
-#include "terminal/screen/frame.h"
+#include "terminal/draw/frame.h"
 
 #include "terminal/browse/help_panel.h"
-#include "terminal/screen/bindings.h"
-#include "terminal/screen/cells.h"
+#include "terminal/draw/bindings.h"
+#include "terminal/draw/cells.h"
 #include "request/printable.h"
 #include "request/text.h"
 #include "terminal/tunables.h"

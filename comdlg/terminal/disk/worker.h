@@ -2,7 +2,7 @@
 // loop's own thread reads the keys typed meanwhile and keeps them for later.
 #pragma once
 
-#include "terminal/browse/stop_token.h"
+#include "terminal/disk/stop_token.h"
 
 #include <condition_variable>
 #include <functional>
