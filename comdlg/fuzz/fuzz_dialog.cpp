@@ -136,7 +136,7 @@ TerminalDialogState fresh()
 {
     Request request{{{"EXT Files (*.ext)", {"*.ext"}}, {"Text Files (*.txt)", {"*.txt"}}},
                     0, "Open", "", "txt", OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    return start_terminal_dialog(request, {tree(), tree() + "/sub", ""});
+    return started(request, {tree(), tree() + "/sub", ""});
 }
 
 } // namespace
@@ -149,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     state.screen.utf8 = utf8;
     long clock = 0;
     for (int steps = 0; !in.done() && steps < 200; ++steps) {
-        TerminalStep step = apply(state, next_event(in, clock, utf8));
+        TerminalStep step = applied(state, next_event(in, clock, utf8));
         if (step.outcome == TerminalOutcome::choose)
             check_choice(step.path);
         if (step.outcome != TerminalOutcome::stay) {

@@ -1,4 +1,5 @@
 #include "terminal/browse/listing.h"
+#include "terminal/disk/folder_read.h"
 
 #include "tests/rows.h"
 #include "tests/tree.h"
@@ -258,13 +259,13 @@ TEST(listing, a_folder_is_unchanged_until_its_entries_change)
 TEST(listing, looking_up_many_links_asks_whether_to_stop)
 {
     int asked = 0;
-    std::shared_ptr<const Folder> kept = read_folder(many_links(), [&] {
+    std::shared_ptr<const Folder> kept = read_folder(many_links(), [&](size_t) {
         ++asked;
         return false;
     });
     EXPECT_EQ(kept->items.size(), 3002u);
     EXPECT_GT(asked, 0);
-    std::shared_ptr<const Folder> stopped = read_folder(many_links(), [] { return true; });
+    std::shared_ptr<const Folder> stopped = read_folder(many_links(), [](size_t) { return true; });
     EXPECT_TRUE(stopped->interrupted);
     EXPECT_TRUE(stopped->items.empty()) << "nothing of a broken read is shown";
 }
@@ -275,20 +276,20 @@ TEST(listing, a_long_read_asks_between_batches_whether_to_stop)
     std::string path = tree::scratch("forty_thousand");
     for (int i = 0; i < 40000; ++i)
         close(open((path + "/f" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY, 0644));
-    int asked = 0;
-    std::shared_ptr<const Folder> kept = read_folder(path, [&] {
-        ++asked;
+    std::vector<size_t> asked;
+    std::shared_ptr<const Folder> kept = read_folder(path, [&](size_t names_read) {
+        asked.push_back(names_read);
         return false;
     });
     EXPECT_FALSE(kept->interrupted);
-    EXPECT_EQ(asked, 2) << "after 16,384 and 32,768 entries";
+    EXPECT_EQ(asked, (std::vector<size_t>{16384, 32768})) << "asked with the names read so far";
     std::vector<std::string> names;
     for (size_t item = 0; item < kept->items.size(); ++item)
         names.emplace_back(entry_of(*kept, item).name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names.size(), 40000u);
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "each entry once";
-    std::shared_ptr<const Folder> stopped = read_folder(path, [] { return true; });
+    std::shared_ptr<const Folder> stopped = read_folder(path, [](size_t) { return true; });
     EXPECT_TRUE(stopped->interrupted);
     EXPECT_TRUE(stopped->items.empty()) << "nothing of a broken read is shown";
     EXPECT_FALSE(unchanged(*stopped, path)) << "a broken read is never reused";
@@ -365,7 +366,7 @@ TEST_P(ListingUpdateCase, equals_a_fresh_read)
         if (!shared)
             before.reset();
         row.change(path);
-        FolderUpdate update = update_folder(std::move(listing.folder), path, row.told);
+        FolderUpdate update = update_folder(std::move(listing.folder), look_up_names(path, row.told));
         ASSERT_EQ(update.error, 0);
         if (shared) {
             ASSERT_EQ(before->items.size(), names_before.size()) << "a shared folder is not changed";
@@ -392,9 +393,9 @@ TEST(listing, names_dropped_over_many_updates_do_not_pile_up)
         std::string name = "passing_file_" + std::to_string(i) + ".txt", file = path + "/";
         file += name;
         make(file);
-        folder = update_folder(std::move(folder), path, {name}).folder;
+        folder = update_folder(std::move(folder), look_up_names(path, {name})).folder;
         std::remove(file.c_str());
-        folder = update_folder(std::move(folder), path, {name}).folder;
+        folder = update_folder(std::move(folder), look_up_names(path, {name})).folder;
     }
     ASSERT_EQ(folder->items.size(), 1u);
     EXPECT_EQ(entry_of(*folder, 0).name, "kept.txt");
@@ -408,7 +409,7 @@ TEST(listing, an_update_of_a_folder_gone_is_an_error)
     std::string path = tree::scratch("update_gone");
     std::shared_ptr<const Folder> before = read_folder(path);
     std::filesystem::remove_all(path);
-    FolderUpdate update = update_folder(before, path, {"a.txt"});
+    FolderUpdate update = update_folder(before, look_up_names(path, {"a.txt"}));
     EXPECT_EQ(update.error, ENOENT);
     EXPECT_EQ(update.folder, before) << "the folder as it was read stays";
 }

@@ -10,9 +10,18 @@
 #include "terminal/browse/shown_folder.h"
 #include "terminal/browse/types.h"
 
+#include <optional>
 #include <string>
 
 namespace comdlg {
+
+// A read a step asked and no event has answered yet, and what its answer
+// is for; keys wait meanwhile.
+struct Reading {
+    enum class For { start, open, pattern, up, complete, again, names } purpose;
+    std::string path;
+    std::string carried; // start: the note; pattern: the typed pattern; up: the folder left
+};
 
 struct TerminalDialogState {
     std::string title = "Open";
@@ -26,6 +35,7 @@ struct TerminalDialogState {
     std::string message; // shown until Enter or Esc
     TypedContext context;
     Screen screen;
+    std::optional<Reading> reading;
 };
 
 } // namespace comdlg

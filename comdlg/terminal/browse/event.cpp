@@ -1,5 +1,7 @@
 #include "terminal/browse/event.h"
 
+#include "terminal/browse/reads.h"
+
 #include <utility>
 
 namespace comdlg {
@@ -62,6 +64,20 @@ Event changed_on_disk(std::vector<std::string> names)
 {
     Event event = key(Action::folder_changed);
     event.names = std::move(names);
+    return event;
+}
+
+Event folder_read(FolderAnswer answer)
+{
+    Event event = key(Action::folder_read);
+    event.answer = std::make_shared<FolderAnswer>(std::move(answer));
+    return event;
+}
+
+Event details_seen(std::vector<std::pair<uint32_t, Details>> details)
+{
+    Event event = key(Action::details_seen);
+    event.details = std::move(details);
     return event;
 }
 

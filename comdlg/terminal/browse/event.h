@@ -2,11 +2,14 @@
 // carries. The screen side makes events from keys and clicks.
 #pragma once
 
+#include "terminal/browse/folder.h"
 #include "terminal/geometry.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace comdlg {
@@ -30,6 +33,8 @@ enum class Action {
     press,                                     // part: a click on the name box, a button or the types box
     choose_type,                               // row: a type in the open list of types
     wheel_up, wheel_down,
+    folder_read,                               // answer: a read a step asked, done
+    details_seen,                              // details: what the rows a step named hold
     resize,                                    // screen: the screen's new size
 };
 
@@ -50,6 +55,8 @@ struct Screen {
     size_t help_lines = 0;       // the help panel's lines below its title, to scroll through
 };
 
+struct FolderAnswer;
+
 struct Event {
     Action action = Action::none;
     std::string text;          // insert: the bytes typed
@@ -59,6 +66,8 @@ struct Event {
     size_t offset = SIZE_MAX;  // press on the name box: the byte of the name the cursor goes to (past it: its end)
     Screen screen;             // resize
     std::vector<std::string> names; // folder_changed
+    std::shared_ptr<FolderAnswer> answer; // folder_read
+    std::vector<std::pair<uint32_t, Details>> details; // details_seen: by item of the folder shown
 };
 
 // Whether an action moves a mark: up, down, a page, to the first or the last.
@@ -75,5 +84,7 @@ Event on_row(Action action, size_t row);
 Event pressed(Focus part);
 Event resized(const Screen &screen);
 Event changed_on_disk(std::vector<std::string> names = {});
+Event folder_read(FolderAnswer answer);
+Event details_seen(std::vector<std::pair<uint32_t, Details>> details);
 
 } // namespace comdlg

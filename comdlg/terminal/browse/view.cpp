@@ -61,6 +61,8 @@ DialogView view_of(const TerminalDialogState &state)
     view.message = state.message;
     view.help = state.help.open;
     view.help_top = state.help.top;
+    if (state.reading)
+        view.reading = state.reading->path;
     return view;
 }
 

@@ -1,48 +1,41 @@
 #include "terminal/disk/following.h"
 
-#include "terminal/tty/clock.h"
 #include "terminal/tunables.h"
 
+#include <algorithm>
 #include <utility>
-
-#include <poll.h>
 
 namespace comdlg {
 
-namespace {
-
-bool hung_up(int fd)
-{
-    pollfd wait{fd, POLLIN, 0};
-    return poll(&wait, 1, 0) == 1 && (wait.revents & (POLLHUP | POLLERR | POLLNVAL));
-}
-
-} // namespace
-
-Following::Following(LongWork &work) : work_(work), watch_(open_watch()) {}
+Following::Following(Worker &worker) : worker_(worker), watch_(open_watch()) {}
 
 Following::~Following()
 {
     if (setting_up_)
-        work_.wait();
+        worker_.finish_all();
     close_watch(watch_);
 }
 
-std::optional<Event> Following::start_watching(const std::string &folder)
+void Following::watch(const std::string &folder)
 {
-    if (setting_up_)
-        return watch_set_up();
-    if (folder == watch_.path)
-        return std::nullopt;
+    if (setting_up_ || folder == watch_.path)
+        return;
     setting_up_ = true;
-    work_.start([this, folder] { watching_ = watch_folder(watch_, folder); });
-    return watch_set_up();
+    set_up_ = false;
+    worker_.hand([this, folder] {
+        watching_ = watch_folder(watch_, folder);
+        set_up_ = true;
+    });
 }
 
-// Once the watch is set up, the change since the read is looked for.
-std::optional<Event> Following::watch_set_up()
+int Following::fd() const
 {
-    if (!setting_up_ || !work_.done())
+    return setting_up_ ? -1 : watch_.fd;
+}
+
+std::optional<Event> Following::set_up()
+{
+    if (!setting_up_ || !set_up_)
         return std::nullopt;
     setting_up_ = false;
     if (!watching_)
@@ -50,58 +43,31 @@ std::optional<Event> Following::watch_set_up()
     return changed_on_disk(); // a change since the read shows in the folder's time
 }
 
-Following::Woken Following::wait(KeySource &keys)
+std::optional<Event> Following::changes()
 {
-    for (;;) {
-        if (!keys.comes_within(0) && !wait_for_key(keys))
-            return {Wake::hung_up, {}};
-        if (std::optional<Event> set_up = watch_set_up())
-            return {Wake::changed, *set_up};
-        if (!setting_up_ && changes_waiting())
-            return {Wake::changed, changes_seen()};
-        if (keys.comes_within(0))
-            return {Wake::key, {}};
-    }
-}
-
-// Sleeps until a key comes (a change of size counts), the folder shown
-// changes or the terminal goes away (false). Curses turns a change of size
-// into a key only while it reads, hence the short waits in turn with the watch.
-bool Following::wait_for_key(KeySource &keys)
-{
-    for (long long looked = now_ms();;) {
-        if (keys.comes_within(setting_up_ ? keys_look_ms : key_wait_ms))
-            return true;
-        if (hung_up(keys.fd()))
-            return false;
-        if (setting_up_) {
-            if (work_.done())
-                return true;
-            continue;
-        }
-        if (drain(watch_))
-            return true;
-        if (watch_.fd < 0 && now_ms() - looked >= look_again_ms) {
-            watch_.unnamed = true; // the folder's time tells
-            return true;
-        }
-    }
-}
-
-bool Following::changes_waiting()
-{
-    return drain(watch_) || !watch_.changed.empty() || watch_.unnamed;
-}
-
-// What the watch saw since the last look.
-Event Following::changes_seen()
-{
+    if (setting_up_ || (!drain(watch_) && watch_.changed.empty() && !watch_.unnamed))
+        return std::nullopt;
     Event changed = changed_on_disk();
     if (!watch_.unnamed) // else changes were missed: the folder's time tells
         changed.names = std::move(watch_.changed);
     watch_.changed.clear();
     watch_.unnamed = false;
     return changed;
+}
+
+std::optional<Event> Following::look_again(long long now_ms)
+{
+    if (setting_up_ || watch_.fd >= 0 || now_ms - looked_ms_ < look_again_ms)
+        return std::nullopt;
+    looked_ms_ = now_ms;
+    return changed_on_disk();
+}
+
+int Following::wait_ms(long long now_ms) const
+{
+    if (watch_.fd >= 0)
+        return key_wait_ms;
+    return static_cast<int>(std::clamp<long long>(looked_ms_ + look_again_ms - now_ms, 0, key_wait_ms));
 }
 
 } // namespace comdlg

@@ -1,13 +1,14 @@
-// Follows the folder shown on disk between keys: through a watch where
-// there is one, else by looking at the folder's time every second. What it
-// sees it returns as events, for the loop to apply. A watch is set up on
-// the second thread, as the kernel walks the folder's entries it holds.
+// Follows the folder shown on disk: through a watch where there is one,
+// else by looking at the folder's time every second. What it sees it
+// returns as events, for the loop to apply. A watch is set up on the
+// worker, as the kernel walks the folder's entries it holds.
 #pragma once
 
 #include "terminal/browse/event.h"
 #include "terminal/disk/folder_watch.h"
 #include "terminal/disk/worker.h"
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -15,32 +16,32 @@ namespace comdlg {
 
 class Following {
 public:
-    explicit Following(LongWork &work);
+    explicit Following(Worker &worker);
     ~Following(); // waits for a watch being set up
     Following(const Following &) = delete;
     Following &operator=(const Following &) = delete;
 
-    // After a frame, with no keys kept: starts to watch the folder shown if
-    // it is not watched yet. Once it is, the change since its read is to be
-    // looked for in the folder's time, and that is the event returned.
-    std::optional<Event> start_watching(const std::string &folder);
-
-    enum class Wake { key, changed, hung_up };
-    struct Woken {
-        Wake wake;
-        Event change; // changed: what the watch saw, to be applied before the keys that follow
-    };
-    // Sleeps until a key comes, the folder changes or the terminal goes away.
-    Woken wait(KeySource &keys);
+    // Starts to watch the folder shown, unless it is watched or being set up.
+    void watch(const std::string &folder);
+    // Readable when the watch saw a change; -1 while there is none to wait on.
+    int fd() const;
+    // Once the watch is set up: the change since the read, to be looked for
+    // in the folder's time.
+    std::optional<Event> set_up();
+    // What the watch saw since the last look.
+    std::optional<Event> changes();
+    // Without a watch: a look at the folder's time, once a second.
+    std::optional<Event> look_again(long long now_ms);
+    // How long the loop may wait before look_again has one.
+    int wait_ms(long long now_ms) const;
 
 private:
-    bool wait_for_key(KeySource &keys);
-    std::optional<Event> watch_set_up();
-    bool changes_waiting();
-    Event changes_seen();
-    LongWork &work_;
-    FolderWatch watch_; // the second thread's while a watch is set up
-    bool setting_up_ = false, watching_ = false;
+    Worker &worker_;
+    FolderWatch watch_; // the worker's while a watch is set up
+    bool setting_up_ = false;
+    std::atomic<bool> set_up_{false};
+    bool watching_ = false;
+    long long looked_ms_ = 0;
 };
 
 } // namespace comdlg

@@ -1,8 +1,8 @@
-// A flag that the side waiting for the user sets and a long read looks at
-// between batches. Copies share the flag.
+// A flag that the loop sets and a long read looks at between batches, and
+// the count of names the read has so far. Copies share both.
 #pragma once
 
-#include "terminal/browse/listing.h"
+#include "terminal/disk/folder_read.h"
 
 #include <atomic>
 #include <memory>
@@ -11,17 +11,24 @@ namespace comdlg {
 
 class StopToken {
 public:
-    bool stop_requested() const { return flag_->load(); }
-    void request_stop() const { flag_->store(true); }
-    void reset() const { flag_->store(false); }
+    bool stop_requested() const { return shared_->stop.load(); }
+    void request_stop() const { shared_->stop.store(true); }
+    size_t names_read() const { return shared_->names.load(); }
     // What a read asks between batches.
     Interrupt interrupt() const
     {
-        return [flag = flag_] { return flag->load(); };
+        return [shared = shared_](size_t names) {
+            shared->names.store(names);
+            return shared->stop.load();
+        };
     }
 
 private:
-    std::shared_ptr<std::atomic<bool>> flag_ = std::make_shared<std::atomic<bool>>(false);
+    struct Shared {
+        std::atomic<bool> stop{false};
+        std::atomic<size_t> names{0};
+    };
+    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 
 } // namespace comdlg

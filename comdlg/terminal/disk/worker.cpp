@@ -1,115 +1,83 @@
 #include "terminal/disk/worker.h"
 
-#include "terminal/tunables.h"
-
-#include <chrono>
+#include <fcntl.h>
 #include <system_error>
+#include <unistd.h>
 #include <utility>
-
-#include <poll.h>
 
 namespace comdlg {
 
-LongWork::LongWork()
+Worker::Worker()
 {
+    if (pipe2(done_, O_NONBLOCK | O_CLOEXEC) != 0)
+        done_[0] = done_[1] = -1;
     try {
         thread_ = std::thread([this] { serve(); });
     } catch (const std::system_error &) {
-        // no thread: work is done at once
+        // no thread: jobs are done at once
     }
 }
 
-LongWork::~LongWork()
+Worker::~Worker()
 {
-    if (!thread_.joinable())
-        return;
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        if (busy_)
-            stop_.request_stop();
-        changed_.wait(lock, [this] { return !busy_; });
-        quit_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
-}
-
-void LongWork::start(std::function<void()> work, StopToken stop)
-{
-    if (!thread_.joinable()) {
-        work();
-        return;
-    }
-    {
-        std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return !busy_; });
-        work_ = std::move(work);
-        stop_ = std::move(stop);
-        busy_ = true;
-    }
-    changed_.notify_all();
-}
-
-bool LongWork::done()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return !busy_;
-}
-
-void LongWork::wait()
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !busy_; });
-}
-
-void LongWork::finish(KeySource &keys, int alone_ms)
-{
-    auto done = [this] { return !busy_; };
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (changed_.wait_for(lock, std::chrono::milliseconds(alone_ms), done))
-        return;
-    while (!changed_.wait_for(lock, std::chrono::milliseconds(keys_look_ms), done)) {
-        if (stop_.stop_requested())
-            continue;
-        lock.unlock();
-        look_at_keys(keys);
-        lock.lock();
-    }
-}
-
-// Keeps the keys waiting; an Esc among them, or a terminal gone, stops the work.
-void LongWork::look_at_keys(KeySource &keys)
-{
-    pollfd wait{keys.fd(), POLLIN, 0};
-    if (poll(&wait, 1, 0) != 1)
-        return;
-    // A terminal that went away reads as ready too: its hang-up comes first.
-    if (wait.revents & (POLLHUP | POLLERR | POLLNVAL)) {
-        keys.keep_escape();
-        stop_.request_stop();
-    } else if (keys.keep_waiting()) {
-        stop_.request_stop();
-    }
-}
-
-// The work ends one way: done under the lock, and the waiting side told.
-void LongWork::serve()
-{
-    for (;;) {
-        std::function<void()> work;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            changed_.wait(lock, [this] { return work_ || quit_; });
-            if (!work_)
-                return;
-            work = std::move(work_);
-            work_ = nullptr;
-        }
-        work();
+    if (thread_.joinable()) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            busy_ = false;
+            quit_ = true;
         }
+        changed_.notify_all();
+        thread_.join();
+    }
+    for (int fd : done_)
+        if (fd >= 0)
+            close(fd);
+}
+
+void Worker::hand(std::function<void()> job)
+{
+    if (!thread_.joinable()) {
+        job();
+        if (done_[1] >= 0)
+            (void)!write(done_[1], "", 1);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        jobs_.push_back(std::move(job));
+    }
+    changed_.notify_all();
+}
+
+void Worker::take_done()
+{
+    char notes[64];
+    while (done_[0] >= 0 && read(done_[0], notes, sizeof notes) > 0)
+        continue;
+}
+
+void Worker::finish_all()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+}
+
+// Each job is done outside the lock; the end waits for the jobs handed.
+void Worker::serve()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return !jobs_.empty() || quit_; });
+        if (jobs_.empty())
+            return;
+        std::function<void()> job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        job();
+        if (done_[1] >= 0)
+            (void)!write(done_[1], "", 1);
+        lock.lock();
+        busy_ = false;
         changed_.notify_all();
     }
 }

@@ -1,61 +1,39 @@
-// Work that can take long (reading a folder) on a second thread, while the
-// loop's own thread reads the keys typed meanwhile and keeps them for later.
+// One second thread for the disk's long work (a folder's read, a watch
+// set up), a job at a time in the order handed. Its fd becomes readable
+// once a job is done, so the loop waits for it beside the terminal. Where
+// no thread can be had, a job is done at once.
 #pragma once
 
-#include "terminal/disk/stop_token.h"
-
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
 
 namespace comdlg {
 
-// What the wait for the work asks of the terminal.
-class KeySource {
+class Worker {
 public:
-    virtual ~KeySource() = default;
-    // Readable when a key is waiting, or the terminal went away.
-    virtual int fd() const = 0;
-    // Whether a key (or a change of size) comes within ms (0: one is
-    // waiting); it stays to be read.
-    virtual bool comes_within(int ms) = 0;
-    // Reads the keys waiting and keeps them for later; true when one was Esc.
-    virtual bool keep_waiting() = 0;
-    // The terminal went away: keeps an Esc, since no one is left to answer.
-    virtual void keep_escape() = 0;
-};
+    Worker();
+    ~Worker(); // does the jobs handed, then ends the thread
+    Worker(const Worker &) = delete;
+    Worker &operator=(const Worker &) = delete;
 
-// A second thread that does one piece of work at a time. While the loop
-// waits for it, an Esc among the keys, or the terminal going away, sets the
-// work's stop token, so that a long read gives up. Where no thread can be
-// had, work is done at once.
-class LongWork {
-public:
-    LongWork();
-    ~LongWork(); // stops the work in hand, waits for it and ends the thread
-    LongWork(const LongWork &) = delete;
-    LongWork &operator=(const LongWork &) = delete;
-
-    // Hands work to the thread, once the work in hand is done; finish
-    // waits for it, or done tells whether it is.
-    void start(std::function<void()> work, StopToken stop = {});
-    bool done();
-    void wait();
-
-    // Waits for the work in hand, keeping the keys typed meanwhile once it
-    // has run for alone_ms: keys typed during shorter work are read after it.
-    void finish(KeySource &keys, int alone_ms);
+    void hand(std::function<void()> job);
+    // Readable once a job is done; take_done empties it.
+    int done_fd() const { return done_[0]; }
+    void take_done();
+    // Returns once every job handed is done.
+    void finish_all();
 
 private:
     void serve();
-    void look_at_keys(KeySource &keys);
     std::mutex mutex_;
-    std::condition_variable changed_; // work handed, work done, or the end
-    std::function<void()> work_;      // handed, not yet taken
-    bool busy_ = false;               // handed and not yet done
+    std::condition_variable changed_; // a job handed, one done, or the end
+    std::deque<std::function<void()>> jobs_;
+    bool busy_ = false;
     bool quit_ = false;
-    StopToken stop_; // of the work in hand
+    int done_[2] = {-1, -1};
     std::thread thread_;
 };
 

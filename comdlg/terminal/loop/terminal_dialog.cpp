@@ -1,20 +1,26 @@
 #include "terminal/loop/terminal_dialog.h"
 
-#include "terminal/draw/bindings.h"
-#include "terminal/disk/following.h"
-#include "terminal/draw/frame.h"
-#include "terminal/tty/keys.h"
-#include "terminal/draw/screen_size.h"
-#include "terminal/disk/worker.h"
 #include "terminal/browse/model.h"
+#include "terminal/browse/view.h"
+#include "terminal/disk/folder_reads.h"
+#include "terminal/disk/following.h"
+#include "terminal/disk/worker.h"
+#include "terminal/draw/bindings.h"
+#include "terminal/draw/frame.h"
+#include "terminal/draw/screen_size.h"
+#include "terminal/tty/clock.h"
+#include "terminal/tty/keys.h"
 #include "terminal/tty/signals.h"
 #include "terminal/tty/terminal.h"
 #include "terminal/tty/terminal_modes.h"
 #include "terminal/tunables.h"
 
+#include <algorithm>
 #include <deque>
 #include <optional>
 #include <string>
+
+#include <poll.h>
 
 #include <curses.h>
 
@@ -35,9 +41,9 @@ void draw_line(int row, const FrameLine &line)
 
 // Draws the frame; whole, every cell is sent again, whatever curses thinks
 // the terminal shows.
-Frame draw(const TerminalDialogState &state, bool whole)
+Frame draw(const DialogView &view, bool whole)
 {
-    Frame frame = render(view_of(state));
+    Frame frame = render(view);
     erase();
     if (whole)
         redrawwin(stdscr);
@@ -53,54 +59,6 @@ Frame draw(const TerminalDialogState &state, bool whole)
     return frame;
 }
 
-// The keys as the browsing side asks for them; what it has them keep waits
-// here for the loop.
-class TtyKeys : public KeySource {
-public:
-    explicit TtyKeys(int tty) : tty_(tty), keyboard_(open_key_decoder()) {}
-
-    int fd() const override { return tty_; }
-    bool comes_within(int ms) override { return key_comes_within(ms); }
-    bool keep_waiting() override
-    {
-        while (key_comes_within(0)) {
-            kept_.push_back(read_input(keyboard_));
-            if (is_escape(kept_.back()))
-                return true;
-        }
-        return false;
-    }
-    void keep_escape() override { kept_.push_back(escape()); }
-    // Where the dialog is, for the keys that depend on it.
-    void at(unsigned place) { keyboard_.place = place; }
-    // Before the terminal is given back.
-    void read_the_release() { comdlg::read_the_release(keyboard_); }
-
-    bool any_kept() const { return !kept_.empty(); }
-    // The next key: one kept, or one read now.
-    Input next()
-    {
-        if (kept_.empty())
-            return read_input(keyboard_);
-        Input input = kept_.front();
-        kept_.pop_front();
-        return input;
-    }
-
-private:
-    static bool is_escape(const Input &input) { return input.kind == Input::act && input.event.action == Action::escape; }
-    static Input escape()
-    {
-        Input input;
-        input.kind = Input::act;
-        input.event = key(Action::escape);
-        return input;
-    }
-    int tty_;
-    KeyDecoder keyboard_;
-    std::deque<Input> kept_;
-};
-
 // The event an input stands for, if any.
 std::optional<Event> event_of(Input &input, const Frame &frame, bool utf8)
 {
@@ -115,87 +73,178 @@ std::optional<Event> event_of(Input &input, const Frame &frame, bool utf8)
     return std::nullopt;
 }
 
-// The folders the dialog reads, each on the second thread: the first while
-// the terminal is set up, the others while the keys typed are kept; an Esc
-// among them gives the read up, and the other keys wait their turn.
-class FolderReads {
+bool is_escape(const Input &input)
+{
+    return input.kind == Input::act && input.event.action == Action::escape;
+}
+
+Input escape()
+{
+    Input input;
+    input.kind = Input::act;
+    input.event = key(Action::escape);
+    return input;
+}
+
+bool hung_up(short revents)
+{
+    return revents & (POLLHUP | POLLERR | POLLNVAL);
+}
+
+// The one loop: it waits in one place (the terminal, the folder's watch and
+// the worker together) and applies each event once, in handle(). While a
+// read is asked and not answered, the keys typed wait for its answer; an
+// Esc among them, or the terminal going away, gives the read up.
+class Loop {
 public:
-    explicit FolderReads(LongWork &work) : work_(work) {}
-    // The first read, started before there are keys to keep.
-    void read_ahead(const std::string &path)
+    Loop(TerminalDialogState &state, const Terminal &terminal, Worker &worker, FolderReads &reads, Following &following)
+        : state_(state), terminal_(terminal), worker_(worker), reads_(reads), following_(following),
+          keyboard_(open_key_decoder())
     {
-        start(path);
-        ahead_ = path;
     }
-    std::shared_ptr<const Folder> read(const std::string &path, KeySource &keys)
+
+    TerminalStep run()
     {
-        bool ahead = ahead_ && *ahead_ == path;
-        if (ahead_ && !ahead)
-            work_.finish(keys, 0);
-        if (!ahead)
-            start(path);
-        ahead_.reset();
-        work_.finish(keys, ahead ? 0 : work_alone_ms);
-        return std::move(folder_);
+        if (std::optional<TerminalStep> end = handle(resized(screen_of(COLS, LINES, terminal_.utf8()))))
+            return *end;
+        for (int reset_rows = -1;;) {
+            if (LINES != reset_rows) {
+                reset_rows = LINES;
+                set_signal_strings(reset_string(reset_rows, terminal_.sgr_requested()),
+                                   resume_string(terminal_.sgr_requested()));
+            }
+            draw_if_due();
+            if (std::optional<TerminalStep> end = next()) {
+                read_the_release(keyboard_);
+                return *end;
+            }
+        }
     }
 
 private:
-    // Each read its own stop: an Esc that gave one up gives up no later one.
-    void start(const std::string &path)
+    // The one place an event is applied; the disk work its step asks is
+    // started here (a read) or done at once (a screenful of details).
+    std::optional<TerminalStep> handle(const Event &event)
     {
-        StopToken stop;
-        work_.start([this, path, stop] { folder_ = read_folder(path, stop.interrupt()); }, stop);
+        TerminalStep step = apply(state_, event);
+        changed_ = changed_ || event.action != Action::order_more;
+        if (step.outcome != TerminalOutcome::stay)
+            return step;
+        if (step.read)
+            reads_.start(std::move(*step.read), now_ms());
+        if (!step.look_at.empty())
+            return handle(look_at(step.look_at));
+        return std::nullopt;
     }
-    LongWork &work_;
-    std::shared_ptr<const Folder> folder_; // the work's, until finish returns
-    std::optional<std::string> ahead_;
-};
 
-TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, LongWork &work, bool utf8, bool sgr_requested)
-{
-    Following following(work);
-    apply(state, resized(screen_of(COLS, LINES, utf8)));
-    bool after_key = false;
-    for (int reset_rows = -1;;) {
-        if (LINES != reset_rows) {
-            reset_rows = LINES;
-            set_signal_strings(reset_string(reset_rows, sgr_requested), resume_string(sgr_requested));
-        }
+    std::optional<TerminalStep> handle_input(Input &input)
+    {
+        after_key_ = true;
+        if (std::optional<Event> event = event_of(input, frame_, terminal_.utf8()))
+            return handle(*event);
+        changed_ = true; // a redraw asked, or a key that does nothing: the frame is drawn whole
+        return std::nullopt;
+    }
+
+    // A frame once something changed; while a read is asked, not before it
+    // takes long, and then again as the names read add up.
+    void draw_if_due()
+    {
+        bool reading = reads_.pending();
+        long long read_for = reading ? now_ms() - reads_.started_ms() : 0;
+        if (reading && read_for < long_work_ms)
+            return;
+        if (!changed_ && !reading)
+            return;
+        DialogView view = view_of(state_);
+        if (reading)
+            view.names_read = reads_.names_read();
         // Another program may write on the terminal while the dialog is up
         // (tee's copy of a report, say), and curses cannot know it: the frame
         // after a key is drawn whole, so nothing of that stays.
-        Frame frame = draw(state, after_key);
-        after_key = false;
-        // After the frame and the keys typed during a read: watching a big folder takes a while.
-        if (!keys.any_kept()) {
-            if (std::optional<Event> change = following.start_watching(state.folder.path)) {
-                apply(state, *change);
-                continue;
-            }
-            // The time before the next key orders the rest of a long list, a step at a time.
-            while (rows_left_to_order(state) && !keys.comes_within(0))
-                apply(state, key(Action::order_more));
-            Following::Woken woken = following.wait(keys);
-            if (woken.wake == Following::Wake::changed) {
-                apply(state, woken.change);
-                continue;
-            }
-            if (woken.wake == Following::Wake::hung_up)
-                keys.keep_escape(); // no one is left to answer
-        }
-        keys.at(place_of(state.focus, state.types.open, state.name.text.empty()));
-        Input input = keys.next();
-        after_key = true;
-        std::optional<Event> event = event_of(input, frame, utf8);
-        if (!event)
-            continue;
-        TerminalStep step = apply(state, *event);
-        if (step.outcome == TerminalOutcome::stay)
-            continue;
-        keys.read_the_release();
-        return step;
+        frame_ = draw(view, after_key_);
+        after_key_ = changed_ = false;
     }
-}
+
+    // The next thing to do: a key kept, a step of ordering, or what the one wait brings.
+    std::optional<TerminalStep> next()
+    {
+        bool reading = reads_.pending();
+        if (!reading && !kept_.empty()) {
+            Input input = kept_.front();
+            kept_.pop_front();
+            return handle_input(input);
+        }
+        if (!reading) {
+            if (std::optional<Event> set_up = following_.set_up())
+                return handle(*set_up);
+            following_.watch(state_.folder.path);
+            // The time before the next key orders the rest of a long list, a step at a time.
+            if (rows_left_to_order(state_) && !key_comes_within(0))
+                return handle(key(Action::order_more));
+        }
+        return wait();
+    }
+
+    std::optional<TerminalStep> wait()
+    {
+        long long now = now_ms();
+        bool reading = reads_.pending();
+        int timeout = reading ? static_cast<int>(std::max<long long>(
+                                    1, std::min<long long>(long_work_ms, reads_.started_ms() + long_work_ms - now)))
+                              : following_.wait_ms(now);
+        if (reading && now - reads_.started_ms() >= long_work_ms)
+            timeout = long_work_ms; // the count in the foot moves on
+        pollfd fds[3] = {{terminal_.input_fd(), POLLIN, 0}, {worker_.done_fd(), POLLIN, 0}, {-1, POLLIN, 0}};
+        if (!reading)
+            fds[2].fd = following_.fd();
+        // Curses may hold a key read already; the terminal's fd would not tell.
+        bool key_held = key_comes_within(0);
+        if (!key_held && poll(fds, 3, timeout) < 0)
+            return std::nullopt; // a signal: a change of size comes as a key
+        if (fds[1].revents & POLLIN) {
+            worker_.take_done();
+            if (std::optional<Event> answer = reads_.answer())
+                return handle(*answer);
+        }
+        if (!key_held && hung_up(fds[0].revents))
+            return take(escape()); // no one is left to answer
+        if (key_held || (fds[0].revents & POLLIN) || key_comes_within(0)) {
+            keyboard_.place = place_of(state_.focus, state_.types.open, state_.name.text.empty());
+            Input input = read_input(keyboard_);
+            return take(input);
+        }
+        if (reading)
+            return std::nullopt;
+        if (fds[2].revents & POLLIN)
+            if (std::optional<Event> changed = following_.changes())
+                return handle(*changed);
+        if (std::optional<Event> look = following_.look_again(now_ms()))
+            return handle(*look);
+        return std::nullopt;
+    }
+
+    // An input now, or kept while a read is asked; an Esc gives the read up.
+    std::optional<TerminalStep> take(Input input)
+    {
+        if (!reads_.pending())
+            return handle_input(input);
+        if (is_escape(input))
+            reads_.stop();
+        kept_.push_back(input);
+        return std::nullopt;
+    }
+
+    TerminalDialogState &state_;
+    const Terminal &terminal_;
+    Worker &worker_;
+    FolderReads &reads_;
+    Following &following_;
+    KeyDecoder keyboard_;
+    std::deque<Input> kept_; // typed while a read was asked
+    Frame frame_;            // the last drawn, for clicks
+    bool changed_ = true, after_key_ = false;
+};
 
 } // namespace
 
@@ -204,15 +253,16 @@ Answer terminal_dialog(const Request &request, const Start &start, bool)
     Terminal terminal;
     if (!terminal.unavailable().empty())
         return unavailable(terminal.unavailable());
-    LongWork work; // the one second thread
-    FolderReads reads(work);
-    reads.read_ahead(start.folder); // the first read does not wait for the terminal
+    Worker worker; // the one second thread
+    FolderReads reads(worker);
+    Following following(worker);
+    TerminalDialogState state;
+    TerminalStep first = start_terminal_dialog(state, request, start);
+    reads.start(std::move(*first.read), now_ms()); // the first read does not wait for the terminal
     if (!terminal.start())
         return unavailable(terminal.unavailable());
-    TtyKeys keys(terminal.input_fd());
-    TerminalDialogState state =
-        start_terminal_dialog(request, start, [&](const std::string &path) { return reads.read(path, keys); });
-    TerminalStep step = run_loop(state, keys, work, terminal.utf8(), terminal.sgr_requested());
+    Loop loop(state, terminal, worker, reads, following);
+    TerminalStep step = loop.run();
     if (step.outcome == TerminalOutcome::choose)
         return chosen(step.path, state.types.offered.pair);
     return cancelled();
