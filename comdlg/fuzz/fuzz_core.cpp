@@ -3,6 +3,7 @@
 // Input: a filter list, a 0xFF byte, then the typed text.
 #include "fuzz/checks.h"
 #include "request/filter.h"
+#include "request/letter_case.h"
 #include "terminal/browse/listing.h"
 #include "request/path.h"
 #include "request/printable.h"
@@ -16,20 +17,19 @@ namespace {
 
 using fuzz::check;
 
-char fold(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-// Pattern matching done the slow, obvious way.
+// Pattern matching done the slow, obvious way, a character at a time.
 bool matches_slowly(std::string_view pattern, std::string_view name)
 {
     if (pattern.empty())
         return name.empty();
+    size_t first = name.empty() ? 0 : comdlg::folded_character(name, 0).size;
     if (pattern[0] == '*')
-        return matches_slowly(pattern.substr(1), name) || (!name.empty() && matches_slowly(pattern, name.substr(1)));
-    return !name.empty() && (pattern[0] == '?' || fold(pattern[0]) == fold(name[0])) &&
-           matches_slowly(pattern.substr(1), name.substr(1));
+        return matches_slowly(pattern.substr(1), name) || (!name.empty() && matches_slowly(pattern, name.substr(first)));
+    if (name.empty())
+        return false;
+    size_t in_pattern = comdlg::folded_character(pattern, 0).size;
+    return (pattern[0] == '?' || comdlg::same_ignoring_case(pattern.substr(0, in_pattern), name.substr(0, first))) &&
+           matches_slowly(pattern.substr(in_pattern), name.substr(first));
 }
 
 // A strict weak order: irreflexive, asymmetric, transitive, and its

@@ -1,10 +1,10 @@
 #include "request/answer.h"
 
+#include "request/letter_case.h"
 #include "request/path.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 #include <unistd.h>
 
 namespace comdlg {
@@ -23,7 +23,7 @@ bool extension_differs(const OPENFILENAMEA &ofn, const std::string &path, size_t
 {
     if (!ofn.lpstrDefExt || !*ofn.lpstrDefExt)
         return false;
-    return extension == 0 || strcasecmp(path.c_str() + extension, ofn.lpstrDefExt) != 0;
+    return extension == 0 || !same_ignoring_case(path.c_str() + extension, ofn.lpstrDefExt);
 }
 
 } // namespace

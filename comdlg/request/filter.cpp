@@ -1,14 +1,11 @@
 #include "request/filter.h"
 
+#include "request/letter_case.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace comdlg {
-
-char fold(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 namespace {
 
@@ -61,56 +58,80 @@ bool match_pattern(std::string_view pattern, std::string_view name)
 {
     if (pattern == "*.*" || pattern == "*")
         return true;
-    // Greedy match with one backtrack point: the last '*' seen.
+    // Greedy match, a character at a time, with one backtrack point: the last '*' seen.
     size_t p = 0, n = 0, star = std::string_view::npos, resume = 0;
     while (n < name.size()) {
         if (p < pattern.size() && pattern[p] == '*') { // a wildcard even where the name has a '*'
             star = p++;
             resume = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
-            ++p;
-            ++n;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            n = ++resume;
-        } else {
-            return false;
+            continue;
         }
+        if (p < pattern.size()) {
+            FoldedCharacter in_name = folded_character(name, n);
+            FoldedCharacter in_pattern = folded_character(pattern, p);
+            if (pattern[p] == '?' || in_pattern.value == in_name.value) {
+                p += in_pattern.size;
+                n += in_name.size;
+                continue;
+            }
+        }
+        if (star == std::string_view::npos)
+            return false;
+        p = star + 1;
+        resume += folded_character(name, resume).size;
+        n = resume;
     }
     while (p < pattern.size() && pattern[p] == '*')
         ++p;
     return p == pattern.size();
 }
 
-// A '*' and then no wildcard, as "*.txt", looks at the name's end alone.
+namespace {
+
+bool is_ascii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+// A '*' and then ASCII without wildcards, as "*.txt", looks at the name's
+// end alone, from the last byte back while the name's bytes are ASCII.
 FilterMatcher::FilterMatcher(const Filter *filter) : every_(!filter)
 {
     for (size_t i = 0; filter && i < filter->patterns.size(); ++i) {
-        std::string_view pattern = filter->patterns[i];
-        if (pattern.size() > 1 && pattern[0] == '*' && pattern.find_first_of("*?", 1) == std::string_view::npos &&
-            pattern != "*.*") {
-            std::string end(pattern.substr(1));
-            std::transform(end.begin(), end.end(), end.begin(), fold);
-            patterns_.push_back({Pattern::suffix, std::move(end)});
+        const std::string &pattern = filter->patterns[i];
+        if (pattern.size() > 1 && pattern[0] == '*' && pattern.find_first_of("*?", 1) == std::string::npos &&
+            pattern != "*.*" && is_ascii(pattern)) {
+            std::string end = pattern.substr(1);
+            std::transform(end.begin(), end.end(), end.begin(), ascii_lower);
+            patterns_.push_back({Pattern::suffix, std::move(end), pattern});
         } else {
-            patterns_.push_back({Pattern::general, std::string(pattern)});
+            patterns_.push_back({Pattern::general, pattern, pattern});
         }
     }
 }
 
+bool FilterMatcher::Pattern::takes(std::string_view name) const
+{
+    if (kind == general)
+        return match_pattern(pattern, name);
+    if (name.size() < text.size()) // a character that folds to ASCII is never shorter than it
+        return false;
+    for (size_t i = 1; i <= text.size(); ++i) {
+        char c = name[name.size() - i];
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return match_pattern(pattern, name);
+        if (ascii_lower(c) != text[text.size() - i])
+            return false;
+    }
+    return true;
+}
+
 bool FilterMatcher::operator()(std::string_view name) const
 {
-    if (every_)
-        return true;
-    for (const Pattern &pattern : patterns_) {
-        const std::string &text = pattern.text;
-        if (pattern.kind == Pattern::general ? match_pattern(text, name)
-                                             : name.size() >= text.size() &&
-                                                   std::equal(text.begin(), text.end(), name.end() - static_cast<long>(text.size()),
-                                                              [](char a, char b) { return a == fold(b); }))
-            return true;
-    }
-    return false;
+    return every_ || std::any_of(patterns_.begin(), patterns_.end(),
+                                 [&](const Pattern &pattern) { return pattern.takes(name); });
 }
 
 std::string filter_extension(const Filter &filter)

@@ -25,11 +25,8 @@ std::vector<std::string> split_patterns(std::string_view text);
 // The 0-based pair that nFilterIndex names; 0 or out of range is the first.
 size_t initial_filter(DWORD filter_index, size_t count);
 
-// A byte as names are compared with case ignored: ASCII letters in lower
-// case, every other byte as it is.
-char fold(char c);
-
-// Case-insensitive match of one pattern with '*' and '?'; "*.*" takes every name.
+// Match of one pattern with '*' and '?' (one character), case ignored as
+// in same_ignoring_case; "*.*" takes every name.
 bool match_pattern(std::string_view pattern, std::string_view name);
 
 // A filter's patterns, each sorted out once, for matching many names: whether
@@ -42,7 +39,9 @@ public:
 private:
     struct Pattern {
         enum Kind { suffix, general } kind;
-        std::string text; // suffix: the end after '*', folded; general: the pattern
+        std::string text;    // suffix: the end after '*', folded; general: the pattern
+        std::string pattern; // as given
+        bool takes(std::string_view name) const;
     };
     std::vector<Pattern> patterns_;
     bool every_; // no filter

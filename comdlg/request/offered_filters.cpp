@@ -1,9 +1,9 @@
 #include "request/offered_filters.h"
 
+#include "request/letter_case.h"
+
 #include <algorithm>
 #include <utility>
-
-#include <strings.h>
 
 namespace comdlg {
 
@@ -12,7 +12,7 @@ namespace {
 bool same_patterns(const std::vector<std::string> &a, const std::vector<std::string> &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](const std::string &x, const std::string &y) { return strcasecmp(x.c_str(), y.c_str()) == 0; });
+                      same_ignoring_case);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "request/resolve.h"
 
+#include "request/letter_case.h"
 #include "request/path.h"
 
 #include <cerrno>
+#include <memory>
+#include <vector>
 
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 namespace comdlg {
@@ -58,24 +60,89 @@ std::string_view cleaned(std::string_view typed)
     return typed;
 }
 
-// The one file in folder whose name is name when case is ignored; empty
-// when there is none or more than one.
-std::string only_case_match(const std::string &folder, const std::string &name)
+// Hands each name of a folder on the disk to visit; none when it cannot be read.
+void read_names(const std::string &folder, const NameVisit &visit)
 {
-    DIR *dir = opendir(folder.c_str());
+    std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(folder.c_str()), closedir);
     if (!dir)
-        return {};
+        return;
+    while (const dirent *entry = readdir(dir.get()))
+        visit(entry->d_name);
+}
+
+// Where a folder's names come from for the case match: the folder shown's
+// from the dialog, when it gave them; any other's from the disk.
+class NameSource {
+public:
+    NameSource(const std::string &shown_folder, const FolderNames &shown)
+        : shown_folder_(shown_folder), shown_(shown)
+    {
+    }
+    void each(const std::string &folder, const NameVisit &visit) const
+    {
+        if (shown_ && folder == shown_folder_)
+            shown_(visit);
+        else
+            read_names(folder, visit);
+    }
+
+private:
+    const std::string &shown_folder_;
+    const FolderNames &shown_;
+};
+
+// For each target, the names in folder that equal it when case is
+// ignored; the folder's names are looked through once for all of them.
+std::vector<std::vector<std::string>> case_matches(const NameSource &source, const std::string &folder,
+                                                   const std::vector<std::string_view> &targets)
+{
+    std::vector<std::vector<std::string>> matches(targets.size());
+    source.each(folder, [&](std::string_view name) {
+        for (size_t i = 0; i < targets.size(); ++i)
+            if (same_ignoring_case(name, targets[i]))
+                matches[i].emplace_back(name);
+    });
+    return matches;
+}
+
+// The path of the one name in folder, of those given, that is of the kind
+// wanted; empty when there is none or more than one.
+std::string only_of_kind(const std::string &folder, const std::vector<std::string> &names, Kind wanted)
+{
     std::string match;
     int count = 0;
-    while (const dirent *entry = readdir(dir)) {
-        if (strcasecmp(entry->d_name, name.c_str()) != 0)
-            continue;
-        struct stat info;
-        if (fstatat(dirfd(dir), entry->d_name, &info, 0) == 0 && !S_ISDIR(info.st_mode) && ++count == 1)
-            match = entry->d_name;
-    }
-    closedir(dir);
-    return count == 1 ? join_path(folder, match) : std::string();
+    for (const std::string &name : names)
+        if (kind_of(join_path(folder, name)) == wanted && ++count == 1)
+            match = join_path(folder, name);
+    return count == 1 ? match : std::string();
+}
+
+// The one folder in folder whose name is name when case is ignored.
+std::string only_case_folder(const NameSource &source, const std::string &folder, std::string_view name)
+{
+    return only_of_kind(folder, case_matches(source, folder, {name})[0], Kind::folder);
+}
+
+// What a normalized path names, each folder part of it that is not there
+// taken as the one folder whose name differs from it in case alone.
+struct Located {
+    Kind kind;
+    std::string path;
+};
+Located locate(const std::string &path, const NameSource &source)
+{
+    Kind kind = kind_of(path);
+    if (kind != Kind::missing || path == "/")
+        return {kind, path};
+    Located parent = locate(parent_of(path), source);
+    if (parent.kind != Kind::folder)
+        return parent;
+    std::string_view name = last_name(path);
+    std::string moved = join_path(parent.path, name);
+    if (moved != path && (kind = kind_of(moved)) != Kind::missing)
+        return {kind, moved};
+    std::string match = only_case_folder(source, parent.path, name);
+    return match.empty() ? Located{Kind::missing, moved} : Located{Kind::folder, match};
 }
 
 // The name without the dots and spaces that end it, as the platform keeps
@@ -91,7 +158,8 @@ std::string without_final_dots(const std::string &path)
 // with the default one, then as typed; one ending in a dot as typed, then
 // without its final dots. The first that exists is taken, and only then a
 // name that differs in case alone.
-Resolution choose_file(const std::string &path, const std::string &filter_extension, const TypedContext &context)
+Resolution choose_file(const std::string &path, const std::string &filter_extension, const TypedContext &context,
+                       const NameSource &source)
 {
     bool has_extension = names_extension(path);
     std::string candidates[3];
@@ -100,6 +168,7 @@ Resolution choose_file(const std::string &path, const std::string &filter_extens
         candidates[count++] = path + "." + filter_extension;
     if (!has_extension && !context.default_extension.empty())
         candidates[count++] = path + "." + context.default_extension;
+    size_t as_typed = count;
     candidates[count++] = path;
     std::string shorter = path.back() == '.' ? without_final_dots(path) : std::string();
     if (!shorter.empty())
@@ -112,8 +181,15 @@ Resolution choose_file(const std::string &path, const std::string &filter_extens
         denied = denied || kind == Kind::denied;
     }
     std::string folder = parent_of(path);
+    std::vector<std::string_view> names;
+    for (size_t i = 0; i < count; ++i)
+        names.push_back(last_name(candidates[i]));
+    std::vector<std::vector<std::string>> matches = case_matches(source, folder, names);
+    std::string other_case = only_of_kind(folder, matches[as_typed], Kind::folder);
+    if (!other_case.empty())
+        return found(Resolution::open_folder, other_case);
     for (size_t i = 0; i < count; ++i) {
-        std::string match = only_case_match(folder, std::string(last_name(candidates[i])));
+        std::string match = only_of_kind(folder, matches[i], Kind::file);
         if (!match.empty())
             return found(Resolution::choose, match);
     }
@@ -132,26 +208,38 @@ Resolution refuse_folder(Kind kind)
 }
 
 // An absolute path, named as a folder when it ends in '/'.
-Resolution resolve_path(const std::string &path, bool names_a_folder, const Filter *filter,
-                        const TypedContext &context)
+Resolution resolve_path(const std::string &typed_path, bool names_a_folder, const Filter *filter,
+                        const TypedContext &context, const NameSource &source)
 {
-    Kind kind = kind_of(path);
+    Kind kind = kind_of(typed_path);
+    Located parent{Kind::folder, parent_of(typed_path)};
+    std::string path = typed_path;
+    if (kind == Kind::missing) {
+        parent = locate(parent.path, source);
+        path = join_path(parent.path, last_name(typed_path));
+        if (path != typed_path)
+            kind = kind_of(path);
+    }
     if (kind == Kind::folder)
         return found(Resolution::open_folder, path);
-    if (kind == Kind::denied)
+    if (kind == Kind::denied || parent.kind == Kind::denied)
         return refuse(access_denied);
-    Kind parent_kind = kind_of(parent_of(path));
     bool path_must_exist = context.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
-    if (names_a_folder || (path_must_exist && parent_kind != Kind::folder))
-        return refuse_folder(parent_kind == Kind::folder ? Kind::missing : parent_kind);
-    return choose_file(path, filter ? filter_extension(*filter) : std::string(), context);
+    if (parent.kind != Kind::folder && (names_a_folder || path_must_exist))
+        return refuse(path_does_not_exist);
+    if (names_a_folder) {
+        std::string other_case = only_case_folder(source, parent.path, last_name(path));
+        return other_case.empty() ? refuse(path_does_not_exist) : found(Resolution::open_folder, other_case);
+    }
+    return choose_file(path, filter ? filter_extension(*filter) : std::string(), context, source);
 }
 
 } // namespace
 
 Resolution resolve_typed(std::string_view typed, const std::string &folder, const Filter *filter,
-                         const TypedContext &context)
+                         const TypedContext &context, const FolderNames &shown_names)
 {
+    NameSource source(folder, shown_names);
     typed = cleaned(typed);
     if (typed.empty())
         return {};
@@ -159,13 +247,13 @@ Resolution resolve_typed(std::string_view typed, const std::string &folder, cons
         return refuse(file_does_not_exist);
     TypedParts parts = split_typed(typed, folder, context.home);
     if (parts.name.find_first_of("*?") != std::string::npos) {
-        Kind kind = kind_of(parts.folder);
-        if (kind != Kind::folder)
-            return refuse_folder(kind);
-        return found(Resolution::set_filter, parts.folder, parts.name);
+        Located pattern_folder = locate(parts.folder, source);
+        if (pattern_folder.kind != Kind::folder)
+            return refuse_folder(pattern_folder.kind);
+        return found(Resolution::set_filter, pattern_folder.path, parts.name);
     }
     bool names_a_folder = typed.back() == '/' || typed == "~"; // "~" is the home folder, never a file
-    return resolve_path(absolute_path(typed, folder, context.home), names_a_folder, filter, context);
+    return resolve_path(absolute_path(typed, folder, context.home), names_a_folder, filter, context, source);
 }
 
 Resolution resolve_chosen(const std::string &path, const Filter *filter, const TypedContext &context)

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commdlg.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -33,14 +34,23 @@ extern const char path_does_not_exist[];
 extern const char file_does_not_exist[];
 extern const char access_denied[];
 
+// The names of one folder as a dialog has read them: hands each name to
+// visit once, in any order ("." and ".." may be among them or not).
+using NameVisit = std::function<void(std::string_view name)>;
+using FolderNames = std::function<void(const NameVisit &visit)>;
+
 // The typed text, taken against the folder shown and the filter in force:
 // quotes around it and spaces after it are dropped, "~" is the home folder,
 // a name without extension is tried with the filter's extension, then the
 // default one, then as typed, a name ending in a dot that no file has loses
 // its final dots, and a name that matches exactly one file when case is
-// ignored chooses that file.
+// ignored chooses that file. Where a name is not there as typed, the names
+// of its folder are looked through once for one that differs in case alone:
+// those of the folder shown come from shown_names, which the dialog fills
+// from what it has read (none given: read from the disk), any other folder
+// is read from the disk, once.
 Resolution resolve_typed(std::string_view typed, const std::string &folder, const Filter *filter,
-                         const TypedContext &context);
+                         const TypedContext &context, const FolderNames &shown_names = {});
 
 // An absolute path that another dialog chose: a file or folder that is there
 // is taken as it is, whatever its name holds; otherwise its last part is

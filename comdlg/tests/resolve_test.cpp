@@ -4,6 +4,7 @@
 #include "tests/tree.h"
 
 #include <filesystem>
+#include <vector>
 
 using namespace comdlg;
 
@@ -119,6 +120,43 @@ TEST_P(ResolveTyped, does_what_enter_does)
 }
 
 INSTANTIATE_TEST_SUITE_P(resolve, ResolveTyped, testing::ValuesIn(resolve_rows), row_name<ResolveRow>);
+
+// The folder shown is looked through in the names the dialog holds, once,
+// whatever the typed name is tried as; it is not read again from the disk.
+TEST(resolve, the_folder_shown_is_looked_through_once_in_its_names)
+{
+    struct Row {
+        const char *typed;
+        std::vector<std::string> names; // of the tree's root, as the dialog read them
+        Kind kind;
+        std::string path; // below the tree's root
+        int looks;        // through those names
+    };
+    const Row rows[] = {
+        {"nothing", {"notes.txt", "README"}, Kind::refuse, "", 1},
+        {"NOTES.TXT", {"notes.txt"}, Kind::choose, "notes.txt", 1},
+        {"Notes", {"README", "notes.txt"}, Kind::choose, "notes.txt", 1},
+        {"NOTES.TXT", {"README"}, Kind::refuse, "", 1}, // on the disk, but not among the names
+        {"notes.txt", {}, Kind::choose, "notes.txt", 0},
+        {"sub/NOTHING", {"notes.txt"}, Kind::refuse, "", 0},
+    };
+    TypedContext context{tree::at("sub"), "txt", must_exist};
+    Filter filter{"", {"*.ext"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.typed);
+        int looks = 0;
+        FolderNames names = [&](const NameVisit &visit) {
+            ++looks;
+            for (const std::string &name : row.names)
+                visit(name);
+        };
+        Resolution resolution = resolve_typed(row.typed, tree::root(), &filter, context, names);
+        EXPECT_EQ(resolution.kind, row.kind);
+        if (row.kind != Kind::refuse)
+            EXPECT_EQ(resolution.path, in_tree(row.path));
+        EXPECT_EQ(looks, row.looks);
+    }
+}
 
 TEST(resolve, listed_entries_are_taken_as_they_are)
 {

@@ -1,5 +1,6 @@
 #include "terminal/browse/list_view.h"
 
+#include "request/letter_case.h"
 #include "terminal/browse/listing.h"
 #include "terminal/tunables.h"
 
@@ -52,7 +53,7 @@ std::optional<size_t> jump_row(ListView &list, const Event &typed, const Rows &r
     for (size_t step = 0; step < rows.count; ++step) {
         size_t row = (from + step) % rows.count;
         std::optional<std::string_view> name = name_of(row);
-        if (name && starts_with_folded(*name, wanted))
+        if (name && starts_with_ignoring_case(*name, wanted))
             return row;
     }
     return std::nullopt;

@@ -1,5 +1,6 @@
 #include "terminal/browse/listing.h"
 
+#include "request/letter_case.h"
 #include "terminal/tunables.h"
 
 #include <algorithm>
@@ -16,7 +17,7 @@ bool is_digit(char c)
 // Bytes in order as unsigned, so that UTF-8 comes after ASCII.
 unsigned char folded_byte(char c)
 {
-    return static_cast<unsigned char>(fold(c));
+    return static_cast<unsigned char>(ascii_lower(c));
 }
 
 // <0, 0 or >0 as a comes before, with or after b, ignoring case and zeros.
@@ -75,20 +76,6 @@ size_t folders_in(const Listing &listing)
         listing.listed.begin());
 }
 
-} // namespace
-
-bool starts_with_folded(std::string_view name, std::string_view prefix)
-{
-    if (prefix.size() > name.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (fold(name[i]) != fold(prefix[i]))
-            return false;
-    return true;
-}
-
-namespace {
-
 bool hidden_shown(const ListOptions &options)
 {
     return options.show_hidden || (!options.prefix.empty() && options.prefix[0] == '.');
@@ -106,7 +93,7 @@ public:
         if (entry.name[0] == '.' && !hidden_)
             return false;
         if (!options_.prefix.empty())
-            return starts_with_folded(entry.name, options_.prefix);
+            return starts_with_ignoring_case(entry.name, options_.prefix);
         return entry.folder || matches_(entry.name);
     }
 

@@ -18,9 +18,6 @@ struct ListOptions {
     std::string_view prefix;        // when given: only the names, folders too, that start with it (case ignored)
 };
 
-// Whether name starts with prefix, case ignored.
-bool starts_with_folded(std::string_view name, std::string_view prefix);
-
 // What the list shows: folders first, then files, each in natural order.
 struct Listing {
     std::shared_ptr<const Folder> folder;
