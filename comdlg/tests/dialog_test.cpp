@@ -13,7 +13,6 @@ using namespace comdlg;
 
 namespace {
 
-
 TerminalDialogState start(const std::string &folder, size_t filter = 0)
 {
     Request request{two_pairs, filter, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
@@ -52,6 +51,9 @@ const DialogRow dialog_rows[] = {
     {"escape_cancels", "", 0, {key(Action::escape)}, TerminalOutcome::cancel, "", "", "", ""},
     {"cancel_button", "", 0, {key(Action::next_part), key(Action::next_part), key(Action::next_part),
                               key(Action::enter)}, TerminalOutcome::cancel, "", "", "", ""},
+    // The case match looks through every name read, also those the filter hides.
+    {"a_name_the_filter_hides_is_matched_with_case_ignored", "", 0, {typed("file1.txt"), enter},
+     TerminalOutcome::choose, "File1.txt", "", "file1.txt", ""},
     {"open_button_opens_the_typed_name", "", 0,
      {typed("README"), key(Action::next_part), key(Action::next_part), key(Action::enter)}, TerminalOutcome::choose,
      "README", "", "README", ""},
@@ -377,6 +379,65 @@ TEST(frame, clicks_map_through_the_geometry)
     EXPECT_FALSE(click_at(frame, top + frame.geometry.list_rows, 0, false));
     applied(state, sized(30, 10));
     EXPECT_FALSE(click_at(render(view_of(state)), top, 0, false));
+}
+
+// A folder as the disk hands it back, made here.
+std::shared_ptr<const Folder> made_of(const std::vector<std::string> &files)
+{
+    auto folder = std::make_shared<Folder>();
+    for (const std::string &name : files)
+        add_entry(*folder, name, EntryType::file, false);
+    return folder;
+}
+
+// The model reads nothing: its step asks, and an event brings the folder.
+TEST(dialog, a_folder_entered_is_a_read_the_step_asks_and_an_event_answers)
+{
+    TerminalDialogState state = start("", 1);
+    applied(state, typed("sub"));
+    TerminalStep step = apply(state, enter);
+    ASSERT_TRUE(step.read);
+    EXPECT_EQ(step.read->path, tree::at("sub"));
+    EXPECT_EQ(state.folder.path, tree::root()) << "shown until the answer";
+    apply(state, folder_read(answer_of(tree::at("elsewhere"), made_of({"stale.txt"}))));
+    EXPECT_EQ(state.folder.path, tree::root()) << "an answer none asked for is dropped";
+    apply(state, folder_read(answer_of(tree::at("sub"), made_of({"made.txt", "b.txt"}))));
+    EXPECT_EQ(state.folder.path, tree::at("sub"));
+    EXPECT_EQ(names(state), (std::vector<std::string>{"b.txt", "made.txt"}));
+    EXPECT_EQ(state.name.text, "") << "a typed folder opened clears the box";
+    EXPECT_FALSE(state.reading);
+}
+
+// Going up asks the parent all in order, the mark then goes anywhere in it.
+TEST(dialog, going_up_asks_the_parent_in_order_and_marks_the_folder_left)
+{
+    TerminalDialogState state = start("sub");
+    TerminalStep step = apply(state, key(Action::parent));
+    ASSERT_TRUE(step.read);
+    EXPECT_EQ(step.read->path, tree::root());
+    ASSERT_TRUE(step.read->order);
+    FolderAnswer answer = perform(*step.read);
+    ASSERT_TRUE(answer.listing);
+    EXPECT_EQ(answer.listing->ordered, answer.listing->size());
+    apply(state, folder_read(std::move(answer)));
+    EXPECT_EQ(state.folder.path, tree::root());
+    EXPECT_EQ(state.name.text, "sub/");
+}
+
+// A change on disk is asked of the disk too: names looked up again, or the
+// folder read unless unchanged.
+TEST(dialog, a_change_on_disk_asks_the_names_or_the_folder)
+{
+    TerminalDialogState state = start("");
+    TerminalStep named = apply(state, changed_on_disk({"a.txt"}));
+    ASSERT_TRUE(named.read);
+    EXPECT_EQ(named.read->names, (std::vector<std::string>{"a.txt"}));
+    apply(state, folder_read(perform(*named.read)));
+    TerminalStep unnamed = apply(state, changed_on_disk());
+    ASSERT_TRUE(unnamed.read);
+    EXPECT_EQ(unnamed.read->unless_unchanged, state.folder.listing.folder);
+    TerminalStep asked = apply(state, folder_read(perform(*unnamed.read)));
+    EXPECT_FALSE(asked.read);
 }
 
 } // namespace

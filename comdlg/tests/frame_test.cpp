@@ -678,3 +678,35 @@ TEST(frame, each_part_is_drawn_on_the_row_the_layout_names)
 }
 
 } // namespace
+
+namespace {
+
+// A long read: the frame comes up with the old list and, in its foot, the
+// folder read and the names it has so far.
+TEST(frame, a_long_read_says_what_it_has_read_in_the_foot)
+{
+    TerminalDialogState state = hand_made(60, 14, small_tree);
+    state.reading = Reading{Reading::For::open, "/home/ann/big", ""};
+    DialogView view = view_of(state);
+    EXPECT_EQ(picture(render(view))[9], "-- 4 of 4 shown, EXT Files (*.ext) -------------------------")
+        << "a short read says nothing";
+    view.names_read = 412000;
+    EXPECT_EQ(picture(render(view)), (std::vector<std::string>{
+                                         "                           \xc2\xab Open \xc2\xbb",
+                                         "Look in: /home/ann/data",
+                                         "------------------------------------------------------------",
+                                         "  ..",
+                                         "  reports/",
+                                         "  budget.ext",
+                                         "  odd\\x1B[2Jname.ext",
+                                         "  plan.ext",
+                                         "",
+                                         "-- Reading /home/ann/big ... 412,000 names -----------------",
+                                         "File name:     [                                          ]",
+                                         "Files of type: [EXT Files (*.ext)                        v]",
+                                         "               [ Open ]  [ Cancel ]",
+                                         "Bksp:up ^T:complete ^D:dots F1:keys",
+                                     }));
+}
+
+} // namespace

@@ -75,7 +75,8 @@ TerminalStep enter(TerminalDialogState &state)
         if (state.list.marked && (state.focus == Focus::list || !state.name.edited))
             return activate_selected(state);
         return handle_resolution(state, resolve_typed(state.name.text, state.folder.path,
-                                                      filter_in_force(state.types.offered), state.context));
+                                                      filter_in_force(state.types.offered), state.context,
+                                                      names_read(state.folder)));
     }
     return {};
 }
