@@ -1,6 +1,7 @@
 #include "terminal/browse/event.h"
 
 #include "terminal/browse/reads.h"
+#include "terminal/tunables.h"
 
 #include <utility>
 
@@ -19,6 +20,8 @@ long navigation_delta(Action action, long page, long all)
     case Action::down: return 1;
     case Action::page_up: return -page;
     case Action::page_down: return page;
+    case Action::wheel_up: return -wheel_step;
+    case Action::wheel_down: return wheel_step;
     case Action::first: return -all;
     default: return all;
     }

@@ -73,8 +73,8 @@ struct Event {
 // Whether an action moves a mark: up, down, a page, to the first or the last.
 bool is_navigation(Action action);
 
-// How far a navigation key moves a mark, with page rows to a page and all
-// more than there are rows.
+// How far a navigation key (or a step of the wheel) moves a mark, with
+// page rows to a page and all more than there are rows.
 long navigation_delta(Action action, long page, long all);
 
 // Events by what they carry.
