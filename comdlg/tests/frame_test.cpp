@@ -39,7 +39,7 @@ TerminalDialogState hand_made(int width, int height, const std::vector<Named> &e
     TerminalDialogState state;
     state.folder.path = "/home/ann/data";
     state.types.offered.pairs = two_pairs;
-    state.folder.listing = show_folder(folder, {});
+    state.folder.listing = list_folder(folder, {});
     state.screen = screen_of(width, height);
     return state;
 }
@@ -546,7 +546,7 @@ const FrameRow frame_rows[] = {
          state.folder.completing = "p";
          state.name.text = "p";
          state.name.cursor = 1;
-         state.folder.listing = show_folder(state.folder.listing.folder, {nullptr, false, "p"});
+         state.folder.listing = list_folder(state.folder.listing.folder, {nullptr, false, "p"});
          return state;
      },
      {
@@ -573,7 +573,7 @@ const FrameRow frame_rows[] = {
          state.folder.completing = "plan";
          state.name.text = "plan";
          state.name.cursor = 4;
-         state.folder.listing = show_folder(state.folder.listing.folder, {nullptr, false, "plan"});
+         state.folder.listing = list_folder(state.folder.listing.folder, {nullptr, false, "plan"});
          return state;
      },
      {

@@ -23,7 +23,7 @@ namespace {
 // Reads and shows a folder at once, every entry in order.
 Listing list_folder(const std::string &path, const ListOptions &options)
 {
-    return show_folder(read_folder(path), options);
+    return list_folder(read_folder(path), options);
 }
 
 TEST(listing, natural_order_ignores_case_and_reads_numbers)
@@ -173,7 +173,7 @@ TEST(listing, the_first_screen_is_in_order_and_the_rest_follows)
     Filter text{"", {"*.txt"}};
     Listing whole = list_folder(many_links(), {&text, false, {}});
     for (size_t first : {size_t{0}, size_t{1}, size_t{10}, size_t{1500}, size_t{1501}, size_t{1600}}) {
-        Listing partial = show_folder(whole.folder, {&text, false, {}}, first);
+        Listing partial = list_folder(whole.folder, {&text, false, {}}, first);
         EXPECT_EQ(partial.ordered, first);
         EXPECT_TRUE(std::equal(partial.listed.begin(), partial.listed.begin() + static_cast<long>(first),
                                whole.listed.begin()))
@@ -193,8 +193,8 @@ TEST(listing, the_rest_is_ordered_a_step_at_a_time)
             size_t n = (i * 7919) % count;
             add_entry(*folder, (n % 3 ? "File" : "file") + std::to_string(n) + ".txt", EntryType::file, n % 50 == 0);
         }
-        Listing whole = show_folder(folder, {});
-        Listing stepped = show_folder(folder, {}, 24);
+        Listing whole = list_folder(folder, {});
+        Listing stepped = list_folder(folder, {}, 24);
         size_t steps = 0;
         for (size_t ordered = stepped.ordered; order_more(stepped); ordered = stepped.ordered) {
             ++steps;
@@ -212,7 +212,7 @@ TEST(listing, the_rest_is_ordered_a_step_at_a_time)
         // steps, after the first, while slices are sorted or merged: they
         // come in order, and the steps go on after them.
         for (size_t before : {size_t{0}, size_t{1}, steps / 2, steps}) {
-            Listing paged = show_folder(folder, {}, 24);
+            Listing paged = list_folder(folder, {}, 24);
             for (size_t step = 0; step < before; ++step)
                 order_more(paged);
             size_t pages = paged.ordered + 2 * size_t{22};
@@ -236,9 +236,9 @@ TEST(listing, a_folder_read_once_serves_every_filter)
     std::shared_ptr<const Folder> folder = read_folder(path);
     std::filesystem::remove_all(path); // what is shown next comes from memory
     Filter text{"", {"*.txt"}}, ext{"", {"*.ext"}};
-    EXPECT_EQ(shown(show_folder(folder, {&text, false, {}})), std::vector<std::string>{"a.txt"});
-    EXPECT_EQ(shown(show_folder(folder, {&ext, false, {}})), std::vector<std::string>{"b.ext"});
-    EXPECT_EQ(shown(show_folder(folder, {&text, true, {}})), (std::vector<std::string>{".c.txt", "a.txt"}));
+    EXPECT_EQ(shown(list_folder(folder, {&text, false, {}})), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(shown(list_folder(folder, {&ext, false, {}})), std::vector<std::string>{"b.ext"});
+    EXPECT_EQ(shown(list_folder(folder, {&text, true, {}})), (std::vector<std::string>{".c.txt", "a.txt"}));
 }
 
 TEST(listing, a_folder_is_unchanged_until_its_entries_change)
@@ -359,7 +359,7 @@ TEST_P(ListingUpdateCase, equals_a_fresh_read)
         Filter text{"", {"*.txt"}};
         ListOptions options{&text, false, {}};
         std::shared_ptr<const Folder> before = read_folder(path);
-        Listing listing = show_folder(before, options);
+        Listing listing = list_folder(before, options);
         std::vector<std::string> names_before;
         for (uint32_t item = 0; item < before->items.size(); ++item)
             names_before.emplace_back(entry_of(*before, item).name);

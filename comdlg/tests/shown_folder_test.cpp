@@ -20,7 +20,7 @@ ShownFolder shown_at(const std::string &path)
 {
     ShownFolder folder;
     folder.path = path;
-    folder.listing = show_folder(read_folder(path), list_options(folder, nullptr));
+    folder.listing = list_folder(read_folder(path), list_options(folder, nullptr));
     return folder;
 }
 
@@ -42,7 +42,7 @@ ShownFolder shown_as(const std::string &path, std::shared_ptr<const Folder> read
 {
     ShownFolder folder;
     folder.path = path;
-    folder.listing = show_folder(std::move(read), list_options(folder, nullptr), first);
+    folder.listing = list_folder(std::move(read), list_options(folder, nullptr), first);
     return folder;
 }
 

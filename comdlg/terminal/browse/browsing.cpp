@@ -73,7 +73,7 @@ void show(TerminalDialogState &state, Listing listing)
 // Shows a folder's entries with the mark reset; the first screenful in order.
 void show(TerminalDialogState &state, std::shared_ptr<const Folder> folder)
 {
-    show(state, show_folder(std::move(folder), options(state), first_screenful(state)));
+    show(state, list_folder(std::move(folder), options(state), first_screenful(state)));
 }
 
 void set_name(TerminalDialogState &state, std::string name, bool edited)

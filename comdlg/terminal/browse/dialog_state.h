@@ -26,9 +26,9 @@ struct Reading {
 struct TerminalDialogState {
     std::string title = "Open";
     ShownFolder folder;
-    TypesList types;
+    TypesBox types;
     // Rows of the list: ".." first in every folder but "/", then the listing.
-    ListView list;
+    ListMark list;
     NameBox name;
     Focus focus = Focus::name;
     HelpPanel help;

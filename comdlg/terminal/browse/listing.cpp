@@ -105,7 +105,7 @@ private:
 
 } // namespace
 
-Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first)
+Listing list_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first)
 {
     Listing listing;
     std::vector<uint32_t> files;

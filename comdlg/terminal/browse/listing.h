@@ -41,7 +41,7 @@ struct Listing {
 
 // The entries of folder that options take, the first `first` of them in
 // order (a screenful is enough to draw); order_rest orders the others.
-Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first = SIZE_MAX);
+Listing list_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first = SIZE_MAX);
 void order_rest(Listing &listing);
 // Puts at least the first count entries in order.
 void order_at_least(Listing &listing, size_t count);

@@ -123,7 +123,7 @@ void complete_in(TerminalDialogState &state, FolderAnswer &folder)
     TypedParts parts = split_typed(state.name.text, state.folder.path, state.context.home);
     bool elsewhere = parts.folder != state.folder.path;
     // Without a filter: the names that start with the text, folders too.
-    Listing candidates = show_folder(folder.folder, {nullptr, state.folder.show_hidden, parts.name}, first_screenful(state));
+    Listing candidates = list_folder(folder.folder, {nullptr, state.folder.show_hidden, parts.name}, first_screenful(state));
     if (candidates.empty())
         return;
     // Every candidate starts with the text, case ignored: what they write

@@ -19,7 +19,7 @@ FolderAnswer perform(const FolderRead &read, const Interrupt &interrupted)
         answer.folder = read_folder(read.path, interrupted);
     if (read.order) {
         const Filter *filter = read.order->filter ? &*read.order->filter : nullptr;
-        answer.listing = show_folder(answer.folder, {filter, read.order->show_hidden, {}});
+        answer.listing = list_folder(answer.folder, {filter, read.order->show_hidden, {}});
     }
     return answer;
 }
