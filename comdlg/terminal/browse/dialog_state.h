@@ -4,7 +4,7 @@
 
 #include "terminal/browse/event.h"
 #include "terminal/browse/help_panel.h"
-#include "terminal/browse/list_view.h"
+#include "terminal/browse/list_mark.h"
 #include "terminal/browse/name_box.h"
 #include "request/resolve.h"
 #include "terminal/browse/shown_folder.h"

@@ -1,4 +1,4 @@
-#include "terminal/browse/list_view.h"
+#include "terminal/browse/list_mark.h"
 
 #include "tests/rows.h"
 
