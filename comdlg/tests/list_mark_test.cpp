@@ -43,9 +43,9 @@ TEST_P(ListMoves, land_on_a_row)
     EXPECT_EQ(row_moved(GetParam().before, GetParam().delta, ten), GetParam().row);
 }
 
-INSTANTIATE_TEST_SUITE_P(list_view, ListMoves, testing::ValuesIn(move_rows), row_name<MoveRow>);
+INSTANTIATE_TEST_SUITE_P(list_mark, ListMoves, testing::ValuesIn(move_rows), row_name<MoveRow>);
 
-TEST(list_view, no_rows_no_move)
+TEST(list_mark, no_rows_no_move)
 {
     EXPECT_EQ(row_moved({}, 1, {0, 4}), std::nullopt);
 }
@@ -75,9 +75,9 @@ TEST_P(ListViews, keep_the_mark_in_view)
     EXPECT_EQ(list.top, row.top_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(list_view, ListViews, testing::ValuesIn(view_rows), row_name<ViewRow>);
+INSTANTIATE_TEST_SUITE_P(list_mark, ListViews, testing::ValuesIn(view_rows), row_name<ViewRow>);
 
-TEST(list_view, marking_past_the_end_marks_the_last)
+TEST(list_mark, marking_past_the_end_marks_the_last)
 {
     ListMark list;
     mark_row(list, 99, ten);
@@ -85,7 +85,7 @@ TEST(list_view, marking_past_the_end_marks_the_last)
     EXPECT_EQ(list.mark, 9u);
 }
 
-TEST(list_view, the_wheel_scrolls_and_leaves_the_mark)
+TEST(list_mark, the_wheel_scrolls_and_leaves_the_mark)
 {
     ListMark list = marked_at(2, 0);
     scroll(list, 3, ten);
@@ -113,7 +113,7 @@ std::optional<size_t> jump_with(ListMark &list, const char *text, long time_ms)
     return row;
 }
 
-TEST(list_view, typing_jumps_to_a_name_case_ignored_and_the_same_letter_goes_on)
+TEST(list_mark, typing_jumps_to_a_name_case_ignored_and_the_same_letter_goes_on)
 {
     ListMark list;
     EXPECT_EQ(jump_with(list, "b", 0), 3u) << "Banana, case ignored";
