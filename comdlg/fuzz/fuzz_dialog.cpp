@@ -3,6 +3,7 @@
 // step the frame is drawn and what must always hold is checked.
 #include "fuzz/checks.h"
 #include "terminal/browse/model.h"
+#include "terminal/disk/folder_reads.h"
 #include "terminal/draw/frame.h"
 #include "terminal/draw/screen_size.h"
 #include "request/path.h"
@@ -21,6 +22,26 @@ namespace fs = std::filesystem;
 using namespace comdlg;
 
 namespace {
+
+// The disk work a step asks, done at once, as the loop does over time.
+TerminalStep performed(TerminalDialogState &state, TerminalStep step)
+{
+    while (step.outcome == TerminalOutcome::stay && (step.read || !step.look_at.empty()))
+        step = step.read ? apply(state, folder_read(perform(*step.read))) : apply(state, look_at(step.look_at));
+    return step;
+}
+
+TerminalStep applied(TerminalDialogState &state, const Event &event)
+{
+    return performed(state, apply(state, event));
+}
+
+TerminalDialogState started(const Request &request, const Start &start)
+{
+    TerminalDialogState state;
+    performed(state, start_terminal_dialog(state, request, start));
+    return state;
+}
 
 using fuzz::check;
 
