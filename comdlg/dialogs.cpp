@@ -4,7 +4,7 @@
 #include "portal/portal_dialog.h"
 #endif
 #ifdef OPENPROBE_TERMINAL
-#include "terminal/screen/terminal_dialog.h"
+#include "terminal/loop/terminal_dialog.h"
 #endif
 
 #include "request/printable.h"

@@ -3,8 +3,9 @@
 // step the frame is drawn and what must always hold is checked.
 #include "fuzz/checks.h"
 #include "terminal/browse/model.h"
-#include "terminal/screen/frame.h"
-#include "terminal/screen/screen_size.h"
+#include "terminal/disk/folder_reads.h"
+#include "terminal/draw/frame.h"
+#include "terminal/draw/screen_size.h"
 #include "request/path.h"
 #include "request/text.h"
 
@@ -21,6 +22,26 @@ namespace fs = std::filesystem;
 using namespace comdlg;
 
 namespace {
+
+// The disk work a step asks, done at once, as the loop does over time.
+TerminalStep performed(TerminalDialogState &state, TerminalStep step)
+{
+    while (step.outcome == TerminalOutcome::stay && (step.read || !step.look_at.empty()))
+        step = step.read ? apply(state, folder_read(perform(*step.read))) : apply(state, look_at(step.look_at));
+    return step;
+}
+
+TerminalStep applied(TerminalDialogState &state, const Event &event)
+{
+    return performed(state, apply(state, event));
+}
+
+TerminalDialogState started(const Request &request, const Start &start)
+{
+    TerminalDialogState state;
+    performed(state, start_terminal_dialog(state, request, start));
+    return state;
+}
 
 using fuzz::check;
 
@@ -140,7 +161,7 @@ TerminalDialogState fresh()
 {
     Request request{{{"EXT Files (*.ext)", {"*.ext"}}, {"Text Files (*.txt)", {"*.txt"}}},
                     0, "Open", "", "txt", OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    return start_terminal_dialog(request, {tree(), tree() + "/sub", ""});
+    return started(request, {tree(), tree() + "/sub", ""});
 }
 
 } // namespace
@@ -153,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     state.screen.utf8 = utf8;
     long clock = 0;
     for (int steps = 0; !in.done() && steps < 200; ++steps) {
-        TerminalStep step = apply(state, next_event(in, clock, utf8));
+        TerminalStep step = applied(state, next_event(in, clock, utf8));
         if (step.outcome == TerminalOutcome::choose)
             check_choice(step.path);
         if (step.outcome != TerminalOutcome::stay) {

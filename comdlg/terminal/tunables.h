@@ -13,8 +13,7 @@ constexpr long wheel_step = 3;           // rows (or help lines) a step of the m
 constexpr int release_wait_ms = 500;    // how long the release of the click that ended the dialog is waited for
 constexpr int paste_gap_ms = 1000;      // a paste whose end has not come after this long a gap ends there (over ssh it comes in pieces)
 
-constexpr int work_alone_ms = 50;       // a read this short reads no keys meanwhile: they are read where it leaves the dialog
-constexpr int keys_look_ms = 5;         // during a longer read, how often the keys typed are looked at
+constexpr int long_work_ms = 100;       // a read this long shows in the foot what it has read so far, and the frame comes up
 
 // Following the folder shown.
 constexpr int key_wait_ms = 250;        // a wait for a key in turn with the watch (curses sees a resize only while it reads)

@@ -1,6 +1,6 @@
 // The key table: what keys do where, the hint line it gives each place, and
 // the keys of the README and the manual page, which must follow it.
-#include "terminal/screen/bindings.h"
+#include "terminal/draw/bindings.h"
 
 #include "tests/rows.h"
 

@@ -1,7 +1,7 @@
 // What people reach for while browsing: jumping by typing, completing a
 // name, reading the folder again, the list of types, help and clicks.
 #include "terminal/browse/model.h"
-#include "terminal/screen/frame.h"
+#include "terminal/draw/frame.h"
 #include "request/path.h"
 
 #include "tests/dialog_steps.h"
@@ -24,8 +24,8 @@ namespace {
 TerminalDialogState start(const std::string &folder, size_t filter = 0)
 {
     Request request{two_pairs, filter, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    TerminalDialogState state = start_terminal_dialog(request, {folder, tree::at("sub"), ""});
-    apply(state, sized(80, 24));
+    TerminalDialogState state = started(request, {folder, tree::at("sub"), ""});
+    applied(state, sized(80, 24));
     return state;
 }
 
@@ -72,9 +72,9 @@ class Jump : public testing::TestWithParam<JumpRow> {};
 TEST_P(Jump, moves_the_mark_to_the_name_typed)
 {
     TerminalDialogState state = start(jump_folder(), 1);
-    apply(state, key(Action::previous_part)); // the list
+    applied(state, key(Action::previous_part)); // the list
     for (const Event &event : GetParam().keys)
-        apply(state, event);
+        applied(state, event);
     EXPECT_EQ(marked(state), GetParam().marked);
     EXPECT_EQ(state.name.text, GetParam().marked == "(none)" ? "" : GetParam().marked) << "the box shows the mark";
 }
@@ -90,12 +90,12 @@ TEST(browsing, a_new_jump_searches_from_the_top)
     for (const char *name : {" lead.ext", "-x.ext"})
         std::ofstream(folder + "/" + name) << "x\n";
     TerminalDialogState state = start(folder, 0);
-    apply(state, key(Action::previous_part));
-    apply(state, typed(" ", 0));
+    applied(state, key(Action::previous_part));
+    applied(state, typed(" ", 0));
     ASSERT_EQ(marked(state), " lead.ext");
-    apply(state, typed("-", 2000));
+    applied(state, typed("-", 2000));
     EXPECT_EQ(marked(state), "-dir");
-    apply(state, typed("-", 2100));
+    applied(state, typed("-", 2100));
     EXPECT_EQ(marked(state), "-x.ext");
 }
 
@@ -134,8 +134,8 @@ TEST_P(Complete, completes_as_far_as_the_names_agree)
     const CompleteRow &row = GetParam();
     auto rooted = [](const std::string &text) { return text[0] == '@' ? tree::root() + "/" + text.substr(1) : text; };
     TerminalDialogState state = start(jump_folder(), 1);
-    apply(state, typed(rooted(row.typed)));
-    apply(state, key(Action::complete));
+    applied(state, typed(rooted(row.typed)));
+    applied(state, key(Action::complete));
     EXPECT_EQ(state.name.text, rooted(row.completed));
     EXPECT_EQ(state.name.cursor, state.name.text.size());
     EXPECT_EQ(state.folder.path, row.shown.empty() ? jump_folder() : rooted(row.shown));
@@ -144,7 +144,7 @@ TEST_P(Complete, completes_as_far_as_the_names_agree)
         listed.emplace_back(state.folder.listing[i].name);
     EXPECT_EQ(listed, row.listed);
     if (!row.listed.empty()) {
-        apply(state, key(Action::backspace)); // editing ends the candidates
+        applied(state, key(Action::backspace)); // editing ends the candidates
         EXPECT_EQ(state.folder.listing.size(), row.after_edit);
     }
 }
@@ -157,13 +157,13 @@ TEST(browsing, refresh_keeps_the_mark_and_the_typed_text)
     for (const char *name : {"a.txt", "c.txt", "d.txt"})
         std::ofstream(folder + "/" + name) << "x\n";
     TerminalDialogState state = start(folder, 1);
-    apply(state, key(Action::down));
-    apply(state, key(Action::down));
-    apply(state, key(Action::down)); // c.txt
-    apply(state, typed("x")); // replaces the marked name
+    applied(state, key(Action::down));
+    applied(state, key(Action::down));
+    applied(state, key(Action::down)); // c.txt
+    applied(state, typed("x")); // replaces the marked name
     std::ofstream(folder + "/b.txt") << "x\n";
     std::remove((folder + "/d.txt").c_str());
-    apply(state, key(Action::refresh));
+    applied(state, key(Action::refresh));
     EXPECT_EQ(names(state), (std::vector<std::string>{"a.txt", "b.txt", "c.txt"}));
     EXPECT_EQ(marked(state), "c.txt");
     EXPECT_EQ(state.name.text, "x");
@@ -179,13 +179,13 @@ TEST(browsing, when_the_marked_file_goes_nothing_is_marked_and_the_box_keeps_its
             std::ofstream(folder + "/" + name) << "x\n";
         TerminalDialogState state = start(folder, 1);
         state.focus = Focus::list;
-        apply(state, key(Action::last)); // b.txt
+        applied(state, key(Action::last)); // b.txt
         std::rename((folder + "/b.txt").c_str(), (folder + "/0.txt").c_str());
-        apply(state, seen);
+        applied(state, seen);
         EXPECT_EQ(names(state), (std::vector<std::string>{"0.txt", "a.txt"}));
         EXPECT_EQ(marked(state), "(none)");
         EXPECT_EQ(state.name.text, "b.txt");
-        apply(state, key(Action::enter));
+        applied(state, key(Action::enter));
         EXPECT_EQ(state.message, "File does not exist");
         std::filesystem::remove_all(folder);
     }
@@ -196,16 +196,16 @@ TEST(browsing, a_change_on_disk_is_read_and_nothing_else_is)
     std::string folder = tree::scratch("watched");
     std::ofstream(folder + "/a.txt") << "x\n";
     TerminalDialogState state = start(folder, 1);
-    apply(state, sized(120, 24));
+    applied(state, sized(120, 24));
     std::shared_ptr<const Folder> read = state.folder.listing.folder;
     state.folder.details[state.folder.listing.listed[0]].size = 999; // a size that is no longer so
-    apply(state, key(Action::folder_changed));
+    applied(state, key(Action::folder_changed));
     EXPECT_EQ(state.folder.listing.folder, read) << "unchanged: not read again";
     EXPECT_EQ(state.folder.details[state.folder.listing.listed[0]].size, 2) << "a file's size changes no folder's time";
     std::ofstream(folder + "/b.txt") << "x\n";
     timespec later[2] = {{read->modified.tv_sec + 2, 0}, {read->modified.tv_sec + 2, 0}};
     utimensat(AT_FDCWD, folder.c_str(), later, 0);
-    apply(state, key(Action::folder_changed));
+    applied(state, key(Action::folder_changed));
     EXPECT_EQ(state.folder.listing.size(), 2u);
 }
 
@@ -215,15 +215,15 @@ TEST(browsing, changes_a_watch_tells_move_neither_the_mark_nor_the_typed_text)
     for (const char *name : {"a.txt", "c.txt", "d.txt"})
         std::ofstream(folder + "/" + name) << "x\n";
     TerminalDialogState state = start(folder, 1);
-    apply(state, sized(120, 24)); // details: each row on screen is looked at once
-    apply(state, key(Action::last)); // d.txt
-    apply(state, typed("x")); // replaces the marked name
+    applied(state, sized(120, 24)); // details: each row on screen is looked at once
+    applied(state, key(Action::last)); // d.txt
+    applied(state, typed("x")); // replaces the marked name
     state.help.open = true;
     uint32_t d_item = state.folder.listing.listed[2];
     state.folder.details[d_item].size = 12345; // as if d.txt had been looked at with that size
     std::ofstream(folder + "/b.txt") << "x\n";
     std::remove((folder + "/a.txt").c_str());
-    apply(state, changed_on_disk({"b.txt", "a.txt"}));
+    applied(state, changed_on_disk({"b.txt", "a.txt"}));
     EXPECT_EQ(names(state), (std::vector<std::string>{"b.txt", "c.txt", "d.txt"}));
     EXPECT_EQ(marked(state), "d.txt");
     EXPECT_EQ(state.name.text, "x");
@@ -240,18 +240,18 @@ TEST(browsing, refresh_reads_the_folder_even_when_nothing_told_a_change)
         std::string folder = tree::scratch(watched ? "watched_refresh" : "unwatched_refresh");
         std::ofstream(folder + "/a.txt") << "x\n";
         TerminalDialogState state = start(folder, 1);
-        apply(state, sized(120, 24));
+        applied(state, sized(120, 24));
         std::shared_ptr<const Folder> read = state.folder.listing.folder;
         state.folder.details[state.folder.listing.listed[0]].size = 999; // a size that is no longer so
         std::ofstream(folder + "/b.txt") << "x\n";
         timespec before[2] = {read->modified, read->modified};
         utimensat(AT_FDCWD, folder.c_str(), before, 0);
         if (!watched) {
-            apply(state, key(Action::folder_changed)); // the look at the time
+            applied(state, key(Action::folder_changed)); // the look at the time
             ASSERT_EQ(names(state), (std::vector<std::string>{"a.txt"})) << "the time did not move";
             state.folder.details[state.folder.listing.listed[0]].size = 999;
         }
-        apply(state, key(Action::refresh));
+        applied(state, key(Action::refresh));
         EXPECT_EQ(names(state), (std::vector<std::string>{"a.txt", "b.txt"})) << watched;
         EXPECT_EQ(state.folder.details[state.folder.listing.listed[0]].size, 2) << "sizes are looked at again";
     }
@@ -268,18 +268,18 @@ TEST(browsing, a_folder_gone_while_shown_shows_no_rows_and_up_lands_on_a_usable_
         std::ofstream(parent + "/other.txt") << "x\n";
         TerminalDialogState state = start(folder, 1);
         state.focus = Focus::list;
-        apply(state, key(Action::first)); // the box holds "../"
+        applied(state, key(Action::first)); // the box holds "../"
         std::filesystem::remove_all(folder);
-        apply(state, seen);
+        applied(state, seen);
         EXPECT_EQ(state.message, "Cannot read " + folder + ": No such file or directory");
         EXPECT_EQ(row_count(state.folder), 1u) << "only ..";
         EXPECT_EQ(marked(state), "..");
-        apply(state, key(Action::enter)); // closes the message
-        apply(state, key(Action::parent));
+        applied(state, key(Action::enter)); // closes the message
+        applied(state, key(Action::parent));
         EXPECT_EQ(state.folder.path, parent);
         EXPECT_EQ(marked(state), "other.txt");
         EXPECT_EQ(state.name.text, "other.txt");
-        EXPECT_EQ(apply(state, key(Action::enter)).path, parent + "/other.txt");
+        EXPECT_EQ(applied(state, key(Action::enter)).path, parent + "/other.txt");
         std::filesystem::remove_all(parent);
     }
 }
@@ -295,7 +295,7 @@ TEST(browsing, a_folder_made_unreadable_while_shown_leaves_a_message_and_the_lis
     EXPECT_TRUE(tree::as_nobody([&] {
         TerminalDialogState state = start(folder, 1);
         std::filesystem::permissions(folder, std::filesystem::perms::none);
-        apply(state, key(Action::refresh));
+        applied(state, key(Action::refresh));
         return state.message == "Cannot read " + folder + ": Permission denied" && state.folder.listing.size() == 1;
     }));
     std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
@@ -304,20 +304,20 @@ TEST(browsing, a_folder_made_unreadable_while_shown_leaves_a_message_and_the_lis
 TEST(browsing, the_types_box_opens_a_list_to_choose_from)
 {
     TerminalDialogState state = start(tree::root());
-    apply(state, pressed(Focus::types));
+    applied(state, pressed(Focus::types));
     EXPECT_TRUE(state.types.open);
-    apply(state, key(Action::down));
+    applied(state, key(Action::down));
     EXPECT_EQ(state.types.offered.pair, 0u) << "the list's mark moves, the filter waits for Enter";
-    apply(state, key(Action::enter));
+    applied(state, key(Action::enter));
     EXPECT_FALSE(state.types.open);
     EXPECT_EQ(state.types.offered.pair, 1u);
-    apply(state, key(Action::open_types));
-    apply(state, on_row(Action::choose_type, 0));
+    applied(state, key(Action::open_types));
+    applied(state, on_row(Action::choose_type, 0));
     EXPECT_EQ(state.types.offered.pair, 0u);
-    apply(state, key(Action::open_types));
-    EXPECT_EQ(apply(state, key(Action::escape)).outcome, TerminalOutcome::stay) << "Esc closes the list first";
+    applied(state, key(Action::open_types));
+    EXPECT_EQ(applied(state, key(Action::escape)).outcome, TerminalOutcome::stay) << "Esc closes the list first";
     EXPECT_FALSE(state.types.open);
-    apply(state, key(Action::down)); // closed: Down changes the type in place
+    applied(state, key(Action::down)); // closed: Down changes the type in place
     EXPECT_EQ(state.types.offered.pair, 1u);
 }
 
@@ -326,20 +326,20 @@ TEST(browsing, the_types_box_opens_a_list_to_choose_from)
 TEST(browsing, the_list_of_types_starts_on_a_typed_pattern)
 {
     TerminalDialogState state = start(tree::root());
-    apply(state, typed("*.c"));
-    apply(state, key(Action::enter));
-    apply(state, pressed(Focus::types));
+    applied(state, typed("*.c"));
+    applied(state, key(Action::enter));
+    applied(state, pressed(Focus::types));
     ASSERT_TRUE(state.types.open);
     EXPECT_EQ(state.types.mark, 0u);
     EXPECT_EQ(offered_filter(state.types.offered, state.types.mark).description, "*.c");
-    apply(state, key(Action::up));
+    applied(state, key(Action::up));
     EXPECT_EQ(state.types.mark, 0u) << "nothing above the typed pattern";
-    apply(state, key(Action::enter));
+    applied(state, key(Action::enter));
     EXPECT_EQ(filter_in_force(state.types.offered)->description, "*.c") << "the typed pattern taken again stays";
-    apply(state, key(Action::open_types));
-    apply(state, key(Action::down));
-    apply(state, key(Action::down));
-    apply(state, key(Action::enter));
+    applied(state, key(Action::open_types));
+    applied(state, key(Action::down));
+    applied(state, key(Action::down));
+    applied(state, key(Action::enter));
     EXPECT_EQ(filter_in_force(state.types.offered), &state.types.offered.pairs[1]);
     EXPECT_EQ(offered_count(state.types.offered), 2u) << "the pattern gave way to a pair";
 }
@@ -347,20 +347,20 @@ TEST(browsing, the_list_of_types_starts_on_a_typed_pattern)
 TEST(browsing, help_closes_on_any_key_but_those_that_scroll_it)
 {
     TerminalDialogState state = start(tree::root());
-    apply(state, key(Action::help));
+    applied(state, key(Action::help));
     EXPECT_TRUE(render(view_of(state)).help);
-    EXPECT_EQ(apply(state, key(Action::escape)).outcome, TerminalOutcome::stay);
+    EXPECT_EQ(applied(state, key(Action::escape)).outcome, TerminalOutcome::stay);
     EXPECT_FALSE(state.help.open);
-    apply(state, key(Action::help));
-    apply(state, typed("x"));
+    applied(state, key(Action::help));
+    applied(state, typed("x"));
     EXPECT_FALSE(state.help.open);
     EXPECT_EQ(state.name.text, "") << "the key that closes help does nothing else";
-    apply(state, key(Action::help));
-    apply(state, key(Action::page_down));
+    applied(state, key(Action::help));
+    applied(state, key(Action::page_down));
     EXPECT_FALSE(state.help.open) << "the whole panel fits: nothing to scroll";
-    apply(state, sized(40, 12));
-    apply(state, key(Action::help));
-    apply(state, key(Action::page_down));
+    applied(state, sized(40, 12));
+    applied(state, key(Action::help));
+    applied(state, key(Action::page_down));
     EXPECT_TRUE(state.help.open) << "a panel taller than the screen scrolls";
 }
 
@@ -368,8 +368,8 @@ TEST(browsing, help_closes_on_any_key_but_those_that_scroll_it)
 TEST(browsing, the_help_panel_scrolls)
 {
     TerminalDialogState state = start(tree::root());
-    apply(state, sized(40, 12));
-    apply(state, key(Action::help));
+    applied(state, sized(40, 12));
+    applied(state, key(Action::help));
     size_t lines = state.screen.help_lines, last = lines - 11;
     ASSERT_GT(lines, 26u);
     EXPECT_EQ(lines, help_text(40).size()) << "the keys scroll the lines the panel shows";
@@ -380,7 +380,7 @@ TEST(browsing, the_help_panel_scrolls)
                  {key(Action::end), last},      {key(Action::down), last},  {key(Action::page_up), last - 11},
                  {key(Action::wheel_up), last - 14}, {key(Action::home), 0}};
     for (const auto &step : steps) {
-        apply(state, step.key);
+        applied(state, step.key);
         EXPECT_EQ(state.help.top, step.top);
     }
     EXPECT_TRUE(state.help.open);
@@ -442,12 +442,12 @@ TEST_P(BoxClicks, put_the_cursor_at_the_click)
 {
     const BoxClickRow &row = GetParam();
     TerminalDialogState state = start(tree::root());
-    apply(state, typed(row.text));
-    apply(state, key(Action::previous_part)); // the list: the click brings the focus back
+    applied(state, typed(row.text));
+    applied(state, key(Action::previous_part)); // the list: the click brings the focus back
     Frame frame = render(view_of(state));
     std::optional<Event> event = click_at(frame, frame.geometry.name_row, frame.geometry.field_column + 1 + row.cell, false);
     ASSERT_TRUE(event);
-    apply(state, *event);
+    applied(state, *event);
     EXPECT_EQ(state.focus, Focus::name);
     EXPECT_EQ(state.name.cursor, row.cursor);
 }
@@ -457,20 +457,20 @@ INSTANTIATE_TEST_SUITE_P(browsing, BoxClicks, testing::ValuesIn(box_click_rows),
 TEST(browsing, a_click_in_the_marked_name_edits_it)
 {
     TerminalDialogState state = start(tree::root());
-    apply(state, key(Action::down));
-    apply(state, key(Action::down)); // link_to_sub/
+    applied(state, key(Action::down));
+    applied(state, key(Action::down)); // link_to_sub/
     Frame frame = render(view_of(state));
-    apply(state, *click_at(frame, frame.geometry.name_row, frame.geometry.field_column + 1, false));
-    apply(state, typed("x"));
+    applied(state, *click_at(frame, frame.geometry.name_row, frame.geometry.field_column + 1, false));
+    applied(state, typed("x"));
     EXPECT_EQ(state.name.text, "xlink_to_sub/");
 }
 
 TEST(browsing, clicking_the_buttons_does_what_they_say)
 {
     TerminalDialogState state = start(tree::root());
-    EXPECT_EQ(apply(state, pressed(Focus::cancel)).outcome, TerminalOutcome::cancel);
-    apply(state, typed("notes.txt"));
-    TerminalStep step = apply(state, pressed(Focus::open));
+    EXPECT_EQ(applied(state, pressed(Focus::cancel)).outcome, TerminalOutcome::cancel);
+    applied(state, typed("notes.txt"));
+    TerminalStep step = applied(state, pressed(Focus::open));
     EXPECT_EQ(step.outcome, TerminalOutcome::choose);
     EXPECT_EQ(step.path, tree::at("notes.txt"));
 }
@@ -478,11 +478,11 @@ TEST(browsing, clicking_the_buttons_does_what_they_say)
 TEST(browsing, a_click_on_an_open_list_of_types_chooses)
 {
     TerminalDialogState state = start(tree::root());
-    apply(state, pressed(Focus::types));
+    applied(state, pressed(Focus::types));
     Frame frame = render(view_of(state));
     std::optional<Event> event = click_at(frame, frame.types_list_top + 1, 20, false);
     ASSERT_TRUE(event);
-    apply(state, *event);
+    applied(state, *event);
     EXPECT_EQ(state.types.offered.pair, 1u);
     EXPECT_FALSE(state.types.open);
 }

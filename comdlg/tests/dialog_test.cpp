@@ -1,5 +1,5 @@
 #include "terminal/browse/model.h"
-#include "terminal/screen/frame.h"
+#include "terminal/draw/frame.h"
 
 #include "tests/dialog_steps.h"
 #include "tests/rows.h"
@@ -13,11 +13,10 @@ using namespace comdlg;
 
 namespace {
 
-
 TerminalDialogState start(const std::string &folder, size_t filter = 0)
 {
     Request request{two_pairs, filter, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    return start_terminal_dialog(request, {folder.empty() ? tree::root() : tree::at(folder), tree::at("sub"), ""});
+    return started(request, {folder.empty() ? tree::root() : tree::at(folder), tree::at("sub"), ""});
 }
 
 const Event down = key(Action::down), up = key(Action::up), enter = key(Action::enter);
@@ -52,6 +51,9 @@ const DialogRow dialog_rows[] = {
     {"escape_cancels", "", 0, {key(Action::escape)}, TerminalOutcome::cancel, "", "", "", ""},
     {"cancel_button", "", 0, {key(Action::next_part), key(Action::next_part), key(Action::next_part),
                               key(Action::enter)}, TerminalOutcome::cancel, "", "", "", ""},
+    // The case match looks through every name read, also those the filter hides.
+    {"a_name_the_filter_hides_is_matched_with_case_ignored", "", 0, {typed("file1.txt"), enter},
+     TerminalOutcome::choose, "File1.txt", "", "file1.txt", ""},
     {"open_button_opens_the_typed_name", "", 0,
      {typed("README"), key(Action::next_part), key(Action::next_part), key(Action::enter)}, TerminalOutcome::choose,
      "README", "", "README", ""},
@@ -161,10 +163,10 @@ TEST_P(DialogSteps, end_where_the_keys_lead)
     TerminalStep step;
     for (const Event &event : row.events) {
         ASSERT_EQ(step.outcome, TerminalOutcome::stay) << "the dialog ended before its last key";
-        step = apply(state, event);
+        step = applied(state, event);
     }
     while (rows_left_to_order(state))
-        apply(state, key(Action::order_more));
+        applied(state, key(Action::order_more));
     EXPECT_EQ(step.outcome, row.outcome);
     if (row.outcome == TerminalOutcome::choose) {
         EXPECT_EQ(step.path, tree::at(row.path));
@@ -192,9 +194,9 @@ TEST(dialog, an_event_made_by_default_does_nothing)
     for (const auto &c : cases) {
         TerminalDialogState state = start("");
         for (const Event &event : c.before)
-            apply(state, event);
+            applied(state, event);
         TerminalDialogState was = state;
-        EXPECT_EQ(apply(state, Event{}).outcome, TerminalOutcome::stay) << c.name;
+        EXPECT_EQ(applied(state, Event{}).outcome, TerminalOutcome::stay) << c.name;
         EXPECT_EQ(state.focus, was.focus) << c.name;
         EXPECT_EQ(state.name.text, was.name.text) << c.name;
         EXPECT_EQ(state.list.mark, was.list.mark) << c.name;
@@ -208,20 +210,20 @@ TEST(dialog, an_event_made_by_default_does_nothing)
 TEST(dialog, typed_pattern_becomes_the_filter)
 {
     TerminalDialogState state = start("");
-    apply(state, typed("*.c"));
-    apply(state, key(Action::enter));
+    applied(state, typed("*.c"));
+    applied(state, key(Action::enter));
     EXPECT_EQ(names(state), (std::vector<std::string>{"link_to_sub", "locked", "sub", "wild", "a.b.c"}));
-    apply(state, key(Action::next_part));
-    apply(state, key(Action::down)); // the pair below the typed pattern: picking a pair ends it
+    applied(state, key(Action::next_part));
+    applied(state, key(Action::down)); // the pair below the typed pattern: picking a pair ends it
     EXPECT_EQ(filter_in_force(state.types.offered), &state.types.offered.pairs[0]);
 }
 
 TEST(dialog, toggling_dot_files)
 {
     TerminalDialogState state = start("");
-    apply(state, key(Action::toggle_hidden));
+    applied(state, key(Action::toggle_hidden));
     EXPECT_EQ(names(state).front(), ".hidden_dir");
-    apply(state, key(Action::toggle_hidden));
+    applied(state, key(Action::toggle_hidden));
     EXPECT_EQ(names(state).front(), "link_to_sub");
 }
 
@@ -232,11 +234,11 @@ TEST(dialog, toggling_dot_files_keeps_the_mark)
     std::string folder = tree::scratch("starred");
     std::ofstream(folder + "/a*b.ext") << "x\n";
     Request request{two_pairs, 0, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    TerminalDialogState state = start_terminal_dialog(request, {folder, tree::at("sub"), ""});
-    apply(state, on_row(Action::click, 1));
+    TerminalDialogState state = started(request, {folder, tree::at("sub"), ""});
+    applied(state, on_row(Action::click, 1));
     ASSERT_EQ(state.name.text, "a*b.ext");
-    apply(state, key(Action::toggle_hidden));
-    TerminalStep step = apply(state, enter);
+    applied(state, key(Action::toggle_hidden));
+    TerminalStep step = applied(state, enter);
     EXPECT_EQ(step.outcome, TerminalOutcome::choose);
     EXPECT_EQ(step.path, folder + "/a*b.ext");
 }
@@ -244,8 +246,8 @@ TEST(dialog, toggling_dot_files_keeps_the_mark)
 TEST(dialog, a_folder_that_cannot_be_read_leaves_the_dialog_where_it_was)
 {
     TerminalDialogState state = start("");
-    apply(state, typed("loop_a/"));
-    apply(state, key(Action::enter));
+    applied(state, typed("loop_a/"));
+    applied(state, key(Action::enter));
     EXPECT_EQ(state.folder.path, tree::root());
     EXPECT_EQ(state.message, "Path does not exist");
 }
@@ -253,8 +255,8 @@ TEST(dialog, a_folder_that_cannot_be_read_leaves_the_dialog_where_it_was)
 TEST(dialog, typed_pattern_list_splits_at_semicolons)
 {
     TerminalDialogState state = start("sub");
-    apply(state, typed("*.none; *.TXT"));
-    apply(state, enter);
+    applied(state, typed("*.none; *.TXT"));
+    applied(state, enter);
     EXPECT_EQ(names(state), (std::vector<std::string>{"deeper", "inner.txt"}));
     ASSERT_TRUE(state.types.offered.typed);
     EXPECT_EQ(state.types.offered.typed->patterns, (std::vector<std::string>{"*.none", "*.TXT"}));
@@ -263,8 +265,8 @@ TEST(dialog, typed_pattern_list_splits_at_semicolons)
 TEST(dialog, typed_pattern_of_a_pair_shows_that_pair)
 {
     TerminalDialogState state = start("");
-    apply(state, typed("*.TXT"));
-    apply(state, enter);
+    applied(state, typed("*.TXT"));
+    applied(state, enter);
     EXPECT_FALSE(state.types.offered.typed);
     EXPECT_EQ(filter_in_force(state.types.offered), &state.types.offered.pairs[1]);
 }
@@ -276,14 +278,14 @@ TEST(dialog, every_listed_name_can_be_chosen)
     for (bool double_click : {false, true}) {
         for (const std::string &name : tree::wild_names) {
             Request all_files{{{"All files", {"*"}}}, 0, "Open", "", "txt", OFN_FILEMUSTEXIST};
-            TerminalDialogState state = start_terminal_dialog(all_files, {tree::at("wild"), tree::at("sub"), ""});
+            TerminalDialogState state = started(all_files, {tree::at("wild"), tree::at("sub"), ""});
             std::vector<std::string> shown = names(state);
             size_t index = static_cast<size_t>(std::find(shown.begin(), shown.end(), name) - shown.begin());
             ASSERT_LT(index, shown.size()) << name;
             size_t row = index + 1; // below ".."
-            TerminalStep step = apply(state, on_row(double_click ? Action::double_click : Action::click, row));
+            TerminalStep step = applied(state, on_row(double_click ? Action::double_click : Action::click, row));
             if (!double_click)
-                step = apply(state, enter);
+                step = applied(state, enter);
             EXPECT_EQ(step.outcome, TerminalOutcome::choose) << name;
             EXPECT_EQ(step.path, tree::at("wild/" + name));
         }
@@ -293,15 +295,15 @@ TEST(dialog, every_listed_name_can_be_chosen)
 TEST(dialog, paging_keeps_the_selection_on_screen)
 {
     TerminalDialogState state = start("", 1);
-    apply(state, sized(80, 12)); // four list rows
-    apply(state, key(Action::page_down));
-    apply(state, key(Action::page_down));
+    applied(state, sized(80, 12)); // four list rows
+    applied(state, key(Action::page_down));
+    applied(state, key(Action::page_down));
     EXPECT_EQ(state.list.mark, 7u);
     EXPECT_EQ(state.list.top, 4u);
-    apply(state, key(Action::last));
+    applied(state, key(Action::last));
     EXPECT_EQ(state.list.mark, row_count(state.folder) - 1);
     EXPECT_EQ(state.list.top, row_count(state.folder) - 4);
-    apply(state, key(Action::first));
+    applied(state, key(Action::first));
     EXPECT_EQ(state.list.top, 0u);
 }
 
@@ -322,20 +324,20 @@ TEST(dialog, the_first_screenful_is_ordered_first_and_the_rest_when_needed)
     for (size_t i = 0; i < files; ++i)
         std::ofstream(folder + "/f" + std::to_string(i) + ".ext") << "x\n";
     Request request{two_pairs, 0, "Open", "", "txt", 0};
-    TerminalDialogState state = start_terminal_dialog(request, {folder, tree::at("sub"), ""});
+    TerminalDialogState state = started(request, {folder, tree::at("sub"), ""});
     EXPECT_EQ(state.folder.listing.ordered, 16 + rows_ahead) << "80x24 shows 16 rows, and pages more come with them";
-    apply(state, sized(80, 20));
+    applied(state, sized(80, 20));
     EXPECT_EQ(state.folder.listing.ordered, 16 + rows_ahead) << "fewer rows need no more order";
-    apply(state, sized(80, 2 * files));
+    applied(state, sized(80, 2 * files));
     EXPECT_EQ(state.folder.listing.ordered, files);
 }
 
 TEST(dialog, shrinking_keeps_the_mark_in_view)
 {
     TerminalDialogState state = start("", 1);
-    apply(state, key(Action::last));
+    applied(state, key(Action::last));
     ASSERT_EQ(state.list.top, 0u); // 24 rows show the whole list
-    apply(state, sized(80, 12));
+    applied(state, sized(80, 12));
     EXPECT_EQ(state.list.top, state.list.mark - 3);
     Frame frame = render(view_of(state));
     EXPECT_EQ(frame.lines[static_cast<size_t>(frame.geometry.list_top + 3)].text.substr(0, 2), "> ");
@@ -345,9 +347,9 @@ TEST(dialog, filters_and_dot_files_are_applied_to_the_folder_read)
 {
     TerminalDialogState state = start("");
     std::shared_ptr<const Folder> read = state.folder.listing.folder;
-    apply(state, key(Action::next_part));
-    apply(state, key(Action::down));
-    apply(state, key(Action::toggle_hidden));
+    applied(state, key(Action::next_part));
+    applied(state, key(Action::down));
+    applied(state, key(Action::toggle_hidden));
     EXPECT_EQ(state.folder.listing.folder, read);
     EXPECT_EQ(names(state).front(), ".hidden_dir");
 }
@@ -356,14 +358,14 @@ TEST(dialog, going_back_up_reuses_the_folder_left)
 {
     TerminalDialogState state = start("");
     std::shared_ptr<const Folder> root = state.folder.listing.folder;
-    apply(state, typed("sub"));
-    apply(state, enter);
+    applied(state, typed("sub"));
+    applied(state, enter);
     ASSERT_EQ(state.folder.path, tree::at("sub"));
-    apply(state, key(Action::parent));
+    applied(state, key(Action::parent));
     EXPECT_EQ(state.folder.listing.folder, root) << "the root did not change: not read again";
-    apply(state, typed("sub"));
-    apply(state, enter);
-    apply(state, key(Action::parent));
+    applied(state, typed("sub"));
+    applied(state, enter);
+    applied(state, key(Action::parent));
     EXPECT_EQ(state.folder.listing.folder, root);
 }
 
@@ -372,23 +374,23 @@ TEST(dialog, going_back_up_reuses_the_folder_left)
 TEST(dialog, going_back_up_in_proc_reads_it_again)
 {
     TerminalDialogState state = start("");
-    apply(state, typed("/proc/self"));
-    apply(state, enter);
+    applied(state, typed("/proc/self"));
+    applied(state, enter);
     ASSERT_EQ(state.folder.path, "/proc/self");
-    apply(state, key(Action::parent));
+    applied(state, key(Action::parent));
     std::shared_ptr<const Folder> proc = state.folder.listing.folder;
-    apply(state, key(Action::clear_name));
-    apply(state, typed("/proc/self"));
-    apply(state, enter);
+    applied(state, key(Action::clear_name));
+    applied(state, typed("/proc/self"));
+    applied(state, enter);
     ASSERT_EQ(state.folder.path, "/proc/self");
-    apply(state, key(Action::parent));
+    applied(state, key(Action::parent));
     EXPECT_NE(state.folder.listing.folder, proc);
 }
 
 TEST(frame, clicks_map_through_the_geometry)
 {
     TerminalDialogState state = start("");
-    apply(state, sized(60, 20));
+    applied(state, sized(60, 20));
     Frame frame = render(view_of(state));
     int top = frame.geometry.list_top;
     std::optional<Event> click = click_at(frame, top + 2, 0, true);
@@ -397,8 +399,67 @@ TEST(frame, clicks_map_through_the_geometry)
     EXPECT_EQ(click->row, 2u);
     EXPECT_FALSE(click_at(frame, top - 1, 0, false));
     EXPECT_FALSE(click_at(frame, top + frame.geometry.list_rows, 0, false));
-    apply(state, sized(30, 10));
+    applied(state, sized(30, 10));
     EXPECT_FALSE(click_at(render(view_of(state)), top, 0, false));
+}
+
+// A folder as the disk hands it back, made here.
+std::shared_ptr<const Folder> made_of(const std::vector<std::string> &files)
+{
+    auto folder = std::make_shared<Folder>();
+    for (const std::string &name : files)
+        add_entry(*folder, name, EntryType::file, false);
+    return folder;
+}
+
+// The model reads nothing: its step asks, and an event brings the folder.
+TEST(dialog, a_folder_entered_is_a_read_the_step_asks_and_an_event_answers)
+{
+    TerminalDialogState state = start("", 1);
+    applied(state, typed("sub"));
+    TerminalStep step = apply(state, enter);
+    ASSERT_TRUE(step.read);
+    EXPECT_EQ(step.read->path, tree::at("sub"));
+    EXPECT_EQ(state.folder.path, tree::root()) << "shown until the answer";
+    apply(state, folder_read(answer_of(tree::at("elsewhere"), made_of({"stale.txt"}))));
+    EXPECT_EQ(state.folder.path, tree::root()) << "an answer none asked for is dropped";
+    apply(state, folder_read(answer_of(tree::at("sub"), made_of({"made.txt", "b.txt"}))));
+    EXPECT_EQ(state.folder.path, tree::at("sub"));
+    EXPECT_EQ(names(state), (std::vector<std::string>{"b.txt", "made.txt"}));
+    EXPECT_EQ(state.name.text, "") << "a typed folder opened clears the box";
+    EXPECT_FALSE(state.reading);
+}
+
+// Going up asks the parent all in order, the mark then goes anywhere in it.
+TEST(dialog, going_up_asks_the_parent_in_order_and_marks_the_folder_left)
+{
+    TerminalDialogState state = start("sub");
+    TerminalStep step = apply(state, key(Action::parent));
+    ASSERT_TRUE(step.read);
+    EXPECT_EQ(step.read->path, tree::root());
+    ASSERT_TRUE(step.read->order);
+    FolderAnswer answer = perform(*step.read);
+    ASSERT_TRUE(answer.listing);
+    EXPECT_EQ(answer.listing->ordered, answer.listing->size());
+    apply(state, folder_read(std::move(answer)));
+    EXPECT_EQ(state.folder.path, tree::root());
+    EXPECT_EQ(state.name.text, "sub/");
+}
+
+// A change on disk is asked of the disk too: names looked up again, or the
+// folder read unless unchanged.
+TEST(dialog, a_change_on_disk_asks_the_names_or_the_folder)
+{
+    TerminalDialogState state = start("");
+    TerminalStep named = apply(state, changed_on_disk({"a.txt"}));
+    ASSERT_TRUE(named.read);
+    EXPECT_EQ(named.read->names, (std::vector<std::string>{"a.txt"}));
+    apply(state, folder_read(perform(*named.read)));
+    TerminalStep unnamed = apply(state, changed_on_disk());
+    ASSERT_TRUE(unnamed.read);
+    EXPECT_EQ(unnamed.read->unless_unchanged, state.folder.listing.folder);
+    TerminalStep asked = apply(state, folder_read(perform(*unnamed.read)));
+    EXPECT_FALSE(asked.read);
 }
 
 } // namespace

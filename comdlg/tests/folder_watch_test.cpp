@@ -1,6 +1,6 @@
 // What the watch of the folder shown tells: the names that change in it,
 // and the folder itself going, also while a process works in it.
-#include "terminal/screen/folder_watch.h"
+#include "terminal/disk/folder_watch.h"
 
 #include "tests/rows.h"
 #include "tests/tree.h"

@@ -1,4 +1,4 @@
-#include "terminal/screen/frame.h"
+#include "terminal/draw/frame.h"
 #include "request/text.h"
 
 #include "tests/dialog_steps.h"
@@ -39,7 +39,7 @@ TerminalDialogState hand_made(int width, int height, const std::vector<Named> &e
     TerminalDialogState state;
     state.folder.path = "/home/ann/data";
     state.types.offered.pairs = two_pairs;
-    state.folder.listing = show_folder(folder, {});
+    state.folder.listing = list_folder(folder, {});
     state.screen = screen_of(width, height);
     return state;
 }
@@ -546,7 +546,7 @@ const FrameRow frame_rows[] = {
          state.folder.completing = "p";
          state.name.text = "p";
          state.name.cursor = 1;
-         state.folder.listing = show_folder(state.folder.listing.folder, {nullptr, false, "p"});
+         state.folder.listing = list_folder(state.folder.listing.folder, {nullptr, false, "p"});
          return state;
      },
      {
@@ -573,7 +573,7 @@ const FrameRow frame_rows[] = {
          state.folder.completing = "plan";
          state.name.text = "plan";
          state.name.cursor = 4;
-         state.folder.listing = show_folder(state.folder.listing.folder, {nullptr, false, "plan"});
+         state.folder.listing = list_folder(state.folder.listing.folder, {nullptr, false, "plan"});
          return state;
      },
      {
@@ -675,6 +675,38 @@ TEST(frame, each_part_is_drawn_on_the_row_the_layout_names)
         EXPECT_NE(row(g.buttons_row).find("[ Open ]"), std::string::npos);
         EXPECT_EQ(g.hint_row, height - 1);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A long read: the frame comes up with the old list and, in its foot, the
+// folder read and the names it has so far.
+TEST(frame, a_long_read_says_what_it_has_read_in_the_foot)
+{
+    TerminalDialogState state = hand_made(60, 14, small_tree);
+    state.reading = Reading{Reading::For::open, "/home/ann/big", ""};
+    DialogView view = view_of(state);
+    EXPECT_EQ(picture(render(view))[9], "-- 4 of 4 shown, EXT Files (*.ext) -------------------------")
+        << "a short read says nothing";
+    view.names_read = 412000;
+    EXPECT_EQ(picture(render(view)), (std::vector<std::string>{
+                                         "                           \xc2\xab Open \xc2\xbb",
+                                         "Look in: /home/ann/data",
+                                         "------------------------------------------------------------",
+                                         "  ..",
+                                         "  reports/",
+                                         "  budget.ext",
+                                         "  odd\\x1B[2Jname.ext",
+                                         "  plan.ext",
+                                         "",
+                                         "-- Reading /home/ann/big ... 412,000 names -----------------",
+                                         "File name:     [                                          ]",
+                                         "Files of type: [EXT Files (*.ext)                        v]",
+                                         "               [ Open ]  [ Cancel ]",
+                                         "Bksp:up ^T:complete ^D:dots F1:keys",
+                                     }));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "terminal/browse/listing.h"
+#include "terminal/disk/folder_read.h"
 
 #include "tests/rows.h"
 #include "tests/tree.h"
@@ -22,7 +23,7 @@ namespace {
 // Reads and shows a folder at once, every entry in order.
 Listing list_folder(const std::string &path, const ListOptions &options)
 {
-    return show_folder(read_folder(path), options);
+    return list_folder(read_folder(path), options);
 }
 
 TEST(listing, natural_order_ignores_case_and_reads_numbers)
@@ -172,7 +173,7 @@ TEST(listing, the_first_screen_is_in_order_and_the_rest_follows)
     Filter text{"", {"*.txt"}};
     Listing whole = list_folder(many_links(), {&text, false, {}});
     for (size_t first : {size_t{0}, size_t{1}, size_t{10}, size_t{1500}, size_t{1501}, size_t{1600}}) {
-        Listing partial = show_folder(whole.folder, {&text, false, {}}, first);
+        Listing partial = list_folder(whole.folder, {&text, false, {}}, first);
         EXPECT_EQ(partial.ordered, first);
         EXPECT_TRUE(std::equal(partial.listed.begin(), partial.listed.begin() + static_cast<long>(first),
                                whole.listed.begin()))
@@ -192,8 +193,8 @@ TEST(listing, the_rest_is_ordered_a_step_at_a_time)
             size_t n = (i * 7919) % count;
             add_entry(*folder, (n % 3 ? "File" : "file") + std::to_string(n) + ".txt", EntryType::file, n % 50 == 0);
         }
-        Listing whole = show_folder(folder, {});
-        Listing stepped = show_folder(folder, {}, 24);
+        Listing whole = list_folder(folder, {});
+        Listing stepped = list_folder(folder, {}, 24);
         size_t steps = 0;
         for (size_t ordered = stepped.ordered; order_more(stepped); ordered = stepped.ordered) {
             ++steps;
@@ -211,7 +212,7 @@ TEST(listing, the_rest_is_ordered_a_step_at_a_time)
         // steps, after the first, while slices are sorted or merged: they
         // come in order, and the steps go on after them.
         for (size_t before : {size_t{0}, size_t{1}, steps / 2, steps}) {
-            Listing paged = show_folder(folder, {}, 24);
+            Listing paged = list_folder(folder, {}, 24);
             for (size_t step = 0; step < before; ++step)
                 order_more(paged);
             size_t pages = paged.ordered + 2 * size_t{22};
@@ -235,9 +236,9 @@ TEST(listing, a_folder_read_once_serves_every_filter)
     std::shared_ptr<const Folder> folder = read_folder(path);
     std::filesystem::remove_all(path); // what is shown next comes from memory
     Filter text{"", {"*.txt"}}, ext{"", {"*.ext"}};
-    EXPECT_EQ(shown(show_folder(folder, {&text, false, {}})), std::vector<std::string>{"a.txt"});
-    EXPECT_EQ(shown(show_folder(folder, {&ext, false, {}})), std::vector<std::string>{"b.ext"});
-    EXPECT_EQ(shown(show_folder(folder, {&text, true, {}})), (std::vector<std::string>{".c.txt", "a.txt"}));
+    EXPECT_EQ(shown(list_folder(folder, {&text, false, {}})), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(shown(list_folder(folder, {&ext, false, {}})), std::vector<std::string>{"b.ext"});
+    EXPECT_EQ(shown(list_folder(folder, {&text, true, {}})), (std::vector<std::string>{".c.txt", "a.txt"}));
 }
 
 TEST(listing, a_folder_is_unchanged_until_its_entries_change)
@@ -258,13 +259,13 @@ TEST(listing, a_folder_is_unchanged_until_its_entries_change)
 TEST(listing, looking_up_many_links_asks_whether_to_stop)
 {
     int asked = 0;
-    std::shared_ptr<const Folder> kept = read_folder(many_links(), [&] {
+    std::shared_ptr<const Folder> kept = read_folder(many_links(), [&](size_t) {
         ++asked;
         return false;
     });
     EXPECT_EQ(kept->items.size(), 3002u);
     EXPECT_GT(asked, 0);
-    std::shared_ptr<const Folder> stopped = read_folder(many_links(), [] { return true; });
+    std::shared_ptr<const Folder> stopped = read_folder(many_links(), [](size_t) { return true; });
     EXPECT_TRUE(stopped->interrupted);
     EXPECT_TRUE(stopped->items.empty()) << "nothing of a broken read is shown";
 }
@@ -275,20 +276,20 @@ TEST(listing, a_long_read_asks_between_batches_whether_to_stop)
     std::string path = tree::scratch("forty_thousand");
     for (int i = 0; i < 40000; ++i)
         close(open((path + "/f" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY, 0644));
-    int asked = 0;
-    std::shared_ptr<const Folder> kept = read_folder(path, [&] {
-        ++asked;
+    std::vector<size_t> asked;
+    std::shared_ptr<const Folder> kept = read_folder(path, [&](size_t names_read) {
+        asked.push_back(names_read);
         return false;
     });
     EXPECT_FALSE(kept->interrupted);
-    EXPECT_EQ(asked, 2) << "after 16,384 and 32,768 entries";
+    EXPECT_EQ(asked, (std::vector<size_t>{16384, 32768})) << "asked with the names read so far";
     std::vector<std::string> names;
     for (size_t item = 0; item < kept->items.size(); ++item)
         names.emplace_back(entry_of(*kept, item).name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names.size(), 40000u);
     EXPECT_EQ(std::unique(names.begin(), names.end()), names.end()) << "each entry once";
-    std::shared_ptr<const Folder> stopped = read_folder(path, [] { return true; });
+    std::shared_ptr<const Folder> stopped = read_folder(path, [](size_t) { return true; });
     EXPECT_TRUE(stopped->interrupted);
     EXPECT_TRUE(stopped->items.empty()) << "nothing of a broken read is shown";
     EXPECT_FALSE(unchanged(*stopped, path)) << "a broken read is never reused";
@@ -358,14 +359,14 @@ TEST_P(ListingUpdateCase, equals_a_fresh_read)
         Filter text{"", {"*.txt"}};
         ListOptions options{&text, false, {}};
         std::shared_ptr<const Folder> before = read_folder(path);
-        Listing listing = show_folder(before, options);
+        Listing listing = list_folder(before, options);
         std::vector<std::string> names_before;
         for (uint32_t item = 0; item < before->items.size(); ++item)
             names_before.emplace_back(entry_of(*before, item).name);
         if (!shared)
             before.reset();
         row.change(path);
-        FolderUpdate update = update_folder(std::move(listing.folder), path, row.told);
+        FolderUpdate update = update_folder(std::move(listing.folder), look_up_names(path, row.told));
         ASSERT_EQ(update.error, 0);
         if (shared) {
             ASSERT_EQ(before->items.size(), names_before.size()) << "a shared folder is not changed";
@@ -392,9 +393,9 @@ TEST(listing, names_dropped_over_many_updates_do_not_pile_up)
         std::string name = "passing_file_" + std::to_string(i) + ".txt", file = path + "/";
         file += name;
         make(file);
-        folder = update_folder(std::move(folder), path, {name}).folder;
+        folder = update_folder(std::move(folder), look_up_names(path, {name})).folder;
         std::remove(file.c_str());
-        folder = update_folder(std::move(folder), path, {name}).folder;
+        folder = update_folder(std::move(folder), look_up_names(path, {name})).folder;
     }
     ASSERT_EQ(folder->items.size(), 1u);
     EXPECT_EQ(entry_of(*folder, 0).name, "kept.txt");
@@ -408,7 +409,7 @@ TEST(listing, an_update_of_a_folder_gone_is_an_error)
     std::string path = tree::scratch("update_gone");
     std::shared_ptr<const Folder> before = read_folder(path);
     std::filesystem::remove_all(path);
-    FolderUpdate update = update_folder(before, path, {"a.txt"});
+    FolderUpdate update = update_folder(before, look_up_names(path, {"a.txt"}));
     EXPECT_EQ(update.error, ENOENT);
     EXPECT_EQ(update.folder, before) << "the folder as it was read stays";
 }

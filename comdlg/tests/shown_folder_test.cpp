@@ -1,4 +1,5 @@
 #include "terminal/browse/shown_folder.h"
+#include "terminal/disk/folder_reads.h"
 
 #include "tests/rows.h"
 #include "tests/tree.h"
@@ -19,7 +20,7 @@ ShownFolder shown_at(const std::string &path)
 {
     ShownFolder folder;
     folder.path = path;
-    folder.listing = show_folder(read_folder(path), list_options(folder, nullptr));
+    folder.listing = list_folder(read_folder(path), list_options(folder, nullptr));
     return folder;
 }
 
@@ -41,7 +42,7 @@ ShownFolder shown_as(const std::string &path, std::shared_ptr<const Folder> read
 {
     ShownFolder folder;
     folder.path = path;
-    folder.listing = show_folder(std::move(read), list_options(folder, nullptr), first);
+    folder.listing = list_folder(std::move(read), list_options(folder, nullptr), first);
     return folder;
 }
 
@@ -128,8 +129,10 @@ TEST(shown_folder, the_folder_left_is_taken_again_while_it_did_not_change)
     std::ofstream(path + "/a.txt") << "x\n";
     ShownFolder folder;
     folder.left = {path, read_folder(path)};
-    EXPECT_EQ(read_or_left(folder, path), folder.left.folder);
-    EXPECT_NE(read_or_left(folder, tree::root()), folder.left.folder);
+    EXPECT_EQ(perform(read_of(path, left_at(folder, path))).folder, folder.left.folder);
+    EXPECT_EQ(left_at(folder, tree::root()), nullptr);
+    std::ofstream(path + "/b.txt") << "x\n";
+    EXPECT_NE(perform(read_of(path, left_at(folder, path))).folder, folder.left.folder) << "changed: read again";
 }
 
 TEST(shown_folder, details_follow_their_items_through_an_update)
@@ -138,12 +141,18 @@ TEST(shown_folder, details_follow_their_items_through_an_update)
     for (const char *name : {"a.txt", "b.txt", "c.txt"})
         std::ofstream(path + "/" + name) << "x\n";
     ShownFolder folder = shown_at(path);
-    look_at_rows(folder, 0, 10);
-    ASSERT_EQ(folder.details.size(), 3u) << "rows on screen, \"..\" left out";
+    std::vector<uint32_t> wanted = rows_to_look_at(folder, 0, 10);
+    ASSERT_EQ(wanted.size(), 3u) << "rows on screen, \"..\" left out";
+    std::vector<std::pair<uint32_t, Details>> seen;
+    for (uint32_t item : wanted)
+        seen.push_back({item, {true, 1, 0}});
+    keep_details_seen(folder, seen);
+    EXPECT_TRUE(rows_to_look_at(folder, 0, 10).empty()) << "each looked at once";
     uint32_t c = folder.listing.listed[2];
     folder.details[c].size = 777;
-    std::remove((path + "/a.txt").c_str());
-    FolderUpdate update = update_folder(folder.listing.folder, path, {"a.txt"});
+    NamesFound a_gone;
+    a_gone.names = {"a.txt"};
+    FolderUpdate update = update_folder(folder.listing.folder, a_gone);
     keep_details(folder, update);
     EXPECT_EQ(folder.details.size(), 2u) << "a.txt's went with it";
     EXPECT_EQ(folder.details[update.item(c)].size, 777);

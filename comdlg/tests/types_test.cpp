@@ -7,17 +7,17 @@ using namespace comdlg;
 
 namespace {
 
-TypesList two_types()
+TypesBox two_types()
 {
     return {{two_pairs, 1, std::nullopt}, false, 0};
 }
 
 TEST(types, without_pairs_there_is_nothing_to_open)
 {
-    TypesList none;
+    TypesBox none;
     open_types(none);
     EXPECT_FALSE(none.open);
-    TypesList types = two_types();
+    TypesBox types = two_types();
     open_types(types);
     EXPECT_TRUE(types.open);
     EXPECT_EQ(types.mark, 1u) << "on the type in force";
@@ -28,7 +28,7 @@ TEST(types, without_pairs_there_is_nothing_to_open)
 
 TEST(types, moves_stop_at_the_first_and_the_last_type)
 {
-    TypesList types = two_types();
+    TypesBox types = two_types();
     use_typed_pattern(types.offered, "*.c");
     struct {
         size_t from;

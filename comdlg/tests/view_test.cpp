@@ -21,7 +21,7 @@ TerminalDialogState five_files(size_t ordered = SIZE_MAX)
     TerminalDialogState state;
     state.folder.path = "/data";
     state.types.offered.pairs = two_pairs;
-    state.folder.listing = show_folder(folder, list_options(state.folder, filter_in_force(state.types.offered)), ordered);
+    state.folder.listing = list_folder(folder, list_options(state.folder, filter_in_force(state.types.offered)), ordered);
     state.screen.list_rows = 3;
     return state;
 }
@@ -94,7 +94,7 @@ const RowsRow rows_rows[] = {
     {"an_empty_folder_below_the_root",
      [] {
          TerminalDialogState state = five_files();
-         state.folder.listing = show_folder(std::make_shared<Folder>(), {});
+         state.folder.listing = list_folder(std::make_shared<Folder>(), {});
          return state;
      },
      {".."}, false, false},
@@ -102,7 +102,7 @@ const RowsRow rows_rows[] = {
      [] {
          TerminalDialogState state = five_files();
          state.folder.path = "/";
-         state.folder.listing = show_folder(std::make_shared<Folder>(), {});
+         state.folder.listing = list_folder(std::make_shared<Folder>(), {});
          return state;
      },
      {}, false, true},
@@ -110,7 +110,7 @@ const RowsRow rows_rows[] = {
      [] {
          TerminalDialogState state = five_files();
          state.folder.path = "/";
-         state.folder.listing = show_folder(std::make_shared<Folder>(), {});
+         state.folder.listing = list_folder(std::make_shared<Folder>(), {});
          state.list.top = 1;
          return state;
      },

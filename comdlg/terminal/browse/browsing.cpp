@@ -23,12 +23,27 @@ ListOptions options(const TerminalDialogState &state)
 
 } // namespace
 
-// Stats the entries on screen that have not been, when details are shown.
-void look_at_rows_on_screen(TerminalDialogState &state)
+std::vector<RowLook> rows_to_look_at_on_screen(const TerminalDialogState &state)
 {
-    if (state.screen.details)
-        look_at_rows(state.folder, state.list.top, list_rows(state));
+    std::vector<RowLook> looks;
+    if (!state.screen.details)
+        return looks;
+    for (uint32_t item : rows_to_look_at(state.folder, state.list.top, list_rows(state)))
+        looks.push_back({item, path_in(state.folder, entry_of(*state.folder.listing.folder, item).name)});
+    return looks;
 }
+
+namespace {
+
+TerminalStep asking(TerminalDialogState &state, FolderRead read, Reading::For purpose, std::string carried = {})
+{
+    state.reading = Reading{purpose, read.path, std::move(carried)};
+    TerminalStep step;
+    step.read = std::move(read);
+    return step;
+}
+
+} // namespace
 
 Rows rows_of(const TerminalDialogState &state)
 {
@@ -58,7 +73,7 @@ void show(TerminalDialogState &state, Listing listing)
 // Shows a folder's entries with the mark reset; the first screenful in order.
 void show(TerminalDialogState &state, std::shared_ptr<const Folder> folder)
 {
-    show(state, show_folder(std::move(folder), options(state), first_screenful(state)));
+    show(state, list_folder(std::move(folder), options(state), first_screenful(state)));
 }
 
 void set_name(TerminalDialogState &state, std::string name, bool edited)
@@ -89,32 +104,50 @@ void end_completion(TerminalDialogState &state)
     relist(state);
 }
 
-// Shows another folder; one that cannot be read leaves the dialog where it was.
-bool enter_folder(TerminalDialogState &state, const std::string &path)
+TerminalStep enter_folder(TerminalDialogState &state, const std::string &path, Reading::For purpose,
+                          std::string carried)
 {
-    std::shared_ptr<const Folder> folder = read_or_left(state.folder, path);
-    if (folder->interrupted)
+    FolderRead read = read_of(path, left_at(state.folder, path));
+    return asking(state, std::move(read), purpose, std::move(carried));
+}
+
+bool take_folder(TerminalDialogState &state, FolderAnswer &answer)
+{
+    const Folder &folder = *answer.folder;
+    if (folder.interrupted)
         return false;
-    if (folder->error) {
-        state.message = "Cannot open " + printable(path) + ": " + std::strerror(folder->error);
+    if (folder.error) {
+        state.message = "Cannot open " + printable(answer.path) + ": " + std::strerror(folder.error);
         return false;
     }
     state.folder.left = {state.folder.path, state.folder.listing.folder};
-    state.folder.path = path;
+    state.folder.path = answer.path;
     state.folder.completing.clear();
-    show(state, std::move(folder));
+    if (answer.listing)
+        show(state, std::move(*answer.listing));
+    else
+        show(state, answer.folder);
     return true;
 }
 
-// Up one folder, the mark on the folder just left; on the first entry when
-// that folder is gone. Text typed in the box stays for Enter; an empty box,
-// edited or not, takes the name of the row marked.
-void go_up(TerminalDialogState &state)
+// The parent's listing comes all in order: the mark may go to any row.
+TerminalStep go_up(TerminalDialogState &state)
 {
     if (state.folder.path == "/")
-        return;
+        return {};
     std::string left = state.folder.path;
-    if (!enter_folder(state, parent_of(left)) || row_count(state.folder) == 0)
+    FolderRead read = read_of(parent_of(left), left_at(state.folder, parent_of(left)));
+    const Filter *filter = filter_in_force(state.types.offered);
+    read.order = FolderRead::Order{filter ? std::optional<Filter>(*filter) : std::nullopt, state.folder.show_hidden};
+    return asking(state, std::move(read), Reading::For::up, left);
+}
+
+// The mark on the folder just left; on the first entry when that folder is
+// gone. Text typed in the box stays for Enter; an empty box, edited or not,
+// takes the name of the row marked.
+void went_up(TerminalDialogState &state, FolderAnswer &answer, const std::string &left)
+{
+    if (!take_folder(state, answer) || row_count(state.folder) == 0)
         return;
     std::optional<size_t> row = row_named(state.folder, last_name(left));
     size_t first = row_at(state.folder, 0).parent && row_count(state.folder) > 1 ? 1 : 0;
@@ -170,29 +203,31 @@ void show_gone(TerminalDialogState &state, int error)
     restore_mark(state, kept);
 }
 
-// Reads the folder shown again.
-void read_again(TerminalDialogState &state)
+} // namespace
+
+// The folder shown, read again.
+void read_again(TerminalDialogState &state, FolderAnswer &answer)
 {
-    std::shared_ptr<const Folder> folder = read_through_reader(state.folder, state.folder.path);
-    if (folder->interrupted)
+    const Folder &folder = *answer.folder;
+    if (answer.folder == state.folder.listing.folder || folder.interrupted)
         return;
-    if (folder->error) {
-        say_cannot_read(state, folder->error);
-        if (is_gone(folder->error))
-            show_gone(state, folder->error);
+    if (folder.error) {
+        say_cannot_read(state, folder.error);
+        if (is_gone(folder.error))
+            show_gone(state, folder.error);
         return;
     }
     KeptMark kept = keep_mark(state);
-    show(state, std::move(folder));
+    show(state, answer.folder);
     restore_mark(state, kept);
 }
 
-// What the watch saw: only the changed names are looked at again.
-void apply_changed_names(TerminalDialogState &state, const std::vector<std::string> &names)
+// What the watch saw: only the changed names were looked at again.
+void changed_names_found(TerminalDialogState &state, const NamesFound &found)
 {
     KeptMark kept = keep_mark(state);
     order_rest(state.folder.listing); // while its folder is as it was
-    FolderUpdate update = update_folder(std::move(state.folder.listing.folder), state.folder.path, names);
+    FolderUpdate update = update_folder(std::move(state.folder.listing.folder), found);
     if (update.error) {
         state.folder.listing.folder = std::move(update.folder);
         say_cannot_read(state, update.error);
@@ -205,8 +240,6 @@ void apply_changed_names(TerminalDialogState &state, const std::vector<std::stri
     restore_mark(state, kept);
 }
 
-} // namespace
-
 // Shows the folder read last again, as after a change of filter; the mark
 // stays on its entry where that is still listed.
 void relist(TerminalDialogState &state)
@@ -218,27 +251,28 @@ void relist(TerminalDialogState &state)
 
 // A change told without names (the watch's start, a missed event, a look
 // without a watch) may have changed a file's size or date: the folder's
-// time moves only when entries come or go.
-void folder_changed(TerminalDialogState &state, const std::vector<std::string> &names)
+// time moves only when entries come or go, and the read is given back
+// unread while it did not.
+TerminalStep folder_changed(TerminalDialogState &state, const std::vector<std::string> &names)
 {
+    FolderRead read = read_of(state.folder.path);
     if (names.empty()) {
         state.folder.details.clear();
-        if (!unchanged(*state.folder.listing.folder, state.folder.path))
-            read_again(state);
-    } else if (names.size() > changes_looked_up) {
-        read_again(state);
-    } else {
-        apply_changed_names(state, names);
+        read.unless_unchanged = state.folder.listing.folder;
+    } else if (names.size() <= changes_looked_up) {
+        read.names = names;
+        return asking(state, std::move(read), Reading::For::names);
     }
+    return asking(state, std::move(read), Reading::For::again);
 }
 
 // The user asks: the folder is read again even under a watch that saw no
 // change, since some file systems (/proc) tell neither a watch nor the
 // folder's time. Sizes and dates are looked at again.
-void read_again_asked(TerminalDialogState &state)
+TerminalStep read_again_asked(TerminalDialogState &state)
 {
     state.folder.details.clear();
-    read_again(state);
+    return asking(state, read_of(state.folder.path), Reading::For::again);
 }
 
 } // namespace comdlg

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "terminal/browse/dialog_state.h"
+#include "terminal/browse/model.h"
+#include "terminal/browse/reads.h"
 
 #include <memory>
 #include <string>
@@ -35,20 +37,28 @@ void keep_selection_visible(TerminalDialogState &state);
 // Ends a completion's list of candidates, showing the whole list again.
 void end_completion(TerminalDialogState &state);
 
-// Shows another folder; one that cannot be read leaves the dialog where it
-// was, with a message.
-bool enter_folder(TerminalDialogState &state, const std::string &path);
+// Asks a read of another folder, for a purpose; the folder left is given
+// back unread while it did not change.
+TerminalStep enter_folder(TerminalDialogState &state, const std::string &path,
+                          Reading::For purpose = Reading::For::open, std::string carried = {});
 
-// Up one folder, the mark on the folder just left.
-void go_up(TerminalDialogState &state);
+// Shows a folder read; one that cannot be read leaves the dialog where it
+// was, with a message.
+bool take_folder(TerminalDialogState &state, FolderAnswer &answer);
+
+// Up one folder: asked, and once read, the mark on the folder just left.
+TerminalStep go_up(TerminalDialogState &state);
+void went_up(TerminalDialogState &state, FolderAnswer &answer, const std::string &left);
 
 // What changed on disk (names, or none: look at the folder's time), and
 // the user's F5 (read_again_asked), which reads the folder again whatever
-// told it and looks at sizes and dates again.
-void folder_changed(TerminalDialogState &state, const std::vector<std::string> &names);
-void read_again_asked(TerminalDialogState &state);
+// told it and looks at sizes and dates again; then what the reads found.
+TerminalStep folder_changed(TerminalDialogState &state, const std::vector<std::string> &names);
+TerminalStep read_again_asked(TerminalDialogState &state);
+void read_again(TerminalDialogState &state, FolderAnswer &answer);
+void changed_names_found(TerminalDialogState &state, const NamesFound &found);
 
-// Stats the entries on screen that have not been, when details are shown.
-void look_at_rows_on_screen(TerminalDialogState &state);
+// The entries on screen whose details are wanted and not known yet.
+std::vector<RowLook> rows_to_look_at_on_screen(const TerminalDialogState &state);
 
 } // namespace comdlg

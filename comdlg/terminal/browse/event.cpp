@@ -1,5 +1,8 @@
 #include "terminal/browse/event.h"
 
+#include "terminal/browse/reads.h"
+#include "terminal/tunables.h"
+
 #include <utility>
 
 namespace comdlg {
@@ -17,6 +20,8 @@ long navigation_delta(Action action, long page, long all)
     case Action::down: return 1;
     case Action::page_up: return -page;
     case Action::page_down: return page;
+    case Action::wheel_up: return -wheel_step;
+    case Action::wheel_down: return wheel_step;
     case Action::first: return -all;
     default: return all;
     }
@@ -69,6 +74,20 @@ Event changed_on_disk(std::vector<std::string> names)
 {
     Event event = key(Action::folder_changed);
     event.names = std::move(names);
+    return event;
+}
+
+Event folder_read(FolderAnswer answer)
+{
+    Event event = key(Action::folder_read);
+    event.answer = std::make_shared<FolderAnswer>(std::move(answer));
+    return event;
+}
+
+Event details_seen(std::vector<std::pair<uint32_t, Details>> details)
+{
+    Event event = key(Action::details_seen);
+    event.details = std::move(details);
     return event;
 }
 

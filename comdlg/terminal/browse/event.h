@@ -2,11 +2,14 @@
 // carries. The screen side makes events from keys and clicks.
 #pragma once
 
+#include "terminal/browse/folder.h"
 #include "terminal/geometry.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace comdlg {
@@ -31,6 +34,8 @@ enum class Action {
     choose_type,                               // row: a type in the open list of types
     wheel_up, wheel_down,
     paste,                                     // text: what the terminal pasted, line breaks and all
+    folder_read,                               // answer: a read a step asked, done
+    details_seen,                              // details: what the rows a step named hold
     resize,                                    // screen: the screen's new size
 };
 
@@ -51,6 +56,8 @@ struct Screen {
     size_t help_lines = 0;       // the help panel's lines below its title, to scroll through
 };
 
+struct FolderAnswer;
+
 struct Event {
     Action action = Action::none;
     std::string text;          // insert: the bytes typed; paste: the bytes pasted
@@ -60,13 +67,15 @@ struct Event {
     size_t offset = SIZE_MAX;  // press on the name box: the byte of the name the cursor goes to (past it: its end)
     Screen screen;             // resize
     std::vector<std::string> names; // folder_changed
+    std::shared_ptr<FolderAnswer> answer; // folder_read
+    std::vector<std::pair<uint32_t, Details>> details; // details_seen: by item of the folder shown
 };
 
 // Whether an action moves a mark: up, down, a page, to the first or the last.
 bool is_navigation(Action action);
 
-// How far a navigation key moves a mark, with page rows to a page and all
-// more than there are rows.
+// How far a navigation key (or a step of the wheel) moves a mark, with
+// page rows to a page and all more than there are rows.
 long navigation_delta(Action action, long page, long all);
 
 // Events by what they carry.
@@ -77,5 +86,7 @@ Event on_row(Action action, size_t row);
 Event pressed(Focus part);
 Event resized(const Screen &screen);
 Event changed_on_disk(std::vector<std::string> names = {});
+Event folder_read(FolderAnswer answer);
+Event details_seen(std::vector<std::pair<uint32_t, Details>> details);
 
 } // namespace comdlg

@@ -1,75 +1,16 @@
-// Reading one folder for the dialog's list, and what the list shows of it.
+// What the list shows of a folder read: the entries a filter takes, in order.
 #pragma once
 
 #include "request/filter.h"
+#include "terminal/browse/folder.h"
 
 #include <cstdint>
-#include <ctime>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace comdlg {
-
-// What readdir tells of an entry (a link is looked up only to learn whether
-// it leads to a folder).
-enum class EntryType : unsigned char { file, folder, link, fifo, socket, device };
-
-struct Entry {
-    std::string_view name;
-    bool folder = false; // a folder, or a link to one
-    EntryType type = EntryType::file;
-};
-
-// Every entry of a folder as it was read, the names in one arena.
-struct Folder {
-    struct Item {
-        uint32_t name;   // offset in names
-        uint8_t length;  // a name has at most 255 bytes
-        EntryType type;
-        bool folder;
-    };
-    std::string names;
-    std::vector<Item> items;
-    int error = 0;        // errno of a folder that could not be read; items then empty
-    bool interrupted = false; // the read was given up for a key; items then empty
-    timespec modified{};  // the folder's modification time when its read began
-    bool timed = true;    // entries that come or go move that time (not in /proc and the like)
-};
-
-void add_entry(Folder &folder, std::string_view name, EntryType type, bool is_folder);
-Entry entry_of(const Folder &folder, size_t item);
-
-// Returns true when the user asked to stop (a long read checks between batches).
-using Interrupt = std::function<bool()>;
-
-// Reads a folder with the entry types readdir gives; only links and entries
-// of unknown type are looked up, several at a time, to tell folders from
-// files. "." and ".." are left out; dot-files are kept.
-std::shared_ptr<const Folder> read_folder(const std::string &path, const Interrupt &interrupted = {});
-
-// Whether a folder read earlier is still what path holds; never known of a
-// folder that is not timed.
-bool unchanged(const Folder &folder, const std::string &path);
-
-// A folder after some of its names changed on disk. Each changed name is
-// looked up again: its item is dropped, and added anew at the end if the
-// name is still there. The other items keep their order.
-struct FolderUpdate {
-    static constexpr uint32_t gone = UINT32_MAX;
-    std::shared_ptr<const Folder> folder;
-    int error = 0;                 // the folder could not be opened; folder is then the old one
-    std::vector<uint32_t> dropped; // old items, ascending
-    uint32_t first_added = 0;
-
-    // The new index of an old item, or gone.
-    uint32_t item(uint32_t old) const;
-};
-// A folder no one else holds is changed in place.
-FolderUpdate update_folder(std::shared_ptr<const Folder> old, const std::string &path,
-                           const std::vector<std::string> &names);
 
 struct ListOptions {
     const Filter *filter = nullptr; // files it does not take are left out; none takes all
@@ -100,7 +41,7 @@ struct Listing {
 
 // The entries of folder that options take, the first `first` of them in
 // order (a screenful is enough to draw); order_rest orders the others.
-Listing show_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first = SIZE_MAX);
+Listing list_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first = SIZE_MAX);
 void order_rest(Listing &listing);
 // Puts at least the first count entries in order.
 void order_at_least(Listing &listing, size_t count);

@@ -28,22 +28,25 @@ void choose_type(TerminalDialogState &state, size_t choice)
     }
 }
 
+// A typed pattern rules the list, and stays in the box.
+void use_pattern(TerminalDialogState &state, const std::string &pattern)
+{
+    use_typed_pattern(state.types.offered, pattern);
+    state.folder.completing.clear();
+    set_name(state, pattern, true);
+    relist(state);
+}
+
 TerminalStep handle_resolution(TerminalDialogState &state, const Resolution &resolution)
 {
     switch (resolution.kind) {
-    case Resolution::open_folder:
-        if (enter_folder(state, resolution.path))
-            set_name(state, "", false);
-        break;
+    case Resolution::open_folder: return enter_folder(state, resolution.path);
     case Resolution::set_filter:
-        if (resolution.path == state.folder.path || enter_folder(state, resolution.path)) {
-            use_typed_pattern(state.types.offered, resolution.pattern);
-            state.folder.completing.clear();
-            set_name(state, resolution.pattern, true);
-            relist(state);
-        }
+        if (resolution.path != state.folder.path)
+            return enter_folder(state, resolution.path, Reading::For::pattern, resolution.pattern);
+        use_pattern(state, resolution.pattern);
         break;
-    case Resolution::choose: return {TerminalOutcome::choose, resolution.path};
+    case Resolution::choose: return choosing(resolution.path);
     case Resolution::refuse: state.message = resolution.message; break;
     case Resolution::nothing: break;
     }
@@ -56,17 +59,15 @@ TerminalStep activate_selected(TerminalDialogState &state)
     if (!state.list.marked || row_count(state.folder) == 0)
         return {};
     FolderRow row = row_at(state.folder, state.list.mark);
-    if (row.parent) {
-        go_up(state);
-        return {};
-    }
+    if (row.parent)
+        return go_up(state);
     return handle_resolution(state, resolve_entry(path_in(state.folder, row.entry.name)));
 }
 
 TerminalStep enter(TerminalDialogState &state)
 {
     switch (state.focus) {
-    case Focus::cancel: return {TerminalOutcome::cancel, {}};
+    case Focus::cancel: return cancelling();
     case Focus::types: open_types(state.types); return {};
     case Focus::list: // with nothing marked, the box's text as in the name box
     case Focus::name:
@@ -74,7 +75,8 @@ TerminalStep enter(TerminalDialogState &state)
         if (state.list.marked && (state.focus == Focus::list || !state.name.edited))
             return activate_selected(state);
         return handle_resolution(state, resolve_typed(state.name.text, state.folder.path,
-                                                      filter_in_force(state.types.offered), state.context));
+                                                      filter_in_force(state.types.offered), state.context,
+                                                      names_read(state.folder)));
     }
     return {};
 }
@@ -112,19 +114,16 @@ std::string written_alike(const Listing &candidates)
     return std::string(first.substr(0, whole));
 }
 
-// Completes the last part of the typed name from the names in its folder.
-// Several candidates are listed: in another folder, that folder is shown
-// and the box keeps the name alone. One pass finds them, and only the first
-// screenful is put in order.
-void complete(TerminalDialogState &state)
+// Completes the last part of the typed name from the names in its folder
+// (read, when it is another). Several candidates are listed: in another
+// folder, that folder is shown and the box keeps the name alone. One pass
+// finds them, and only the first screenful is put in order.
+void complete_in(TerminalDialogState &state, FolderAnswer &folder)
 {
-    if (state.name.text.empty())
-        return;
     TypedParts parts = split_typed(state.name.text, state.folder.path, state.context.home);
     bool elsewhere = parts.folder != state.folder.path;
-    std::shared_ptr<const Folder> read = elsewhere ? read_through_reader(state.folder, parts.folder) : state.folder.listing.folder;
     // Without a filter: the names that start with the text, folders too.
-    Listing candidates = show_folder(read, {nullptr, state.folder.show_hidden, parts.name}, first_screenful(state));
+    Listing candidates = list_folder(folder.folder, {nullptr, state.folder.show_hidden, parts.name}, first_screenful(state));
     if (candidates.empty())
         return;
     // Every candidate starts with the text, case ignored: what they write
@@ -134,7 +133,7 @@ void complete(TerminalDialogState &state)
         completed = parts.name;
     if (candidates.size() == 1 && candidates[0].folder)
         completed += "/";
-    if (candidates.size() == 1 || (elsewhere && !enter_folder(state, parts.folder))) {
+    if (candidates.size() == 1 || (elsewhere && !take_folder(state, folder))) {
         set_name(state, parts.folder_part + completed, true);
         end_completion(state);
         return;
@@ -145,6 +144,18 @@ void complete(TerminalDialogState &state)
     state.folder.completing = completed; // every candidate starts with it: the list is the candidates
     show(state, std::move(candidates));
     state.focus = Focus::name;
+}
+
+TerminalStep complete(TerminalDialogState &state)
+{
+    if (state.name.text.empty())
+        return {};
+    TypedParts parts = split_typed(state.name.text, state.folder.path, state.context.home);
+    if (parts.folder != state.folder.path)
+        return enter_folder(state, parts.folder, Reading::For::complete);
+    FolderAnswer shown = answer_of(state.folder.path, state.folder.listing.folder);
+    complete_in(state, shown);
+    return {};
 }
 
 // Typed in the list: the mark jumps to a name that starts with it.
@@ -213,7 +224,7 @@ TerminalStep press(TerminalDialogState &state, Focus part, size_t offset)
     switch (part) {
     case Focus::name: put_cursor(state.name, offset); return {};
     case Focus::open: return enter(state);
-    case Focus::cancel: return {TerminalOutcome::cancel, {}};
+    case Focus::cancel: return cancelling();
     case Focus::types: open_types(state.types); return {};
     default: return {};
     }
@@ -225,7 +236,6 @@ void resize(TerminalDialogState &state, const Screen &screen)
     state.screen = screen;
     order_rows(state.folder, state.list.top + list_rows(state));
     keep_selection_visible(state);
-    look_at_rows_on_screen(state);
 }
 
 // Backspace goes up from the list, from an empty box, and from a box that
@@ -240,11 +250,11 @@ bool backspace_goes_up(const TerminalDialogState &state)
 TerminalStep act(TerminalDialogState &state, const Event &event)
 {
     switch (event.action) {
-    case Action::escape: return {TerminalOutcome::cancel, {}};
+    case Action::escape: return cancelling();
     case Action::enter: return enter(state);
     case Action::next_part: next_part(state, 1); break;
     case Action::previous_part: next_part(state, -1); break;
-    case Action::parent: go_up(state); break;
+    case Action::parent: return go_up(state);
     case Action::toggle_hidden:
         state.folder.show_hidden = !state.folder.show_hidden;
         relist(state);
@@ -253,10 +263,12 @@ TerminalStep act(TerminalDialogState &state, const Event &event)
         open_help(state.help);
         break;
     case Action::open_types: return press(state, Focus::types, 0);
-    case Action::refresh: read_again_asked(state); break;
+    case Action::refresh: return read_again_asked(state);
     case Action::folder_changed:
+    case Action::folder_read:
+    case Action::details_seen:
     case Action::order_more: break;
-    case Action::complete: complete(state); break;
+    case Action::complete: return complete(state);
     case Action::up:
     case Action::down:
     case Action::page_up:
@@ -271,7 +283,7 @@ TerminalStep act(TerminalDialogState &state, const Event &event)
         break;
     case Action::backspace:
         if (backspace_goes_up(state))
-            go_up(state);
+            return go_up(state);
         else
             edit_name(state, event);
         break;
@@ -320,20 +332,67 @@ TerminalStep act(TerminalDialogState &state, const Event &event)
     return {};
 }
 
+
+// What a read's answer was asked for; an answer that none waits for is dropped.
+TerminalStep answered(TerminalDialogState &state, FolderAnswer &answer)
+{
+    if (!state.reading || state.reading->path != answer.path)
+        return {};
+    Reading reading = std::move(*state.reading);
+    state.reading.reset();
+    switch (reading.purpose) {
+    case Reading::For::start:
+        state.message = answer.folder->error ? cannot_read(state.folder, answer.folder->error) : reading.carried;
+        show(state, answer.folder);
+        break;
+    case Reading::For::open:
+        if (take_folder(state, answer))
+            set_name(state, "", false);
+        break;
+    case Reading::For::pattern:
+        if (take_folder(state, answer))
+            use_pattern(state, reading.carried);
+        break;
+    case Reading::For::up: went_up(state, answer, reading.carried); break;
+    case Reading::For::complete: complete_in(state, answer); break;
+    case Reading::For::again: read_again(state, answer); break;
+    case Reading::For::names: changed_names_found(state, *answer.names); break;
+    }
+    return {};
+}
+
+// Applies an event, and asks the details the rows on screen lack.
+TerminalStep apply_event(TerminalDialogState &state, const Event &event);
+
 } // namespace
 
-TerminalDialogState start_terminal_dialog(const Request &request, const Start &start, FolderReader read)
+TerminalStep cancelling()
 {
-    TerminalDialogState state;
+    TerminalStep step;
+    step.outcome = TerminalOutcome::cancel;
+    return step;
+}
+
+TerminalStep choosing(std::string path)
+{
+    TerminalStep step;
+    step.outcome = TerminalOutcome::choose;
+    step.path = std::move(path);
+    return step;
+}
+
+TerminalStep start_terminal_dialog(TerminalDialogState &state, const Request &request, const Start &start)
+{
+    state = {};
     state.title = request.title;
     state.types.offered = offered_filters(request);
     state.folder.path = start.folder;
     state.context = typed_context(request, start.home);
-    state.folder.read = std::move(read);
-    std::shared_ptr<const Folder> folder = read_through_reader(state.folder, start.folder);
-    state.message = folder->error ? cannot_read(state.folder, folder->error) : start.note;
-    show(state, std::move(folder));
-    return state;
+    show(state, std::make_shared<const Folder>()); // until the read comes
+    state.reading = Reading{Reading::For::start, start.folder, start.note};
+    TerminalStep step;
+    step.read = read_of(start.folder);
+    return step;
 }
 
 bool rows_left_to_order(const TerminalDialogState &state)
@@ -343,27 +402,31 @@ bool rows_left_to_order(const TerminalDialogState &state)
 
 TerminalStep apply(TerminalDialogState &state, const Event &event)
 {
-    if (event.action == Action::none)
-        return {};
+    TerminalStep step = apply_event(state, event);
+    if (step.outcome == TerminalOutcome::stay && !step.read && !state.reading)
+        step.look_at = rows_to_look_at_on_screen(state);
+    return step;
+}
+
+namespace {
+
+TerminalStep apply_event(TerminalDialogState &state, const Event &event)
+{
+    switch (event.action) {
+    case Action::none: return {};
+    case Action::folder_read: return event.answer ? answered(state, *event.answer) : TerminalStep{};
+    case Action::details_seen: keep_details_seen(state.folder, event.details); return {};
+    case Action::resize: resize(state, event.screen); return {};
+    case Action::order_more: order_more(state.folder.listing); return {};
+    case Action::folder_changed: return folder_changed(state, event.names); // no key: what is open stays open
+    default: break;
+    }
     if (event.action == Action::escape && state.message.empty() && !state.help.open && !state.types.open)
-        return {TerminalOutcome::cancel, {}};
-    TerminalStep step;
-    if (event.action == Action::resize) {
-        resize(state, event.screen);
-        return step;
-    }
-    if (event.action == Action::order_more) {
-        order_more(state.folder.listing);
-        return step;
-    }
-    if (event.action == Action::folder_changed) { // no key: what is open stays open
-        folder_changed(state, event.names);
-        look_at_rows_on_screen(state);
-        return step;
-    }
+        return cancelling();
     order_rows(state.folder, rows_reached(state, event.action));
     if (state.screen.too_small)
         return {};
+    TerminalStep step;
     if (state.help.open) {
         help_key(state.help, event, state.screen.help_lines, state.screen.height);
     } else if (!state.message.empty()) {
@@ -374,8 +437,9 @@ TerminalStep apply(TerminalDialogState &state, const Event &event)
     } else {
         step = act(state, event);
     }
-    look_at_rows_on_screen(state);
     return step;
 }
+
+} // namespace
 
 } // namespace comdlg

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace comdlg {
 
@@ -44,21 +43,22 @@ std::string path_in(const ShownFolder &folder, std::string_view name)
     return join_path(folder.path, name);
 }
 
+FolderNames names_read(const ShownFolder &folder)
+{
+    return [read = folder.listing.folder](const NameVisit &visit) {
+        for (size_t item = 0; read && item < read->items.size(); ++item)
+            visit(entry_of(*read, item).name);
+    };
+}
+
 ListOptions list_options(const ShownFolder &folder, const Filter *filter)
 {
     return {filter, folder.show_hidden, folder.completing};
 }
 
-std::shared_ptr<const Folder> read_through_reader(const ShownFolder &folder, const std::string &path)
+std::shared_ptr<const Folder> left_at(const ShownFolder &folder, const std::string &path)
 {
-    return folder.read ? folder.read(path) : read_folder(path);
-}
-
-std::shared_ptr<const Folder> read_or_left(const ShownFolder &folder, const std::string &path)
-{
-    if (folder.left.folder && folder.left.path == path && unchanged(*folder.left.folder, path))
-        return folder.left.folder;
-    return read_through_reader(folder, path);
+    return folder.left.path == path ? folder.left.folder : nullptr;
 }
 
 void show_listing(ShownFolder &folder, Listing listing)
@@ -87,23 +87,23 @@ std::optional<size_t> row_named(ShownFolder &folder, std::string_view name)
     return std::nullopt;
 }
 
-void look_at_rows(ShownFolder &folder, size_t top, size_t rows)
+std::vector<uint32_t> rows_to_look_at(const ShownFolder &folder, size_t top, size_t rows)
 {
+    std::vector<uint32_t> items;
     size_t end = std::min(top + rows, rows_in_order(folder));
     for (size_t row = top; row < end; ++row) {
         FolderRow at = row_at(folder, row);
-        if (at.parent)
-            continue;
-        Details &details = folder.details[at.item];
-        if (details.known)
-            continue;
-        struct stat info;
-        std::string path = path_in(folder, at.entry.name);
-        if (stat(path.c_str(), &info) == 0 || lstat(path.c_str(), &info) == 0)
-            details = {true, static_cast<long long>(info.st_size), info.st_mtim.tv_sec};
-        else
-            details.known = true;
+        auto seen = folder.details.find(at.item);
+        if (!at.parent && (seen == folder.details.end() || !seen->second.known))
+            items.push_back(at.item);
     }
+    return items;
+}
+
+void keep_details_seen(ShownFolder &folder, const std::vector<std::pair<uint32_t, Details>> &seen)
+{
+    for (const auto &[item, details] : seen)
+        folder.details[item] = details;
 }
 
 void keep_details(ShownFolder &folder, const FolderUpdate &update)

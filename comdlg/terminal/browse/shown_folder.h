@@ -1,30 +1,20 @@
-// The folder shown: its path, its listing as the list shows it, what was
-// looked up of the rows on screen, and how it is read.
+// The folder shown: its path, its listing as the list shows it, and what
+// was looked up of the rows on screen.
 #pragma once
 
+#include "request/resolve.h"
 #include "terminal/browse/listing.h"
 
 #include <cstdint>
-#include <ctime>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace comdlg {
-
-// What a stat of a listed entry gave, for the rows on screen.
-struct Details {
-    bool known = false;
-    long long size = 0;
-    time_t modified = 0;
-};
-
-// How the dialog reads a folder: the screen's side reads on a second thread
-// while it keeps the keys typed, and gives up at an Esc; none reads at once.
-using FolderReader = std::function<std::shared_ptr<const Folder>(const std::string &path)>;
 
 struct ShownFolder {
     std::string path; // absolute, normalized, as browsed
@@ -36,7 +26,6 @@ struct ShownFolder {
         std::string path;
         std::shared_ptr<const Folder> folder;
     } left; // the folder shown before, kept to go back to it unread
-    FolderReader read;
 };
 
 // A row of the list: ".." first in every folder but "/", then the entries
@@ -56,13 +45,15 @@ size_t rows_in_order(const ShownFolder &folder);
 // The path of an entry of the folder shown.
 std::string path_in(const ShownFolder &folder, std::string_view name);
 
+// Every name of the folder as read, for the case match of a typed name:
+// the folder shown is never read again for it.
+FolderNames names_read(const ShownFolder &folder);
+
 // What the listing takes of a folder under a filter.
 ListOptions list_options(const ShownFolder &folder, const Filter *filter);
 
-// Reads a folder as the dialog does, or takes the one left if it did not
-// change since.
-std::shared_ptr<const Folder> read_through_reader(const ShownFolder &folder, const std::string &path);
-std::shared_ptr<const Folder> read_or_left(const ShownFolder &folder, const std::string &path);
+// The folder left, to be given back unread when path still holds it.
+std::shared_ptr<const Folder> left_at(const ShownFolder &folder, const std::string &path);
 
 // Shows a listing; details of another folder go.
 void show_listing(ShownFolder &folder, Listing listing);
@@ -75,8 +66,10 @@ void order_rows(ShownFolder &folder, size_t rows);
 // orders the whole list.
 std::optional<size_t> row_named(ShownFolder &folder, std::string_view name);
 
-// Stats the entries of rows [top, top + rows) that have not been.
-void look_at_rows(ShownFolder &folder, size_t top, size_t rows);
+// The entries of rows [top, top + rows) whose details are not known yet,
+// by item, and the details found of them.
+std::vector<uint32_t> rows_to_look_at(const ShownFolder &folder, size_t top, size_t rows);
+void keep_details_seen(ShownFolder &folder, const std::vector<std::pair<uint32_t, Details>> &seen);
 
 // Keeps the details of the items an update kept, under their new items.
 void keep_details(ShownFolder &folder, const FolderUpdate &update);

@@ -4,13 +4,13 @@
 
 namespace comdlg {
 
-void open_types(TypesList &types)
+void open_types(TypesBox &types)
 {
     types.open = !types.offered.pairs.empty();
     types.mark = offered_in_force(types.offered);
 }
 
-size_t type_moved(const TypesList &types, size_t choice, Action action, long page)
+size_t type_moved(const TypesBox &types, size_t choice, Action action, long page)
 {
     long count = static_cast<long>(offered_count(types.offered));
     long delta = navigation_delta(action, page, count + 1);

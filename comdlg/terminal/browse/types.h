@@ -7,16 +7,16 @@
 
 namespace comdlg {
 
-struct TypesList {
+struct TypesBox {
     OfferedFilters offered; // the request's pairs, and a pattern typed in the name box while it rules
     bool open = false;      // the list of types, with its mark on one offered
     size_t mark = 0;
 };
 
 // Opens the list of types with its mark on the type in force.
-void open_types(TypesList &types);
+void open_types(TypesBox &types);
 
 // The type a navigation key moves to from choice; a page is page types.
-size_t type_moved(const TypesList &types, size_t choice, Action action, long page);
+size_t type_moved(const TypesBox &types, size_t choice, Action action, long page);
 
 } // namespace comdlg

@@ -26,7 +26,7 @@ ViewRow row_of(const ShownFolder &folder, size_t row)
 void add_rows(const TerminalDialogState &state, DialogView &view)
 {
     const ShownFolder &folder = state.folder;
-    const ListView &list = state.list;
+    const ListMark &list = state.list;
     size_t rows = rows_in_order(folder);
     view.nothing_here = rows == 0 && list.top == 0;
     for (size_t row = list.top; row < rows && row < list.top + state.screen.list_rows; ++row) {
@@ -62,6 +62,8 @@ DialogView view_of(const TerminalDialogState &state)
     view.message = state.message;
     view.help = state.help.open;
     view.help_top = state.help.top;
+    if (state.reading)
+        view.reading = state.reading->path;
     return view;
 }
 

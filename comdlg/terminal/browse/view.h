@@ -45,6 +45,10 @@ struct DialogView {
     std::string_view message;       // none when empty
     bool help = false;              // the help panel, from its line help_top
     size_t help_top = 0;
+    // A read that takes long: the foot tells the folder and the names read
+    // so far in place of the counts.
+    std::string_view reading;       // the folder being read; none when empty
+    std::optional<size_t> names_read; // set by the loop once the read has taken long
 };
 
 DialogView view_of(const TerminalDialogState &state);

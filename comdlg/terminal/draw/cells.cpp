@@ -1,4 +1,4 @@
-#include "terminal/screen/cells.h"
+#include "terminal/draw/cells.h"
 
 #include "request/text.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/screen/signals.h"
+#include "terminal/tty/signals.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "terminal/screen/screen_size.h"
+#include "terminal/draw/screen_size.h"
 
-#include "terminal/screen/frame.h"
+#include "terminal/draw/frame.h"
 #include "terminal/tunables.h"
 
 #include <algorithm>

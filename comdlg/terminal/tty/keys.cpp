@@ -1,7 +1,7 @@
-#include "terminal/screen/keys.h"
+#include "terminal/tty/keys.h"
 
-#include "terminal/screen/bindings.h"
-#include "terminal/screen/clock.h"
+#include "terminal/draw/bindings.h"
+#include "terminal/tty/clock.h"
 #include "terminal/tunables.h"
 
 #include <cstdio>

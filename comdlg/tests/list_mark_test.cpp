@@ -1,4 +1,4 @@
-#include "terminal/browse/list_view.h"
+#include "terminal/browse/list_mark.h"
 
 #include "tests/rows.h"
 
@@ -11,9 +11,9 @@ namespace {
 // Ten rows, four to a page.
 const Rows ten{10, 4};
 
-ListView marked_at(size_t mark, size_t top)
+ListMark marked_at(size_t mark, size_t top)
 {
-    ListView list;
+    ListMark list;
     list.mark = mark;
     list.top = top;
     list.marked = true;
@@ -22,7 +22,7 @@ ListView marked_at(size_t mark, size_t top)
 
 struct MoveRow {
     const char *name;
-    ListView before;
+    ListMark before;
     long delta;
     std::optional<size_t> row;
 };
@@ -43,9 +43,9 @@ TEST_P(ListMoves, land_on_a_row)
     EXPECT_EQ(row_moved(GetParam().before, GetParam().delta, ten), GetParam().row);
 }
 
-INSTANTIATE_TEST_SUITE_P(list_view, ListMoves, testing::ValuesIn(move_rows), row_name<MoveRow>);
+INSTANTIATE_TEST_SUITE_P(list_mark, ListMoves, testing::ValuesIn(move_rows), row_name<MoveRow>);
 
-TEST(list_view, no_rows_no_move)
+TEST(list_mark, no_rows_no_move)
 {
     EXPECT_EQ(row_moved({}, 1, {0, 4}), std::nullopt);
 }
@@ -69,25 +69,25 @@ class ListViews : public testing::TestWithParam<ViewRow> {};
 TEST_P(ListViews, keep_the_mark_in_view)
 {
     const ViewRow &row = GetParam();
-    ListView list;
+    ListMark list;
     list.top = row.top;
     mark_row(list, row.mark, ten);
     EXPECT_EQ(list.top, row.top_after);
 }
 
-INSTANTIATE_TEST_SUITE_P(list_view, ListViews, testing::ValuesIn(view_rows), row_name<ViewRow>);
+INSTANTIATE_TEST_SUITE_P(list_mark, ListViews, testing::ValuesIn(view_rows), row_name<ViewRow>);
 
-TEST(list_view, marking_past_the_end_marks_the_last)
+TEST(list_mark, marking_past_the_end_marks_the_last)
 {
-    ListView list;
+    ListMark list;
     mark_row(list, 99, ten);
     EXPECT_TRUE(list.marked);
     EXPECT_EQ(list.mark, 9u);
 }
 
-TEST(list_view, the_wheel_scrolls_and_leaves_the_mark)
+TEST(list_mark, the_wheel_scrolls_and_leaves_the_mark)
 {
-    ListView list = marked_at(2, 0);
+    ListMark list = marked_at(2, 0);
     scroll(list, 3, ten);
     EXPECT_EQ(list.top, 3u);
     EXPECT_EQ(list.mark, 2u);
@@ -99,7 +99,7 @@ TEST(list_view, the_wheel_scrolls_and_leaves_the_mark)
 
 const std::vector<std::string> jump_names = {"..", "apple", "avocado", "Banana", "berry", "blue"};
 
-std::optional<size_t> jump_with(ListView &list, const char *text, long time_ms)
+std::optional<size_t> jump_with(ListMark &list, const char *text, long time_ms)
 {
     Rows rows{jump_names.size(), 4};
     auto name_of = [](size_t row) -> std::optional<std::string_view> {
@@ -113,9 +113,9 @@ std::optional<size_t> jump_with(ListView &list, const char *text, long time_ms)
     return row;
 }
 
-TEST(list_view, typing_jumps_to_a_name_case_ignored_and_the_same_letter_goes_on)
+TEST(list_mark, typing_jumps_to_a_name_case_ignored_and_the_same_letter_goes_on)
 {
-    ListView list;
+    ListMark list;
     EXPECT_EQ(jump_with(list, "b", 0), 3u) << "Banana, case ignored";
     EXPECT_EQ(jump_with(list, "b", 100), 4u) << "the same letter: the next";
     EXPECT_EQ(jump_with(list, "b", 200), 5u);

@@ -1,7 +1,7 @@
-#include "terminal/screen/terminal.h"
+#include "terminal/tty/terminal.h"
 
-#include "terminal/screen/signals.h"
-#include "terminal/screen/terminal_modes.h"
+#include "terminal/tty/signals.h"
+#include "terminal/tty/terminal_modes.h"
 #include "terminal/tunables.h"
 
 #include <cerrno>

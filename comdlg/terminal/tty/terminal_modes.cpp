@@ -1,4 +1,4 @@
-#include "terminal/screen/terminal_modes.h"
+#include "terminal/tty/terminal_modes.h"
 
 #include "request/printable.h"
 

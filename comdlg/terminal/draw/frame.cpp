@@ -1,8 +1,8 @@
-#include "terminal/screen/frame.h"
+#include "terminal/draw/frame.h"
 
 #include "terminal/browse/help_panel.h"
-#include "terminal/screen/bindings.h"
-#include "terminal/screen/cells.h"
+#include "terminal/draw/bindings.h"
+#include "terminal/draw/cells.h"
 #include "request/printable.h"
 #include "request/text.h"
 #include "terminal/tunables.h"
@@ -131,6 +131,11 @@ FrameLine list_line(const DialogView &view, const ViewRow &row, size_t width)
 // first where that does not fit.
 FrameLine foot_line(const DialogView &view, size_t width)
 {
+    if (!view.reading.empty() && view.names_read) {
+        std::string text = shown(view.screen, "-- Reading " + printable(view.reading) + " ... " +
+                                                  with_thousands(*view.names_read) + " names ");
+        return line(std::string(fit_start(text, width)) + std::string(width, '-'), width);
+    }
     std::string what;
     if (!view.completing.empty())
         what = "names starting with " + printable(view.completing);

@@ -1,4 +1,4 @@
-#include "terminal/screen/bindings.h"
+#include "terminal/draw/bindings.h"
 
 #include <curses.h>
 

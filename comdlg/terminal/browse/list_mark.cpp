@@ -1,4 +1,4 @@
-#include "terminal/browse/list_view.h"
+#include "terminal/browse/list_mark.h"
 
 #include "request/letter_case.h"
 #include "terminal/browse/listing.h"
@@ -8,7 +8,7 @@
 
 namespace comdlg {
 
-void keep_mark_in_view(ListView &list, const Rows &rows)
+void keep_mark_in_view(ListMark &list, const Rows &rows)
 {
     if (list.marked) {
         if (list.mark < list.top)
@@ -19,14 +19,14 @@ void keep_mark_in_view(ListView &list, const Rows &rows)
     list.top = std::min(list.top, rows.count > rows.page ? rows.count - rows.page : 0);
 }
 
-void mark_row(ListView &list, size_t row, const Rows &rows)
+void mark_row(ListMark &list, size_t row, const Rows &rows)
 {
     list.mark = std::min(row, rows.count - 1);
     list.marked = true;
     keep_mark_in_view(list, rows);
 }
 
-std::optional<size_t> row_moved(const ListView &list, long delta, const Rows &rows)
+std::optional<size_t> row_moved(const ListMark &list, long delta, const Rows &rows)
 {
     if (rows.count == 0)
         return std::nullopt;
@@ -35,13 +35,13 @@ std::optional<size_t> row_moved(const ListView &list, long delta, const Rows &ro
     return static_cast<size_t>(std::clamp(from + delta, 0L, last));
 }
 
-void scroll(ListView &list, long delta, const Rows &rows)
+void scroll(ListMark &list, long delta, const Rows &rows)
 {
     long last_top = std::max(0L, static_cast<long>(rows.count) - static_cast<long>(rows.page));
     list.top = static_cast<size_t>(std::clamp(static_cast<long>(list.top) + delta, 0L, last_top));
 }
 
-std::optional<size_t> jump_row(ListView &list, const Event &typed, const Rows &rows, const JumpName &name_of)
+std::optional<size_t> jump_row(ListMark &list, const Event &typed, const Rows &rows, const JumpName &name_of)
 {
     bool continues = typed.time_ms - list.jump_ms <= jump_pause_ms && !list.jump.empty();
     list.jump = continues ? list.jump + typed.text : typed.text;

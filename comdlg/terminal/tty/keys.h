@@ -2,7 +2,7 @@
 // into the dialog's actions.
 #pragma once
 
-#include "terminal/screen/bindings.h"
+#include "terminal/draw/bindings.h"
 #include "terminal/browse/event.h"
 
 #include <utility>

@@ -1,4 +1,4 @@
-#include "terminal/screen/folder_watch.h"
+#include "terminal/disk/folder_watch.h"
 
 #include "request/path.h"
 

@@ -1,0 +1,290 @@
+#include "terminal/loop/terminal_dialog.h"
+
+#include "terminal/browse/model.h"
+#include "terminal/browse/view.h"
+#include "terminal/disk/folder_reads.h"
+#include "terminal/disk/following.h"
+#include "terminal/disk/worker.h"
+#include "terminal/draw/bindings.h"
+#include "terminal/draw/frame.h"
+#include "terminal/draw/screen_size.h"
+#include "terminal/tty/clock.h"
+#include "terminal/tty/keys.h"
+#include "terminal/tty/signals.h"
+#include "terminal/tty/terminal.h"
+#include "terminal/tty/terminal_modes.h"
+#include "terminal/tunables.h"
+
+#include <algorithm>
+#include <csignal>
+#include <deque>
+#include <optional>
+#include <string>
+
+#include <poll.h>
+
+#include <curses.h>
+
+namespace comdlg {
+
+namespace {
+
+// Draws one line; the frame fits it to the screen's width.
+void draw_line(int row, const FrameLine &line)
+{
+    const std::string &text = line.text;
+    mvaddnstr(row, 0, text.c_str(), static_cast<int>(line.reverse_from));
+    attron(A_REVERSE);
+    addnstr(text.c_str() + line.reverse_from, static_cast<int>(line.reverse_to - line.reverse_from));
+    attroff(A_REVERSE);
+    addstr(text.c_str() + line.reverse_to);
+}
+
+// Draws the frame; whole, every cell is sent again, whatever curses thinks
+// the terminal shows.
+Frame draw(const DialogView &view, bool whole)
+{
+    Frame frame = render(view);
+    erase();
+    if (whole)
+        redrawwin(stdscr);
+    for (size_t row = 0; row < frame.lines.size() && static_cast<int>(row) < LINES; ++row)
+        draw_line(static_cast<int>(row), frame.lines[row]);
+    if (frame.cursor_row >= 0) {
+        curs_set(1);
+        move(frame.cursor_row, frame.cursor_column);
+    } else {
+        curs_set(0);
+    }
+    refresh();
+    return frame;
+}
+
+// The event an input stands for, if any.
+std::optional<Event> event_of(Input &input, const Frame &frame, bool utf8)
+{
+    switch (input.kind) {
+    case Input::act: return input.event;
+    case Input::click:
+    case Input::double_click: return click_at(frame, input.row, input.column, input.kind == Input::double_click);
+    case Input::resize: return resized(screen_of(COLS, LINES, utf8));
+    case Input::redraw: clearok(curscr, TRUE); return std::nullopt;
+    case Input::nothing: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool is_escape(const Input &input)
+{
+    return input.kind == Input::act && input.event.action == Action::escape;
+}
+
+Input escape()
+{
+    Input input;
+    input.kind = Input::act;
+    input.event = key(Action::escape);
+    return input;
+}
+
+bool hang_up_in(short revents)
+{
+    return revents & (POLLHUP | POLLERR | POLLNVAL);
+}
+
+// The one loop: it waits in one place (the terminal, the folder's watch and
+// the worker together) and applies each event once, in handle(). While a
+// read is asked and not answered, the keys typed wait for its answer; an
+// Esc among them, or the terminal going away, gives the read up.
+class Loop {
+public:
+    Loop(TerminalDialogState &state, const Terminal &terminal, Worker &worker, FolderReads &reads, Following &following)
+        : state_(state), terminal_(terminal), worker_(worker), reads_(reads), following_(following),
+          keyboard_(open_key_decoder())
+    {
+    }
+
+    TerminalStep run()
+    {
+        if (std::optional<TerminalStep> end = handle(resized(screen_of(COLS, LINES, terminal_.utf8()))))
+            return *end;
+        for (int reset_rows = -1;;) {
+            if (LINES != reset_rows) {
+                reset_rows = LINES;
+                set_signal_strings(reset_string(reset_rows, terminal_.sgr_requested()),
+                                   resume_string(terminal_.sgr_requested()));
+            }
+            draw_if_due();
+            if (std::optional<TerminalStep> end = next()) {
+                read_the_release(keyboard_);
+                return *end;
+            }
+        }
+    }
+
+private:
+    // The one place an event is applied; the disk work its step asks is
+    // started here (a read) or done at once (a screenful of details).
+    std::optional<TerminalStep> handle(const Event &event)
+    {
+        TerminalStep step = apply(state_, event);
+        changed_ = changed_ || event.action != Action::order_more;
+        if (step.outcome != TerminalOutcome::stay)
+            return step;
+        if (step.read)
+            reads_.start(std::move(*step.read), now_ms());
+        if (!step.look_at.empty())
+            return handle(look_at(step.look_at));
+        return std::nullopt;
+    }
+
+    std::optional<TerminalStep> handle_input(Input &input)
+    {
+        after_key_ = true;
+        if (std::optional<Event> event = event_of(input, frame_, terminal_.utf8()))
+            return handle(*event);
+        changed_ = true; // a redraw asked, or a key that does nothing: the frame is drawn whole
+        return std::nullopt;
+    }
+
+    // A frame once something changed; while a read is asked, not before it
+    // takes long, and then again as the names read add up.
+    void draw_if_due()
+    {
+        bool reading = reads_.pending();
+        long long read_for = reading ? now_ms() - reads_.started_ms() : 0;
+        if (reading && read_for < long_work_ms)
+            return;
+        if (!changed_ && !reading)
+            return;
+        DialogView view = view_of(state_);
+        if (reading)
+            view.names_read = reads_.names_read();
+        // Another program may write on the terminal while the dialog is up
+        // (tee's copy of a report, say), and curses cannot know it: the frame
+        // after a key is drawn whole, so nothing of that stays.
+        frame_ = draw(view, after_key_);
+        after_key_ = changed_ = false;
+    }
+
+    // The next thing to do: a key kept, a step of ordering, or what the one wait brings.
+    std::optional<TerminalStep> next()
+    {
+        bool reading = reads_.pending();
+        if (!reading && !kept_.empty()) {
+            Input input = kept_.front();
+            kept_.pop_front();
+            return handle_input(input);
+        }
+        if (!reading) {
+            if (std::optional<Event> set_up = following_.set_up())
+                return handle(*set_up);
+            following_.watch(state_.folder.path);
+            // The time before the next key orders the rest of a long list, a step at a time.
+            if (rows_left_to_order(state_) && !key_comes_within(0))
+                return handle(key(Action::order_more));
+        }
+        return wait();
+    }
+
+    std::optional<TerminalStep> wait()
+    {
+        long long now = now_ms();
+        bool reading = reads_.pending();
+        int timeout = reading ? static_cast<int>(std::max<long long>(
+                                    1, std::min<long long>(long_work_ms, reads_.started_ms() + long_work_ms - now)))
+                              : following_.wait_ms(now);
+        if (reading && now - reads_.started_ms() >= long_work_ms)
+            timeout = long_work_ms; // the count in the foot moves on
+        pollfd fds[3] = {{terminal_.input_fd(), POLLIN, 0}, {worker_.done_fd(), POLLIN, 0}, {-1, POLLIN, 0}};
+        if (!reading)
+            fds[2].fd = following_.fd();
+        // Curses may hold a key read already; the terminal's fd would not tell.
+        bool key_held = key_comes_within(0);
+        if (!key_held && poll(fds, 3, timeout) < 0)
+            return std::nullopt; // a signal: a change of size comes as a key
+        if (fds[1].revents & POLLIN) {
+            worker_.take_done();
+            if (std::optional<Event> answer = reads_.answer())
+                return handle(*answer);
+        }
+        if (!key_held && hang_up_in(fds[0].revents))
+            return take(escape()); // no one is left to answer
+        if (key_held || (fds[0].revents & POLLIN) || key_comes_within(0)) {
+            keyboard_.place = place_of(state_.focus, state_.types.open, state_.name.text.empty());
+            Input input = read_input(keyboard_);
+            return take(input);
+        }
+        if (reading)
+            return std::nullopt;
+        if (fds[2].revents & POLLIN)
+            if (std::optional<Event> changed = following_.changes())
+                return handle(*changed);
+        if (std::optional<Event> look = following_.look_again(now_ms()))
+            return handle(*look);
+        return std::nullopt;
+    }
+
+    // An input now, or kept while a read is asked; an Esc gives the read up.
+    std::optional<TerminalStep> take(Input input)
+    {
+        if (!reads_.pending())
+            return handle_input(input);
+        if (is_escape(input))
+            reads_.stop();
+        kept_.push_back(input);
+        return std::nullopt;
+    }
+
+    TerminalDialogState &state_;
+    const Terminal &terminal_;
+    Worker &worker_;
+    FolderReads &reads_;
+    Following &following_;
+    KeyDecoder keyboard_;
+    std::deque<Input> kept_; // typed while a read was asked
+    Frame frame_;            // the last drawn, for clicks
+    bool changed_ = true, after_key_ = false;
+};
+
+// The dialog on the terminal; gone tells that the terminal went away.
+Answer show_on_terminal(const Request &request, const Start &start, bool &gone)
+{
+    Terminal terminal;
+    gone = terminal.gone();
+    if (!terminal.unavailable().empty())
+        return unavailable(terminal.unavailable());
+    Worker worker; // the one second thread
+    FolderReads reads(worker);
+    Following following(worker);
+    TerminalDialogState state;
+    TerminalStep first = start_terminal_dialog(state, request, start);
+    reads.start(std::move(*first.read), now_ms()); // the first read does not wait for the terminal
+    if (!terminal.start()) {
+        gone = terminal.gone();
+        return unavailable(terminal.unavailable());
+    }
+    Loop loop(state, terminal, worker, reads, following);
+    TerminalStep step = loop.run();
+    if (step.outcome == TerminalOutcome::choose)
+        return chosen(step.path, state.types.offered.pair);
+    gone = terminal.gone();
+    return cancelled();
+}
+
+} // namespace
+
+// A terminal that went away hung up, with the dialog up or between passes:
+// once it is given back, the run ends as SIGHUP ends it, or, where SIGHUP
+// is ignored, as a cancel. Never a failure: no one is left to read one.
+Answer terminal_dialog(const Request &request, const Start &start, bool)
+{
+    bool gone = false;
+    Answer answer = show_on_terminal(request, start, gone);
+    if (!gone)
+        return answer;
+    std::raise(SIGHUP);
+    return cancelled();
+}
+
+} // namespace comdlg
