@@ -164,7 +164,8 @@ std::string without_final_dots(const std::string &path)
 // A name without an extension is tried with the filter's extension, then
 // with the default one, then as typed; one ending in a dot as typed, then
 // without its final dots. The first that exists is taken, and only then a
-// name that differs in case alone.
+// name that differs in case alone: the name as typed as a folder, then each
+// of them as a file.
 Resolution choose_file(const std::string &path, const std::string &filter_extension, const TypedContext &context,
                        const NameSource &source)
 {
