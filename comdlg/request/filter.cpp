@@ -5,11 +5,6 @@
 
 namespace comdlg {
 
-char fold(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 namespace {
 
 std::string_view trim(std::string_view text)

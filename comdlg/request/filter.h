@@ -26,8 +26,12 @@ std::vector<std::string> split_patterns(std::string_view text);
 size_t initial_filter(DWORD filter_index, size_t count);
 
 // A byte as names are compared with case ignored: ASCII letters in lower
-// case, every other byte as it is.
-char fold(char c);
+// case, every other byte as it is. Inline: ordering a big list folds every
+// byte it compares.
+inline char fold(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Case-insensitive match of one pattern with '*' and '?'; "*.*" takes every name.
 bool match_pattern(std::string_view pattern, std::string_view name);
