@@ -25,7 +25,8 @@ constexpr size_t read_batch = 16384;       // entries read between two checks fo
 constexpr size_t lookups_per_check = 256;  // links looked up (a few microseconds each) between two checks
 constexpr size_t read_piece = size_t{512} * 1024; // bytes of a big folder asked of the kernel at once
 constexpr size_t rows_ahead = 128;         // rows put in order with the first screenful, in the same pass: the keys of the first eight pages need no more
-constexpr size_t order_step = 4096;        // entries a step of ordering sorts, or merges: a few milliseconds however long the list
+constexpr size_t order_step = 1024;        // entries a step of ordering sorts: well under a millisecond however long the list
+constexpr size_t merge_step = 512;         // rows a step of ordering merges into place, as short
 
 // The screen.
 constexpr int min_width = 40, min_height = 12; // below this only a notice is drawn

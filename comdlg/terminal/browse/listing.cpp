@@ -587,8 +587,8 @@ void order_first_of_rest(Listing &listing, size_t count)
 } // namespace
 
 // The rest, listed[ordered, end), follows every ordered entry, so it is put in
-// order by itself: each step sorts one slice, or merges as many rows, so
-// that a key waits for little.
+// order by itself: each step sorts one slice, or merges a few hundred rows,
+// so that a key waits for little.
 bool order_more(Listing &listing)
 {
     auto &step = listing.ordering;
@@ -605,7 +605,7 @@ bool order_more(Listing &listing)
         if (to == end)
             start_merge(listing);
     } else {
-        merge_until(listing, listing.ordered + order_step);
+        merge_until(listing, listing.ordered + merge_step);
     }
     if (listing.ordered >= end) {
         step = {};
