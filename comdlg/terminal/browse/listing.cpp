@@ -35,10 +35,23 @@ unsigned char folded_byte(char c)
     return static_cast<unsigned char>(fold(c));
 }
 
+// Where the comparison of a and b can start: the end of their common bytes,
+// moved back to the start of the number it falls in. The bytes before
+// compare equal however they are read.
+size_t common_start(std::string_view a, std::string_view b)
+{
+    size_t most = std::min(a.size(), b.size()), at = 0;
+    while (at < most && a[at] == b[at])
+        ++at;
+    while (at > 0 && is_digit(a[at - 1]))
+        --at;
+    return at;
+}
+
 // <0, 0 or >0 as a comes before, with or after b, ignoring case and zeros.
 int natural_compare(std::string_view a, std::string_view b)
 {
-    size_t i = 0, j = 0;
+    size_t i = common_start(a, b), j = i;
     while (i < a.size() && j < b.size()) {
         if (is_digit(a[i]) && is_digit(b[j])) {
             while (i < a.size() && a[i] == '0') ++i;
