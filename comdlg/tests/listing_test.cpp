@@ -36,6 +36,20 @@ TEST(listing, natural_order_ignores_case_and_reads_numbers)
     EXPECT_EQ(shuffled, sorted);
 }
 
+// Names whose common bytes end inside a number: the number is read whole.
+TEST(listing, natural_order_reads_a_number_that_starts_alike_whole)
+{
+    const std::pair<const char *, const char *> before[] = {
+        {"a19", "a100"},         {"photo_99.txt", "photo_100.txt"}, {"a1009", "a10010"},
+        {"a002", "a0019"},       {"x1y", "x01z"},                   {"File7a", "file7b"},
+        {"report-12", "report-12b"},
+    };
+    for (const auto &[first, second] : before) {
+        EXPECT_TRUE(natural_less(first, second)) << first << " before " << second;
+        EXPECT_FALSE(natural_less(second, first)) << second << " after " << first;
+    }
+}
+
 TEST(listing, natural_order_is_strict)
 {
     EXPECT_FALSE(natural_less("file2", "file2"));
