@@ -91,6 +91,7 @@ struct Figures {
     Stats peak_mib, bytes_per_entry;
     Stats jump, completion, refresh; // type-to-jump, completion, refresh: where the dialog has them
     Stats keys;                      // every Down, PgDn and End, for the slowest
+    Stats missing, missing_ext;      // Enter on a name the folder does not hold, without and with its extension
     int swap_rereads = 0, leave_rereads = 0;
     bool details = false;
     std::vector<std::string> problems;
@@ -301,6 +302,44 @@ void wide_first_frame(const std::string &openprobe, const TestFolder &folder, co
     end_session(session);
 }
 
+// Some text anywhere on the screen (a message's).
+Shows text_shows(const std::string &text)
+{
+    return [text](const Screen &screen) {
+        for (int r = 0; r < screen.height(); ++r)
+            if (screen.row(r).find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+}
+
+// Enter on a name the folder does not hold, typed as "nothing" (the case
+// match looks for a name with the filter's extension too) and as
+// "nothing.txt": key to the message that says so.
+bool missing_names(const std::string &openprobe, const TestFolder &folder, const Expectations &expected,
+                   Figures &figures)
+{
+    Session session({openprobe}, folder.entries, 80, 24);
+    if (!session.wait_frame(first_frame_shows(folder, expected))) {
+        figures.problems.push_back("first frame before a missing name: not seen within 10 s" + as_seen(session.screen()));
+        return false;
+    }
+    const std::string message = "does not exist";
+    for (const auto &[typed, figure] : {std::pair<const char *, Stats *>{"nothing", &figures.missing}, {".txt", &figures.missing_ext}}) {
+        std::string box = name_box(session.screen()) + typed;
+        session.press(typed);
+        session.wait_frame(box_shows(box));
+        auto ms = timed_key(session, "\r", text_shows(message), "Enter on " + box, figures);
+        if (!ms)
+            return false;
+        figure->add(*ms);
+        session.press("\r"); // dismisses the message
+        session.wait_frame([shown = text_shows(message)](const Screen &screen) { return !shown(screen); });
+    }
+    end_session(session);
+    return true;
+}
+
 // A key that cancels, pressed while the folder is being read: its time to
 // the end of the process.
 void cancel(const std::string &openprobe, const TestFolder &folder, const std::string &key, double after_ms,
@@ -474,6 +513,7 @@ void beside_run(const std::string &other, const TestFolder &folder, const Expect
         return;
     figures.first.add(run.first);
     cancel(other, folder, "\x1b", run.first / 2, figures.esc, figures);
+    missing_names(other, folder, expected, figures);
 }
 
 struct Measured {
@@ -501,6 +541,8 @@ Measured measure(const std::string &openprobe, const std::string &other, const T
         wide_first_frame(openprobe, folder, expected, figures, floors->wide_frame);
         cancel(openprobe, folder, "\x1b", run.first / 2, figures.esc, figures); // halfway to this run's first frame
         cancel(openprobe, folder, "\x03", run.first / 2, figures.ctrl_c, figures);
+        if (!missing_names(openprobe, folder, expected, figures))
+            break;
         if (with_feature_keys)
             feature_keys(openprobe, folder, expected, round, figures);
     }
@@ -535,7 +577,8 @@ void print_table(const std::vector<Row> &rows)
                             "x frame floor", "x read",          "first 100x24",    "x frame floor", "Down",
                             "PgDn",          "End",             "filter switch",   "x same-work",  "x read",
                             "enter folder",  "x same-work",     "x read",          "leave",        "Esc mid-read",
-                            "Ctrl-C mid-read", "Esc to end",    "peak RSS MiB",    "B/entry"};
+                            "Ctrl-C mid-read", "Esc to end",    "Enter, missing", "Enter, missing.txt",
+                            "peak RSS MiB",    "B/entry"};
     std::string line = "|", rule = "|";
     for (const char *title : header) {
         line += std::string(" ") + title + " |";
@@ -548,7 +591,7 @@ void print_table(const std::vector<Row> &rows)
                                 &f.first_read, &f.wide,       &f.wide_frame, &f.down,       &f.page_down,
                                 &f.end,        &f.swap,       &f.swap_floor, &f.swap_read,  &f.enter,
                                 &f.enter_list, &f.enter_read, &f.leave,      &f.esc,        &f.ctrl_c,
-                                &f.esc_shown,  &f.peak_mib,   &f.bytes_per_entry};
+                                &f.esc_shown,  &f.missing,    &f.missing_ext, &f.peak_mib,   &f.bytes_per_entry};
         line = "| " + row.folder->label + " |";
         for (const Stats *stats : cells)
             line += " " + cell(*stats) + " |";
@@ -563,7 +606,7 @@ void print_table(const std::vector<Row> &rows)
                 "floors' own time for the work: floor_list (read, keep, order the first screenful) and floor_refilter\n"
                 "(keep the names in memory for the other filter, order its first screenful).\n"
                 "Mid-read: Esc or Ctrl-C pressed halfway to the run's first frame, to the dialog's end; Esc to end:\n"
-                "once the frame is up. B/entry (from 100,000 up): peak resident memory beyond the dialog's in the\n"
+                "once the frame is up. Enter, missing: Enter on \"nothing\", then on \"nothing.txt\", to the message. B/entry (from 100,000 up): peak resident memory beyond the dialog's in the\n"
                 "small parent, per entry, less the names' own bytes.\n",
                 runs, small_folder_runs, big_runs ? runs : big_folder_runs);
 }
@@ -580,13 +623,14 @@ std::string slowest(const Stats &keys)
 void print_beside(const std::vector<Row> &rows, const std::string &other)
 {
     std::printf("\nBeside %s, in the same runs (median (min-max) ms; this build, then the other):\n", other.c_str());
-    std::printf("| entries | build | first frame | Down | PgDn | End | filter switch | Esc mid-read | slowest key |\n"
-                "|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| entries | build | first frame | Down | PgDn | End | filter switch | Esc mid-read | Enter, missing | Enter, missing.txt | slowest key |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Row &row : rows)
         for (const auto &[build, f] : {std::pair<const char *, const Figures *>{"this", &row.figures}, {"other", &row.beside}})
-            std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", row.folder->label.c_str(), build,
+            std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", row.folder->label.c_str(), build,
                         cell(f->first).c_str(), cell(f->down).c_str(), cell(f->page_down).c_str(), cell(f->end).c_str(),
-                        cell(f->swap).c_str(), cell(f->esc).c_str(), slowest(f->keys).c_str());
+                        cell(f->swap).c_str(), cell(f->esc).c_str(), cell(f->missing).c_str(), cell(f->missing_ext).c_str(),
+                        slowest(f->keys).c_str());
 }
 
 void goal(bool measured, bool holds, const std::string &text, const std::string &figure)
@@ -672,6 +716,8 @@ void print_goals(const std::vector<Row> &rows)
     figure_goal(big, &Figures::bytes_per_entry, 40, "at most 40 bytes per entry beyond the names at 1,000,000", " B");
     figure_goal(big, &Figures::esc, 100, "Esc mid-read ends the dialog within 100 ms at 1,000,000", " ms");
     figure_goal(big, &Figures::ctrl_c, 100, "Ctrl-C mid-read ends the dialog within 100 ms at 1,000,000", " ms");
+    figure_goal(big, &Figures::missing, 16, "Enter on a missing name under 16 ms at 1,000,000", " ms");
+    figure_goal(big, &Figures::missing_ext, 16, "Enter on a missing name.txt under 16 ms at 1,000,000", " ms");
     if (links && plain && !links->figures.first.empty() && !plain->figures.first.empty())
         goal(true, links->figures.first.median() <= plain->figures.first.median() * 1.2,
              "100,000 links: aim, first frame near the plain folder's (1.2x)",
