@@ -488,27 +488,23 @@ bool hidden_shown(const ListOptions &options)
     return options.show_hidden || (!options.prefix.empty() && options.prefix[0] == '.');
 }
 
-// Whether the list shows an entry, the options worked out once for a folder.
-class Takes {
-public:
-    explicit Takes(const ListOptions &options)
-        : options_(options), hidden_(hidden_shown(options)), matches_(options.filter)
-    {
-    }
-    bool operator()(const Entry &entry) const
-    {
-        if (entry.name[0] == '.' && !hidden_)
-            return false;
-        if (!options_.prefix.empty())
-            return starts_with_folded(entry.name, options_.prefix);
-        return entry.folder || matches_(entry.name);
-    }
+} // namespace
 
-private:
-    const ListOptions &options_;
-    bool hidden_;
-    FilterMatcher matches_;
-};
+Takes::Takes(const ListOptions &options)
+    : hidden_(hidden_shown(options)), prefix_(options.prefix), matches_(options.filter)
+{
+}
+
+bool Takes::operator()(const Entry &entry) const
+{
+    if (entry.name[0] == '.' && !hidden_)
+        return false;
+    if (!prefix_.empty())
+        return starts_with_folded(entry.name, prefix_);
+    return entry.folder || matches_(entry.name);
+}
+
+namespace {
 
 } // namespace
 
@@ -599,11 +595,52 @@ void order_first_of_rest(Listing &listing, size_t count)
 
 } // namespace
 
+namespace {
+
+// Takes entries from the whole order until count are listed, looking at
+// `most` entries at most; once every entry was looked at, the taking ends.
+void take(Listing &listing, size_t count, size_t most)
+{
+    auto &taking = listing.taking;
+    const std::vector<uint32_t> &order = *taking.order;
+    size_t end = order.size() - taking.next > most ? taking.next + most : order.size();
+    while (listing.listed.size() < count && taking.next < end) {
+        uint32_t item = order[taking.next++];
+        if ((*taking.takes)(entry_of(*listing.folder, item)))
+            listing.listed.push_back(item);
+    }
+    listing.ordered = listing.listed.size();
+    if (taking.next == order.size())
+        taking = {};
+}
+
+} // namespace
+
+Listing take_in_order(std::shared_ptr<const Folder> folder, std::shared_ptr<const std::vector<uint32_t>> order,
+                      const ListOptions &options, size_t first)
+{
+    Listing listing;
+    listing.folder = std::move(folder);
+    listing.taking.order = std::move(order);
+    listing.taking.takes.emplace(options);
+    take(listing, first, SIZE_MAX);
+    return listing;
+}
+
+bool left_to_order(const Listing &listing)
+{
+    return listing.ordered < listing.listed.size() || listing.taking.order;
+}
+
 // The rest, listed[ordered, end), follows every ordered entry, so it is put in
 // order by itself: each step sorts one slice, or merges a few hundred rows,
 // so that a key waits for little.
 bool order_more(Listing &listing)
 {
+    if (listing.taking.order) {
+        take(listing, SIZE_MAX, take_step);
+        return listing.taking.order != nullptr;
+    }
     auto &step = listing.ordering;
     size_t end = listing.listed.size();
     if (listing.ordered >= end)
@@ -629,6 +666,8 @@ bool order_more(Listing &listing)
 
 void order_at_least(Listing &listing, size_t count)
 {
+    if (listing.taking.order)
+        take(listing, count, SIZE_MAX);
     count = std::min(count, listing.listed.size());
     if (count <= listing.ordered)
         return;

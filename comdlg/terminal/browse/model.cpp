@@ -324,7 +324,7 @@ TerminalDialogState start_terminal_dialog(const Request &request, const Start &s
 
 bool rows_left_to_order(const TerminalDialogState &state)
 {
-    return state.folder.listing.ordered < state.folder.listing.size();
+    return rows_left_to_order(state.folder);
 }
 
 TerminalStep apply(TerminalDialogState &state, const Event &event)
@@ -339,7 +339,7 @@ TerminalStep apply(TerminalDialogState &state, const Event &event)
         return step;
     }
     if (event.action == Action::order_more) {
-        order_more(state.folder.listing);
+        order_a_step(state.folder);
         return step;
     }
     if (event.action == Action::folder_changed) { // no key: what is open stays open
