@@ -30,6 +30,7 @@ constexpr size_t merge_step = 512;         // rows a step of ordering merges int
 constexpr size_t take_step = 65536;        // entries of a folder in order a step looks at for the filter, as short
 
 // The screen.
+constexpr long long whole_frame_ms = 100;      // the frame after a key is sent whole, every cell, at most this often
 constexpr int min_width = 40, min_height = 12; // below this only a notice is drawn
 constexpr int details_width = 100;             // sizes and dates are shown from this width on
 

@@ -1,6 +1,7 @@
 #include "terminal/screen/terminal_dialog.h"
 
 #include "terminal/screen/bindings.h"
+#include "terminal/screen/clock.h"
 #include "terminal/screen/following.h"
 #include "terminal/screen/frame.h"
 #include "terminal/screen/keys.h"
@@ -156,6 +157,7 @@ TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, LongWork &work,
     Following following(work);
     apply(state, resized(screen_of(COLS, LINES, utf8)));
     bool after_key = false;
+    long long whole_at = now_ms() - whole_frame_ms; // when a frame was last sent whole
     for (int reset_rows = -1;;) {
         if (LINES != reset_rows) {
             reset_rows = LINES;
@@ -163,8 +165,12 @@ TerminalStep run_loop(TerminalDialogState &state, TtyKeys &keys, LongWork &work,
         }
         // Another program may write on the terminal while the dialog is up
         // (tee's copy of a report, say), and curses cannot know it: the frame
-        // after a key is drawn whole, so nothing of that stays.
-        Frame frame = draw(state, after_key);
+        // after a key is drawn whole, so nothing of that stays; keys that come
+        // faster (one held down) are drawn whole only so often.
+        bool whole = after_key && now_ms() - whole_at >= whole_frame_ms;
+        Frame frame = draw(state, whole);
+        if (whole)
+            whole_at = now_ms();
         after_key = false;
         // After the frame and the keys typed during a read: watching a big folder takes a while.
         if (!keys.any_kept()) {
