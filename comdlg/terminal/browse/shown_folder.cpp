@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 #include <sys/stat.h>
 
 namespace comdlg {
@@ -102,7 +103,9 @@ void order_a_step(ShownFolder &folder)
     if (whole.of != folder.listing.folder) { // a folder read anew, or changed: its order starts again
         whole = {};
         whole.of = folder.listing.folder;
-        whole.ordering = show_folder(whole.of, {nullptr, true, {}}, 0);
+        whole.ordering.folder = whole.of; // every item, none in order yet: the steps sort them as they come
+        whole.ordering.listed.resize(whole.of->items.size());
+        std::iota(whole.ordering.listed.begin(), whole.ordering.listed.end(), 0);
     }
     if (!order_more(whole.ordering))
         whole.in_order = std::make_shared<const std::vector<uint32_t>>(std::move(whole.ordering.listed));
