@@ -552,12 +552,19 @@ auto slice_after(const Listing &listing)
     };
 }
 
-// Once every slice is sorted, the rest is taken out of listed, to be merged
-// back into it row by row.
-void start_merge(Listing &listing)
+// Once every slice is sorted, the rest is copied out of listed, a part a
+// step (new memory is slow to touch the first time), to be merged back
+// into it row by row; the last part makes the heap of the slices.
+void copy_rest(Listing &listing)
 {
     auto &step = listing.ordering;
-    step.rest.assign(listing.listed.begin() + static_cast<long>(step.from), listing.listed.end());
+    size_t total = listing.listed.size() - step.from;
+    if (step.rest.empty())
+        step.rest.reserve(total);
+    auto from = listing.listed.begin() + static_cast<long>(step.from + step.rest.size());
+    step.rest.insert(step.rest.end(), from, from + static_cast<long>(std::min(touch_step, total - step.rest.size())));
+    if (step.rest.size() < total)
+        return;
     for (size_t next = 0; next < step.rest.size(); next += order_step)
         step.slices.push_back({next, std::min(next + order_step, step.rest.size())});
     std::make_heap(step.slices.begin(), step.slices.end(), slice_after(listing));
@@ -633,8 +640,8 @@ bool left_to_order(const Listing &listing)
 }
 
 // The rest, listed[ordered, end), follows every ordered entry, so it is put in
-// order by itself: each step sorts one slice, or merges a few hundred rows,
-// so that a key waits for little.
+// order by itself: each step sorts one slice, copies a part of the rest, or
+// merges a few hundred rows, so that a key waits for little.
 bool order_more(Listing &listing)
 {
     if (listing.taking.order) {
@@ -647,13 +654,13 @@ bool order_more(Listing &listing)
         return false;
     if (step.sorted < listing.ordered) // the first step
         step.from = step.sorted = listing.ordered;
-    if (step.rest.empty()) {
+    if (step.sorted < end) {
         size_t to = std::min(step.sorted + order_step, end);
         auto at = [&](size_t index) { return listing.listed.begin() + static_cast<long>(index); };
         std::sort(at(step.sorted), at(to), in_list_order(*listing.folder));
         step.sorted = to;
-        if (to == end)
-            start_merge(listing);
+    } else if (step.slices.empty()) {
+        copy_rest(listing);
     } else {
         merge_until(listing, listing.ordered + merge_step);
     }
@@ -671,7 +678,7 @@ void order_at_least(Listing &listing, size_t count)
     count = std::min(count, listing.listed.size());
     if (count <= listing.ordered)
         return;
-    if (!listing.ordering.rest.empty()) {
+    if (!listing.ordering.slices.empty()) {
         merge_until(listing, count);
         return;
     }

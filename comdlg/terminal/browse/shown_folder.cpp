@@ -2,6 +2,7 @@
 
 #include "request/path.h"
 #include "request/printable.h"
+#include "terminal/tunables.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -103,9 +104,14 @@ void order_a_step(ShownFolder &folder)
     if (whole.of != folder.listing.folder) { // a folder read anew, or changed: its order starts again
         whole = {};
         whole.of = folder.listing.folder;
-        whole.ordering.folder = whole.of; // every item, none in order yet: the steps sort them as they come
-        whole.ordering.listed.resize(whole.of->items.size());
-        std::iota(whole.ordering.listed.begin(), whole.ordering.listed.end(), 0);
+        whole.ordering.folder = whole.of;
+        whole.ordering.listed.reserve(whole.of->items.size());
+    }
+    std::vector<uint32_t> &items = whole.ordering.listed; // every item, numbered a part a step, then sorted
+    if (size_t numbered = items.size(); numbered < whole.of->items.size()) {
+        items.resize(std::min(whole.of->items.size(), numbered + touch_step));
+        std::iota(items.begin() + static_cast<long>(numbered), items.end(), static_cast<uint32_t>(numbered));
+        return;
     }
     if (!order_more(whole.ordering))
         whole.in_order = std::make_shared<const std::vector<uint32_t>>(std::move(whole.ordering.listed));
