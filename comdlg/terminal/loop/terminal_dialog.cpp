@@ -162,8 +162,12 @@ private:
             view.names_read = reads_.names_read();
         // Another program may write on the terminal while the dialog is up
         // (tee's copy of a report, say), and curses cannot know it: the frame
-        // after a key is drawn whole, so nothing of that stays.
-        frame_ = draw(view, after_key_);
+        // after a key is drawn whole, so nothing of that stays; keys that come
+        // faster (one held down) are drawn whole only so often.
+        bool whole = after_key_ && now_ms() - whole_at_ >= whole_frame_ms;
+        frame_ = draw(view, whole);
+        if (whole)
+            whole_at_ = now_ms();
         after_key_ = changed_ = false;
     }
 
@@ -245,6 +249,7 @@ private:
     std::deque<Input> kept_; // typed while a read was asked
     Frame frame_;            // the last drawn, for clicks
     bool changed_ = true, after_key_ = false;
+    long long whole_at_ = now_ms() - whole_frame_ms; // when a frame was last sent whole
 };
 
 // The dialog on the terminal; gone tells that the terminal went away.
