@@ -86,11 +86,13 @@ struct Figures {
     Stats first, first_read, first_frame, wide, wide_frame; // first frames, x read floor, x frame floor
     Stats down, page_down, end;
     Stats swap, swap_floor, swap_read; // filter switch: ms, x refilter floor, x read floor
+    Stats swap_in_order;               // filter switch once the time between keys has put the folder in order
     Stats enter, enter_list, enter_read, leave;
     Stats esc, ctrl_c, esc_shown; // mid-read; once the frame is up
     Stats peak_mib, bytes_per_entry;
     Stats jump, completion, refresh; // type-to-jump, completion, refresh: where the dialog has them
     Stats keys;                      // every Down, PgDn and End, for the slowest
+    Stats missing, missing_ext;      // Enter on a name the folder does not hold, without and with its extension
     int swap_rereads = 0, leave_rereads = 0;
     bool details = false;
     std::vector<std::string> problems;
@@ -225,6 +227,24 @@ bool filter_switches(Session &session, const TestFolder &folder, const Expectati
     return true;
 }
 
+// Two switches more, once the time between keys has put the whole folder in
+// order (the dialog tells nothing of it: a wait of 4 s for 1,000,000
+// entries, as long for fewer in proportion, ample on a quiet machine).
+bool switches_in_order(Session &session, const TestFolder &folder, const Expectations &expected, Figures &figures)
+{
+    session.settle(static_cast<int>(std::max<size_t>(100, folder.count / 250)));
+    for (bool forth : {true, false}) {
+        auto ms = timed_key(session, forth ? key_down : key_up,
+                            forth ? list_shows(folder.entries, expected.second, second_type)
+                                  : list_shows(folder.entries, expected.first, first_type),
+                            "filter switch in order", figures);
+        if (!ms)
+            return false;
+        figures.swap_in_order.add(*ms);
+    }
+    return true;
+}
+
 // Started in the big folder: the first frame, the keys, the switches, peak
 // memory, and a lone Esc to the end of the process.
 bool browse(const std::string &openprobe, const TestFolder &folder, const Expectations &expected, Figures &figures,
@@ -237,7 +257,8 @@ bool browse(const std::string &openprobe, const TestFolder &folder, const Expect
         return false;
     }
     run.first = ms_between(session.started(), *first);
-    if (!navigation_keys(session, expected, figures) || !filter_switches(session, folder, expected, figures, run))
+    if (!navigation_keys(session, expected, figures) || !filter_switches(session, folder, expected, figures, run) ||
+        !switches_in_order(session, folder, expected, figures))
         return false;
     run.peak_kib = session.peak_kib();
     Clock::time_point pressed = session.press("\x1b"); // a lone Esc waits out the rest of a key that may come
@@ -299,6 +320,44 @@ void wide_first_frame(const std::string &openprobe, const TestFolder &folder, co
     figures.wide_frame.add(ms / frame_floor);
     figures.details = shows_details(session.screen());
     end_session(session);
+}
+
+// Some text anywhere on the screen (a message's).
+Shows text_shows(const std::string &text)
+{
+    return [text](const Screen &screen) {
+        for (int r = 0; r < screen.height(); ++r)
+            if (screen.row(r).find(text) != std::string::npos)
+                return true;
+        return false;
+    };
+}
+
+// Enter on a name the folder does not hold, typed as "nothing" (the case
+// match looks for a name with the filter's extension too) and as
+// "nothing.txt": key to the message that says so.
+bool missing_names(const std::string &openprobe, const TestFolder &folder, const Expectations &expected,
+                   Figures &figures)
+{
+    Session session({openprobe}, folder.entries, 80, 24);
+    if (!session.wait_frame(first_frame_shows(folder, expected))) {
+        figures.problems.push_back("first frame before a missing name: not seen within 10 s" + as_seen(session.screen()));
+        return false;
+    }
+    const std::string message = "does not exist";
+    for (const auto &[typed, figure] : {std::pair<const char *, Stats *>{"nothing", &figures.missing}, {".txt", &figures.missing_ext}}) {
+        std::string box = name_box(session.screen()) + typed;
+        session.press(typed);
+        session.wait_frame(box_shows(box));
+        auto ms = timed_key(session, "\r", text_shows(message), "Enter on " + box, figures);
+        if (!ms)
+            return false;
+        figure->add(*ms);
+        session.press("\r"); // dismisses the message
+        session.wait_frame([shown = text_shows(message)](const Screen &screen) { return !shown(screen); });
+    }
+    end_session(session);
+    return true;
 }
 
 // A key that cancels, pressed while the folder is being read: its time to
@@ -474,6 +533,7 @@ void beside_run(const std::string &other, const TestFolder &folder, const Expect
         return;
     figures.first.add(run.first);
     cancel(other, folder, "\x1b", run.first / 2, figures.esc, figures);
+    missing_names(other, folder, expected, figures);
 }
 
 struct Measured {
@@ -501,6 +561,8 @@ Measured measure(const std::string &openprobe, const std::string &other, const T
         wide_first_frame(openprobe, folder, expected, figures, floors->wide_frame);
         cancel(openprobe, folder, "\x1b", run.first / 2, figures.esc, figures); // halfway to this run's first frame
         cancel(openprobe, folder, "\x03", run.first / 2, figures.ctrl_c, figures);
+        if (!missing_names(openprobe, folder, expected, figures))
+            break;
         if (with_feature_keys)
             feature_keys(openprobe, folder, expected, round, figures);
     }
@@ -534,8 +596,10 @@ void print_table(const std::vector<Row> &rows)
     const char *header[] = {"entries",       "read floor",      "frame floor",     "ls -f",        "first frame",
                             "x frame floor", "x read",          "first 100x24",    "x frame floor", "Down",
                             "PgDn",          "End",             "filter switch",   "x same-work",  "x read",
+                            "switch in order",
                             "enter folder",  "x same-work",     "x read",          "leave",        "Esc mid-read",
-                            "Ctrl-C mid-read", "Esc to end",    "peak RSS MiB",    "B/entry"};
+                            "Ctrl-C mid-read", "Esc to end",    "Enter, missing", "Enter, missing.txt",
+                            "peak RSS MiB",    "B/entry"};
     std::string line = "|", rule = "|";
     for (const char *title : header) {
         line += std::string(" ") + title + " |";
@@ -546,9 +610,9 @@ void print_table(const std::vector<Row> &rows)
         const Figures &f = row.figures;
         const Stats *cells[] = {&f.read_floor, &f.frame_floor, &f.ls,        &f.first,      &f.first_frame,
                                 &f.first_read, &f.wide,       &f.wide_frame, &f.down,       &f.page_down,
-                                &f.end,        &f.swap,       &f.swap_floor, &f.swap_read,  &f.enter,
+                                &f.end,        &f.swap,       &f.swap_floor, &f.swap_read,  &f.swap_in_order, &f.enter,
                                 &f.enter_list, &f.enter_read, &f.leave,      &f.esc,        &f.ctrl_c,
-                                &f.esc_shown,  &f.peak_mib,   &f.bytes_per_entry};
+                                &f.esc_shown,  &f.missing,    &f.missing_ext, &f.peak_mib,   &f.bytes_per_entry};
         line = "| " + row.folder->label + " |";
         for (const Stats *stats : cells)
             line += " " + cell(*stats) + " |";
@@ -562,8 +626,9 @@ void print_table(const std::vector<Row> &rows)
                 "ls -f from fork to its end, its output thrown away. The ratios of entering and of the switch are to the\n"
                 "floors' own time for the work: floor_list (read, keep, order the first screenful) and floor_refilter\n"
                 "(keep the names in memory for the other filter, order its first screenful).\n"
+                "Switch in order: two switches more, after a wait in which the dialog puts the whole folder in order.\n"
                 "Mid-read: Esc or Ctrl-C pressed halfway to the run's first frame, to the dialog's end; Esc to end:\n"
-                "once the frame is up. B/entry (from 100,000 up): peak resident memory beyond the dialog's in the\n"
+                "once the frame is up. Enter, missing: Enter on \"nothing\", then on \"nothing.txt\", to the message. B/entry (from 100,000 up): peak resident memory beyond the dialog's in the\n"
                 "small parent, per entry, less the names' own bytes.\n",
                 runs, small_folder_runs, big_runs ? runs : big_folder_runs);
 }
@@ -580,13 +645,14 @@ std::string slowest(const Stats &keys)
 void print_beside(const std::vector<Row> &rows, const std::string &other)
 {
     std::printf("\nBeside %s, in the same runs (median (min-max) ms; this build, then the other):\n", other.c_str());
-    std::printf("| entries | build | first frame | Down | PgDn | End | filter switch | Esc mid-read | slowest key |\n"
-                "|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| entries | build | first frame | Down | PgDn | End | filter switch | switch in order | Esc mid-read | Enter, missing | Enter, missing.txt | slowest key |\n"
+                "|---|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const Row &row : rows)
         for (const auto &[build, f] : {std::pair<const char *, const Figures *>{"this", &row.figures}, {"other", &row.beside}})
-            std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", row.folder->label.c_str(), build,
+            std::printf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", row.folder->label.c_str(), build,
                         cell(f->first).c_str(), cell(f->down).c_str(), cell(f->page_down).c_str(), cell(f->end).c_str(),
-                        cell(f->swap).c_str(), cell(f->esc).c_str(), slowest(f->keys).c_str());
+                        cell(f->swap).c_str(), cell(f->swap_in_order).c_str(), cell(f->esc).c_str(), cell(f->missing).c_str(), cell(f->missing_ext).c_str(),
+                        slowest(f->keys).c_str());
 }
 
 void goal(bool measured, bool holds, const std::string &text, const std::string &figure)
@@ -628,6 +694,9 @@ void folder_goals(const Row &row)
     if (!f.esc_shown.empty())
         goal(true, f.esc_shown.median() < 150, "a lone Esc ends the dialog within 150 ms" + where,
              number(f.esc_shown.median()) + " ms");
+    if (!f.swap_in_order.empty())
+        goal(true, f.swap_in_order.median() < 16, "filter switch once the folder is in order under 16 ms" + where,
+             number(f.swap_in_order.median()) + " ms");
     if (!f.swap.empty())
         goal(true, f.swap_rereads == 0, "filter switch without re-reading the folder" + where,
              std::to_string(f.swap_rereads) + " of " + std::to_string(f.swap.values.size()) + " switches re-read it");
@@ -672,6 +741,8 @@ void print_goals(const std::vector<Row> &rows)
     figure_goal(big, &Figures::bytes_per_entry, 40, "at most 40 bytes per entry beyond the names at 1,000,000", " B");
     figure_goal(big, &Figures::esc, 100, "Esc mid-read ends the dialog within 100 ms at 1,000,000", " ms");
     figure_goal(big, &Figures::ctrl_c, 100, "Ctrl-C mid-read ends the dialog within 100 ms at 1,000,000", " ms");
+    figure_goal(big, &Figures::missing, 16, "Enter on a missing name under 16 ms at 1,000,000", " ms");
+    figure_goal(big, &Figures::missing_ext, 16, "Enter on a missing name.txt under 16 ms at 1,000,000", " ms");
     if (links && plain && !links->figures.first.empty() && !plain->figures.first.empty())
         goal(true, links->figures.first.median() <= plain->figures.first.median() * 1.2,
              "100,000 links: aim, first frame near the plain folder's (1.2x)",

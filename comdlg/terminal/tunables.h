@@ -25,9 +25,13 @@ constexpr size_t read_batch = 16384;       // entries read between two checks fo
 constexpr size_t lookups_per_check = 256;  // links looked up (a few microseconds each) between two checks
 constexpr size_t read_piece = size_t{512} * 1024; // bytes of a big folder asked of the kernel at once
 constexpr size_t rows_ahead = 128;         // rows put in order with the first screenful, in the same pass: the keys of the first eight pages need no more
-constexpr size_t order_step = 4096;        // entries a step of ordering sorts, or merges: a few milliseconds however long the list
+constexpr size_t order_step = 1024;        // entries a step of ordering sorts: well under a millisecond however long the list
+constexpr size_t merge_step = 512;         // rows a step of ordering merges into place, as short
+constexpr size_t touch_step = 16384;       // entries a step copies or numbers into new memory, which is slow to touch the first time
+constexpr size_t take_step = 65536;        // entries of a folder in order a step looks at for the filter, as short
 
 // The screen.
+constexpr long long whole_frame_ms = 100;      // the frame after a key is sent whole, every cell, at most this often
 constexpr int min_width = 40, min_height = 12; // below this only a notice is drawn
 constexpr int details_width = 100;             // sizes and dates are shown from this width on
 

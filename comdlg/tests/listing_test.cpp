@@ -37,6 +37,20 @@ TEST(listing, natural_order_ignores_case_and_reads_numbers)
     EXPECT_EQ(shuffled, sorted);
 }
 
+// Names whose common bytes end inside a number: the number is read whole.
+TEST(listing, natural_order_reads_a_number_that_starts_alike_whole)
+{
+    const std::pair<const char *, const char *> before[] = {
+        {"a19", "a100"},         {"photo_99.txt", "photo_100.txt"}, {"a1009", "a10010"},
+        {"a002", "a0019"},       {"x1y", "x01z"},                   {"File7a", "file7b"},
+        {"report-12", "report-12b"},
+    };
+    for (const auto &[first, second] : before) {
+        EXPECT_TRUE(natural_less(first, second)) << first << " before " << second;
+        EXPECT_FALSE(natural_less(second, first)) << second << " after " << first;
+    }
+}
+
 TEST(listing, natural_order_is_strict)
 {
     EXPECT_FALSE(natural_less("file2", "file2"));
@@ -239,6 +253,52 @@ TEST(listing, a_folder_read_once_serves_every_filter)
     EXPECT_EQ(shown(list_folder(folder, {&text, false, {}})), std::vector<std::string>{"a.txt"});
     EXPECT_EQ(shown(list_folder(folder, {&ext, false, {}})), std::vector<std::string>{"b.ext"});
     EXPECT_EQ(shown(list_folder(folder, {&text, true, {}})), (std::vector<std::string>{".c.txt", "a.txt"}));
+}
+
+// From the folder's whole order a listing takes its first rows at once and
+// the others in steps, or as a key needs them: the listing list_folder gives.
+TEST(listing, a_listing_taken_from_the_whole_order_is_the_one_shown)
+{
+    auto folder = std::make_shared<Folder>();
+    size_t count = take_step + 1000; // two steps
+    for (size_t i = 0; i < count; ++i) { // scattered, cases mixed; one in 7 hidden, one in 50 a folder
+        size_t n = (i * 7919) % count;
+        std::string name = (n % 7 == 0 ? "." : "") + std::string(n % 3 ? "File" : "file") + std::to_string(n) +
+                           (n % 2 ? ".txt" : ".ext");
+        add_entry(*folder, name, EntryType::file, n % 50 == 0);
+    }
+    auto order = std::make_shared<const std::vector<uint32_t>>(list_folder(folder, {nullptr, true, {}}).listed);
+    Filter text{"", {"*.txt"}};
+    const struct {
+        const char *name;
+        ListOptions options;
+    } cases[] = {
+        {"a filter", {&text, false, {}}},
+        {"hidden names too", {&text, true, {}}},
+        {"every file", {nullptr, false, {}}},
+        {"a prefix", {nullptr, false, "FILE1"}},
+        {"nothing taken", {nullptr, false, "none"}},
+    };
+    for (const auto &c : cases) {
+        Listing expected = list_folder(folder, c.options);
+        for (size_t first : {size_t{0}, size_t{15}, count}) {
+            SCOPED_TRACE(std::string(c.name) + ", first " + std::to_string(first));
+            Listing taken = take_in_order(folder, order, c.options, first);
+            auto taken_so_far_are_the_first = [&] {
+                return taken.ordered == taken.size() && taken.size() <= expected.size() &&
+                       std::equal(taken.listed.begin(), taken.listed.end(), expected.listed.begin());
+            };
+            EXPECT_EQ(taken.size(), std::min(first, expected.size()));
+            EXPECT_TRUE(taken_so_far_are_the_first());
+            order_at_least(taken, 40);
+            EXPECT_GE(taken.size(), std::min<size_t>(40, expected.size()));
+            EXPECT_TRUE(taken_so_far_are_the_first());
+            while (order_more(taken))
+                ASSERT_TRUE(taken_so_far_are_the_first());
+            EXPECT_EQ(taken.listed, expected.listed);
+            EXPECT_FALSE(left_to_order(taken));
+        }
+    }
 }
 
 TEST(listing, a_folder_is_unchanged_until_its_entries_change)

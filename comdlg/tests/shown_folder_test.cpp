@@ -158,4 +158,42 @@ TEST(shown_folder, details_follow_their_items_through_an_update)
     EXPECT_EQ(folder.details[update.item(c)].size, 777);
 }
 
+// Once the listing is in order, the steps put every entry of the folder in
+// order; a filter switch then takes its rows from that order, the list it
+// would have shown, and a name is found in it as it is taken. A folder read
+// anew starts the whole order again.
+TEST(shown_folder, a_filter_switch_takes_its_rows_from_the_whole_order)
+{
+    std::vector<std::string> names = {".hidden.txt", "b.ext", "sub/", "a10.txt", "A9.ext", "c.txt", "a2.ext", "z/"};
+    ShownFolder folder;
+    folder.path = "/somewhere";
+    Filter ext{"", {"*.ext"}}, text{"", {"*.txt"}};
+    folder.listing = list_folder(read_as(names), list_options(folder, &ext), 1);
+    size_t steps = 0;
+    for (; rows_left_to_order(folder); ++steps)
+        order_a_step(folder);
+    ASSERT_GE(steps, 2u) << "the listing's step, then the whole folder's";
+    ASSERT_TRUE(folder.whole.in_order);
+    EXPECT_EQ(folder.whole.in_order->size(), names.size());
+
+    for (const Filter *filter : std::vector<const Filter *>{&text, &ext, nullptr}) {
+        Listing taken = list_shown(folder, folder.listing.folder, list_options(folder, filter), 1);
+        Listing expected = list_folder(folder.listing.folder, list_options(folder, filter));
+        EXPECT_EQ(taken.size(), 1u) << "the first rows at once, the others in steps";
+        order_rest(taken);
+        EXPECT_EQ(taken.listed, expected.listed);
+    }
+    folder.listing = list_shown(folder, folder.listing.folder, list_options(folder, &text), 1);
+    EXPECT_EQ(row_named(folder, "c.txt"), std::optional<size_t>(4)) << "\"..\", sub/, z/, a10.txt, c.txt";
+    EXPECT_EQ(row_named(folder, "b.ext"), std::nullopt);
+
+    folder.listing = list_folder(read_as(names), list_options(folder, &text), 1);
+    EXPECT_TRUE(rows_left_to_order(folder));
+    EXPECT_EQ(list_shown(folder, folder.listing.folder, list_options(folder, &ext), 1).ordered, 1u)
+        << "the order of the folder read before is not this one's";
+    while (rows_left_to_order(folder))
+        order_a_step(folder);
+    EXPECT_EQ(folder.whole.of, folder.listing.folder);
+}
+
 } // namespace

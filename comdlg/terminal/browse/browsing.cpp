@@ -73,7 +73,7 @@ void show(TerminalDialogState &state, Listing listing)
 // Shows a folder's entries with the mark reset; the first screenful in order.
 void show(TerminalDialogState &state, std::shared_ptr<const Folder> folder)
 {
-    show(state, list_folder(std::move(folder), options(state), first_screenful(state)));
+    show(state, list_shown(state.folder, std::move(folder), options(state), first_screenful(state)));
 }
 
 void set_name(TerminalDialogState &state, std::string name, bool edited)
@@ -227,6 +227,7 @@ void changed_names_found(TerminalDialogState &state, const NamesFound &found)
 {
     KeptMark kept = keep_mark(state);
     order_rest(state.folder.listing); // while its folder is as it was
+    state.folder.whole = {};          // its items move, and the folder is changed in place only if no one else holds it
     FolderUpdate update = update_folder(std::move(state.folder.listing.folder), found);
     if (update.error) {
         state.folder.listing.folder = std::move(update.folder);

@@ -20,10 +20,23 @@ unsigned char folded_byte(char c)
     return static_cast<unsigned char>(ascii_lower(c));
 }
 
+// Where the comparison of a and b can start: the end of their common bytes,
+// moved back to the start of the number it falls in. The bytes before
+// compare equal however they are read.
+size_t common_start(std::string_view a, std::string_view b)
+{
+    size_t most = std::min(a.size(), b.size()), at = 0;
+    while (at < most && a[at] == b[at])
+        ++at;
+    while (at > 0 && is_digit(a[at - 1]))
+        --at;
+    return at;
+}
+
 // <0, 0 or >0 as a comes before, with or after b, ignoring case and zeros.
 int natural_compare(std::string_view a, std::string_view b)
 {
-    size_t i = 0, j = 0;
+    size_t i = common_start(a, b), j = i;
     while (i < a.size() && j < b.size()) {
         if (is_digit(a[i]) && is_digit(b[j])) {
             while (i < a.size() && a[i] == '0') ++i;
@@ -81,29 +94,21 @@ bool hidden_shown(const ListOptions &options)
     return options.show_hidden || (!options.prefix.empty() && options.prefix[0] == '.');
 }
 
-// Whether the list shows an entry, the options worked out once for a folder.
-class Takes {
-public:
-    explicit Takes(const ListOptions &options)
-        : options_(options), hidden_(hidden_shown(options)), matches_(options.filter)
-    {
-    }
-    bool operator()(const Entry &entry) const
-    {
-        if (entry.name[0] == '.' && !hidden_)
-            return false;
-        if (!options_.prefix.empty())
-            return starts_with_ignoring_case(entry.name, options_.prefix);
-        return entry.folder || matches_(entry.name);
-    }
-
-private:
-    const ListOptions &options_;
-    bool hidden_;
-    FilterMatcher matches_;
-};
-
 } // namespace
+
+Takes::Takes(const ListOptions &options)
+    : hidden_(hidden_shown(options)), prefix_(options.prefix), matches_(options.filter)
+{
+}
+
+bool Takes::operator()(const Entry &entry) const
+{
+    if (entry.name[0] == '.' && !hidden_)
+        return false;
+    if (!prefix_.empty())
+        return starts_with_ignoring_case(entry.name, prefix_);
+    return entry.folder || matches_(entry.name);
+}
 
 Listing list_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first)
 {
@@ -149,12 +154,19 @@ auto slice_after(const Listing &listing)
     };
 }
 
-// Once every slice is sorted, the rest is taken out of listed, to be merged
-// back into it row by row.
-void start_merge(Listing &listing)
+// Once every slice is sorted, the rest is copied out of listed, a part a
+// step (new memory is slow to touch the first time), to be merged back
+// into it row by row; the last part makes the heap of the slices.
+void copy_rest(Listing &listing)
 {
     auto &step = listing.ordering;
-    step.rest.assign(listing.listed.begin() + static_cast<long>(step.from), listing.listed.end());
+    size_t total = listing.listed.size() - step.from;
+    if (step.rest.empty())
+        step.rest.reserve(total);
+    auto from = listing.listed.begin() + static_cast<long>(step.from + step.rest.size());
+    step.rest.insert(step.rest.end(), from, from + static_cast<long>(std::min(touch_step, total - step.rest.size())));
+    if (step.rest.size() < total)
+        return;
     for (size_t next = 0; next < step.rest.size(); next += order_step)
         step.slices.push_back({next, std::min(next + order_step, step.rest.size())});
     std::make_heap(step.slices.begin(), step.slices.end(), slice_after(listing));
@@ -192,26 +204,67 @@ void order_first_of_rest(Listing &listing, size_t count)
 
 } // namespace
 
+namespace {
+
+// Takes entries from the whole order until count are listed, looking at
+// `most` entries at most; once every entry was looked at, the taking ends.
+void take(Listing &listing, size_t count, size_t most)
+{
+    auto &taking = listing.taking;
+    const std::vector<uint32_t> &order = *taking.order;
+    size_t end = order.size() - taking.next > most ? taking.next + most : order.size();
+    while (listing.listed.size() < count && taking.next < end) {
+        uint32_t item = order[taking.next++];
+        if ((*taking.takes)(entry_of(*listing.folder, item)))
+            listing.listed.push_back(item);
+    }
+    listing.ordered = listing.listed.size();
+    if (taking.next == order.size())
+        taking = {};
+}
+
+} // namespace
+
+Listing take_in_order(std::shared_ptr<const Folder> folder, std::shared_ptr<const std::vector<uint32_t>> order,
+                      const ListOptions &options, size_t first)
+{
+    Listing listing;
+    listing.folder = std::move(folder);
+    listing.taking.order = std::move(order);
+    listing.taking.takes.emplace(options);
+    take(listing, first, SIZE_MAX);
+    return listing;
+}
+
+bool left_to_order(const Listing &listing)
+{
+    return listing.ordered < listing.listed.size() || listing.taking.order;
+}
+
 // The rest, listed[ordered, end), follows every ordered entry, so it is put in
-// order by itself: each step sorts one slice, or merges as many rows, so
-// that a key waits for little.
+// order by itself: each step sorts one slice, copies a part of the rest, or
+// merges a few hundred rows, so that a key waits for little.
 bool order_more(Listing &listing)
 {
+    if (listing.taking.order) {
+        take(listing, SIZE_MAX, take_step);
+        return listing.taking.order != nullptr;
+    }
     auto &step = listing.ordering;
     size_t end = listing.listed.size();
     if (listing.ordered >= end)
         return false;
     if (step.sorted < listing.ordered) // the first step
         step.from = step.sorted = listing.ordered;
-    if (step.rest.empty()) {
+    if (step.sorted < end) {
         size_t to = std::min(step.sorted + order_step, end);
         auto at = [&](size_t index) { return listing.listed.begin() + static_cast<long>(index); };
         std::sort(at(step.sorted), at(to), in_list_order(*listing.folder));
         step.sorted = to;
-        if (to == end)
-            start_merge(listing);
+    } else if (step.slices.empty()) {
+        copy_rest(listing);
     } else {
-        merge_until(listing, listing.ordered + order_step);
+        merge_until(listing, listing.ordered + merge_step);
     }
     if (listing.ordered >= end) {
         step = {};
@@ -222,10 +275,12 @@ bool order_more(Listing &listing)
 
 void order_at_least(Listing &listing, size_t count)
 {
+    if (listing.taking.order)
+        take(listing, count, SIZE_MAX);
     count = std::min(count, listing.listed.size());
     if (count <= listing.ordered)
         return;
-    if (!listing.ordering.rest.empty()) {
+    if (!listing.ordering.slices.empty()) {
         merge_until(listing, count);
         return;
     }

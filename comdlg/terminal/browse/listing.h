@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,19 @@ struct ListOptions {
     const Filter *filter = nullptr; // files it does not take are left out; none takes all
     bool show_hidden = false;       // names starting with '.'
     std::string_view prefix;        // when given: only the names, folders too, that start with it (case ignored)
+};
+
+// Whether the list shows an entry, the options worked out once, kept with
+// their own copy of the prefix.
+class Takes {
+public:
+    explicit Takes(const ListOptions &options);
+    bool operator()(const Entry &entry) const;
+
+private:
+    bool hidden_;
+    std::string prefix_;
+    FilterMatcher matches_;
 };
 
 // What the list shows: folders first, then files, each in natural order.
@@ -33,6 +47,13 @@ struct Listing {
         std::vector<uint32_t> rest;   // once every slice is sorted: the rest, slice after slice
         std::vector<Slice> slices;    // a heap of the slices not yet merged, by their next entry
     } ordering;
+    // Or taken from the folder's whole order, a part at a time: listed then
+    // holds the entries taken so far, all in order.
+    struct {
+        std::shared_ptr<const std::vector<uint32_t>> order; // none once every entry was looked at
+        size_t next = 0;                                    // the next entry of order to look at
+        std::optional<Takes> takes;
+    } taking;
 
     size_t size() const { return listed.size(); }
     bool empty() const { return listed.empty(); }
@@ -43,6 +64,13 @@ struct Listing {
 // order (a screenful is enough to draw); order_rest orders the others.
 Listing list_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first = SIZE_MAX);
 void order_rest(Listing &listing);
+// The entries of folder that options take, from order (every entry of the
+// folder, in the list's order): the first `first` at once, the others in
+// steps as order_more takes them.
+Listing take_in_order(std::shared_ptr<const Folder> folder, std::shared_ptr<const std::vector<uint32_t>> order,
+                      const ListOptions &options, size_t first);
+// Whether order_more has more to do.
+bool left_to_order(const Listing &listing);
 // Puts at least the first count entries in order.
 void order_at_least(Listing &listing, size_t count);
 // Orders some more of the rest, a step of a few milliseconds however long

@@ -397,7 +397,7 @@ TerminalStep start_terminal_dialog(TerminalDialogState &state, const Request &re
 
 bool rows_left_to_order(const TerminalDialogState &state)
 {
-    return state.folder.listing.ordered < state.folder.listing.size();
+    return rows_left_to_order(state.folder);
 }
 
 TerminalStep apply(TerminalDialogState &state, const Event &event)
@@ -417,7 +417,7 @@ TerminalStep apply_event(TerminalDialogState &state, const Event &event)
     case Action::folder_read: return event.answer ? answered(state, *event.answer) : TerminalStep{};
     case Action::details_seen: keep_details_seen(state.folder, event.details); return {};
     case Action::resize: resize(state, event.screen); return {};
-    case Action::order_more: order_more(state.folder.listing); return {};
+    case Action::order_more: order_a_step(state.folder); return {};
     case Action::folder_changed: return folder_changed(state, event.names); // no key: what is open stays open
     default: break;
     }

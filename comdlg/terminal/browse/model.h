@@ -43,7 +43,7 @@ TerminalStep start_terminal_dialog(TerminalDialogState &state, const Request &re
 
 // The list is drawn as soon as its first screenful is in order; while this
 // says there is more, the time before the next key is for an order_more
-// event, which orders a step of the rest.
+// event, which orders a step of the rest, then of the whole folder.
 bool rows_left_to_order(const TerminalDialogState &state);
 
 // What an event does to the dialog: the one way the state changes.

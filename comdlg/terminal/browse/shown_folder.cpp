@@ -2,10 +2,12 @@
 
 #include "request/path.h"
 #include "request/printable.h"
+#include "terminal/tunables.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
 
 namespace comdlg {
 
@@ -76,10 +78,65 @@ void order_rows(ShownFolder &folder, size_t rows)
         order_at_least(folder.listing, rows - has_parent_row(folder));
 }
 
+namespace {
+
+bool whole_in_order(const ShownFolder &folder)
+{
+    return folder.whole.in_order && folder.whole.of == folder.listing.folder;
+}
+
+} // namespace
+
+bool rows_left_to_order(const ShownFolder &folder)
+{
+    return left_to_order(folder.listing) || (folder.listing.folder && !whole_in_order(folder));
+}
+
+void order_a_step(ShownFolder &folder)
+{
+    if (left_to_order(folder.listing)) {
+        order_more(folder.listing);
+        return;
+    }
+    auto &whole = folder.whole;
+    if (!folder.listing.folder || whole_in_order(folder))
+        return;
+    if (whole.of != folder.listing.folder) { // a folder read anew, or changed: its order starts again
+        whole = {};
+        whole.of = folder.listing.folder;
+        whole.ordering.folder = whole.of;
+        whole.ordering.listed.reserve(whole.of->items.size());
+    }
+    std::vector<uint32_t> &items = whole.ordering.listed; // every item, numbered a part a step, then sorted
+    if (size_t numbered = items.size(); numbered < whole.of->items.size()) {
+        items.resize(std::min(whole.of->items.size(), numbered + touch_step));
+        std::iota(items.begin() + static_cast<long>(numbered), items.end(), static_cast<uint32_t>(numbered));
+        return;
+    }
+    if (!order_more(whole.ordering))
+        whole.in_order = std::make_shared<const std::vector<uint32_t>>(std::move(whole.ordering.listed));
+}
+
+Listing list_shown(const ShownFolder &folder, std::shared_ptr<const Folder> read, const ListOptions &options,
+                   size_t first)
+{
+    if (folder.whole.in_order && folder.whole.of == read)
+        return take_in_order(std::move(read), folder.whole.in_order, options, first);
+    return list_folder(std::move(read), options, first);
+}
+
 std::optional<size_t> row_named(ShownFolder &folder, std::string_view name)
 {
     if (name == parent_entry.name) // no entry of a folder is named so
         return has_parent_row(folder) ? std::optional<size_t>(0) : std::nullopt;
+    for (size_t i = 0; folder.listing.taking.order; ++i) { // rows in order as taken: taken until the name comes
+        if (i == folder.listing.size())
+            order_at_least(folder.listing, i + 1);
+        if (i == folder.listing.size())
+            return std::nullopt;
+        if (folder.listing[i].name == name)
+            return i + has_parent_row(folder);
+    }
     order_rest(folder.listing);
     for (size_t i = 0; i < folder.listing.size(); ++i)
         if (folder.listing[i].name == name)

@@ -19,6 +19,13 @@ namespace comdlg {
 struct ShownFolder {
     std::string path; // absolute, normalized, as browsed
     Listing listing;
+    // Every entry of the folder, put in order in steps once the listing is:
+    // then a filter switch takes its first rows from in_order at once.
+    struct {
+        Listing ordering;
+        std::shared_ptr<const Folder> of;
+        std::shared_ptr<const std::vector<uint32_t>> in_order;
+    } whole;
     bool show_hidden = false;
     std::string completing; // while set, the list shows only names that start with it
     std::map<uint32_t, Details> details; // by item of the folder, for rows that were on screen
@@ -61,6 +68,16 @@ void show_listing(ShownFolder &folder, Listing listing);
 // Puts the list's first rows (".." counted) in order, or all of them.
 constexpr size_t all_rows = SIZE_MAX;
 void order_rows(ShownFolder &folder, size_t rows);
+
+// Whether a step of ordering is left to do: the listing's, then the whole
+// folder's; order_a_step does the next.
+bool rows_left_to_order(const ShownFolder &folder);
+void order_a_step(ShownFolder &folder);
+
+// The listing of the folder shown under options, its first `first` rows in
+// order; from the whole order at once when it is there.
+Listing list_shown(const ShownFolder &folder, std::shared_ptr<const Folder> read, const ListOptions &options,
+                   size_t first);
 
 // The row of a name in the list (".." too), if it is there; an entry's
 // orders the whole list.
