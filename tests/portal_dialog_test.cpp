@@ -991,10 +991,13 @@ TEST_F(PortalChoice, todays_portal_whose_picked_chooser_is_missing_is_no_dialog)
         set_setting(setup.settings, "XDG_SESSION_TYPE", c.session);
         PortalDesktop desktop(setup);
         std::string conf = (desktop.root / "config" / "xdg-desktop-portal" / "portals.conf").string();
-        EXPECT_EQ(forced_portal_error_on(desktop),
-                  std::string("openprobe: the desktop's portal answered without a dialog: the file chooser it picks "
-                              "for this desktop (") +
-                      c.picked + (c.named_in_conf ? ", named in " + conf : "") + ") " + c.missing + "\n" + cannot_start);
+        std::string said = "openprobe: the desktop's portal answered without a dialog: the file chooser it picks "
+                           "for this desktop (";
+        said += c.picked;
+        if (c.named_in_conf)
+            said += ", named in " + conf;
+        said += std::string(") ") + c.missing + "\n" + cannot_start;
+        EXPECT_EQ(forced_portal_error_on(desktop), said);
         EXPECT_TRUE(terminal_dialog_comes_on(desktop));
     }
     // M6b: no backend on the bus at all (GTK's, the last resort, is not).

@@ -75,6 +75,7 @@ std::string_view chooser_of(const PortalFile &file)
 std::vector<const PortalFile *> by_name(const std::vector<PortalFile> &portals)
 {
     std::vector<const PortalFile *> sorted;
+    sorted.reserve(portals.size());
     for (const PortalFile &file : portals)
         sorted.push_back(&file);
     std::sort(sorted.begin(), sorted.end(), [](const PortalFile *a, const PortalFile *b) { return a->name < b->name; });
@@ -182,7 +183,7 @@ bool same(const PortalVersion &a, const PortalVersion &b)
 
 std::vector<std::string> conf_paths(const PortalPlaces &places)
 {
-    auto or_else = [](const std::string &value, std::string otherwise) { return value.empty() ? otherwise : value; };
+    auto or_else = [](const std::string &value, const std::string &otherwise) { return value.empty() ? otherwise : value; };
     std::string folders = or_else(places.config_home, places.home + "/.config") + ":" +
                           or_else(places.config_dirs, "/etc/xdg") + ":/etc:" +
                           or_else(places.data_home, places.home + "/.local/share") + ":" +

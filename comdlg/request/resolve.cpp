@@ -99,6 +99,7 @@ std::vector<std::vector<std::string>> case_matches(const NameSource &source, con
 {
     std::vector<std::vector<std::string>> matches(targets.size());
     std::vector<uint32_t> firsts; // each target's first character, folded: most names differ there
+    firsts.reserve(targets.size());
     for (std::string_view target : targets)
         firsts.push_back(target.empty() ? 0 : folded_character(target, 0).value);
     source.each(folder, [&](std::string_view name) {

@@ -144,6 +144,7 @@ TEST(shown_folder, details_follow_their_items_through_an_update)
     std::vector<uint32_t> wanted = rows_to_look_at(folder, 0, 10);
     ASSERT_EQ(wanted.size(), 3u) << "rows on screen, \"..\" left out";
     std::vector<std::pair<uint32_t, Details>> seen;
+    seen.reserve(wanted.size());
     for (uint32_t item : wanted)
         seen.push_back({item, {true, 1, 0}});
     keep_details_seen(folder, seen);

@@ -27,6 +27,7 @@ FolderAnswer perform(const FolderRead &read, const Interrupt &interrupted)
 Event look_at(const std::vector<RowLook> &rows)
 {
     std::vector<std::pair<uint32_t, Details>> seen;
+    seen.reserve(rows.size());
     for (const RowLook &row : rows)
         seen.emplace_back(row.item, details_of(row.path));
     return details_seen(std::move(seen));
