@@ -155,8 +155,7 @@ private:
         long long read_for = reading ? now_ms() - reads_.started_ms() : 0;
         if (reading && read_for < long_work_ms)
             return;
-        bool owed_due = whole_owed_ && now_ms() - whole_at_ >= whole_frame_ms;
-        if (!changed_ && !reading && !owed_due)
+        if (!changed_ && !reading)
             return;
         DialogView view = view_of(state_);
         if (reading)
@@ -164,13 +163,11 @@ private:
         // Another program may write on the terminal while the dialog is up
         // (tee's copy of a report, say), and curses cannot know it: the frame
         // after a key is drawn whole, so nothing of that stays; keys that come
-        // faster (one held down) are drawn whole only so often, and the
-        // whole frame they were owed comes once that time is up.
-        bool whole = (after_key_ || whole_owed_) && now_ms() - whole_at_ >= whole_frame_ms;
+        // faster (one held down) are drawn whole only so often.
+        bool whole = after_key_ && now_ms() - whole_at_ >= whole_frame_ms;
         frame_ = draw(view, whole);
         if (whole)
             whole_at_ = now_ms();
-        whole_owed_ = (whole_owed_ || after_key_) && !whole;
         after_key_ = changed_ = false;
     }
 
@@ -203,9 +200,6 @@ private:
                               : following_.wait_ms(now);
         if (reading && now - reads_.started_ms() >= long_work_ms)
             timeout = long_work_ms; // the count in the foot moves on
-        if (whole_owed_)
-            timeout = static_cast<int>(std::max<long long>(
-                1, std::min<long long>(timeout < 0 ? whole_frame_ms : timeout, whole_at_ + whole_frame_ms - now)));
         pollfd fds[3] = {{terminal_.input_fd(), POLLIN, 0}, {worker_.done_fd(), POLLIN, 0}, {-1, POLLIN, 0}};
         if (!reading)
             fds[2].fd = following_.fd();
@@ -256,7 +250,6 @@ private:
     Frame frame_;            // the last drawn, for clicks
     bool changed_ = true, after_key_ = false;
     long long whole_at_ = now_ms() - whole_frame_ms; // when a frame was last sent whole
-    bool whole_owed_ = false;                        // a key's frame went out in part
 };
 
 // The dialog on the terminal; gone tells that the terminal went away.
