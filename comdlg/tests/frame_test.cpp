@@ -691,22 +691,8 @@ TEST(frame, a_long_read_says_what_it_has_read_in_the_foot)
     EXPECT_EQ(picture(render(view))[9], "-- 4 of 4 shown, EXT Files (*.ext) -------------------------")
         << "a short read says nothing";
     view.names_read = 412000;
-    EXPECT_EQ(picture(render(view)), (std::vector<std::string>{
-                                         "                           \xc2\xab Open \xc2\xbb",
-                                         "Look in: /home/ann/data",
-                                         "------------------------------------------------------------",
-                                         "  ..",
-                                         "  reports/",
-                                         "  budget.ext",
-                                         "  odd\\x1B[2Jname.ext",
-                                         "  plan.ext",
-                                         "",
-                                         "-- Reading /home/ann/big ... 412,000 names -----------------",
-                                         "File name:     [                                          ]",
-                                         "Files of type: [EXT Files (*.ext)                        v]",
-                                         "               [ Open ]  [ Cancel ]",
-                                         "Bksp:up ^T:complete ^D:dots F1:keys",
-                                     }));
+    EXPECT_EQ(picture(render(view)),
+              small_tree_60x14({{9, "-- Reading /home/ann/big ... 412,000 names -----------------"}}));
 }
 
 } // namespace
