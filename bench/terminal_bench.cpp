@@ -201,6 +201,16 @@ bool navigation_keys(Session &session, const Expectations &expected, Figures &fi
     return true;
 }
 
+// Down to the second type (forth) or Up to the first, timed to the list it shows.
+std::optional<double> timed_switch(Session &session, const TestFolder &folder, const Expectations &expected,
+                                   bool forth, const std::string &step, Figures &figures)
+{
+    return timed_key(session, forth ? key_down : key_up,
+                     forth ? list_shows(folder.entries, expected.second, second_type)
+                           : list_shows(folder.entries, expected.first, first_type),
+                     step, figures);
+}
+
 // From the list to "Files of type", then Down and Up, three times.
 bool filter_switches(Session &session, const TestFolder &folder, const Expectations &expected, Figures &figures,
                      Run &run)
@@ -213,10 +223,7 @@ bool filter_switches(Session &session, const TestFolder &folder, const Expectati
     for (int k = 0; k < 3; ++k) {
         for (bool forth : {true, false}) {
             watch.reads();
-            auto ms = timed_key(session, forth ? key_down : key_up,
-                                forth ? list_shows(folder.entries, expected.second, second_type)
-                                      : list_shows(folder.entries, expected.first, first_type),
-                                "filter switch", figures);
+            auto ms = timed_switch(session, folder, expected, forth, "filter switch", figures);
             if (!ms)
                 return false;
             run.switches.add(*ms);
@@ -234,10 +241,7 @@ bool switches_in_order(Session &session, const TestFolder &folder, const Expecta
 {
     session.settle(static_cast<int>(std::max<size_t>(100, folder.count / 250)));
     for (bool forth : {true, false}) {
-        auto ms = timed_key(session, forth ? key_down : key_up,
-                            forth ? list_shows(folder.entries, expected.second, second_type)
-                                  : list_shows(folder.entries, expected.first, first_type),
-                            "filter switch in order", figures);
+        auto ms = timed_switch(session, folder, expected, forth, "filter switch in order", figures);
         if (!ms)
             return false;
         figures.swap_in_order.add(*ms);
