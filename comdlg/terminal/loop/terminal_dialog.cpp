@@ -255,16 +255,18 @@ private:
 // The dialog on the terminal; gone tells that the terminal went away.
 Answer show_on_terminal(const Request &request, const Start &start, bool &gone)
 {
-    Terminal terminal;
-    gone = terminal.gone();
-    if (!terminal.unavailable().empty())
-        return unavailable(terminal.unavailable());
     Worker worker; // the one second thread
     FolderReads reads(worker);
     Following following(worker);
     TerminalDialogState state;
     TerminalStep first = start_terminal_dialog(state, request, start);
-    reads.start(std::move(*first.read), now_ms()); // the first read does not wait for the terminal
+    // The first read waits for nothing of the terminal: loading its
+    // description and starting curses go on beside it.
+    reads.start(std::move(*first.read), now_ms());
+    Terminal terminal;
+    gone = terminal.gone();
+    if (!terminal.unavailable().empty())
+        return unavailable(terminal.unavailable());
     if (!terminal.start()) {
         gone = terminal.gone();
         return unavailable(terminal.unavailable());
