@@ -113,19 +113,23 @@ bool Takes::operator()(const Entry &entry) const
 Listing list_folder(std::shared_ptr<const Folder> folder, const ListOptions &options, size_t first)
 {
     Listing listing;
-    std::vector<uint32_t> files;
+    // The files go straight into room for every entry (untouched room
+    // costs nothing), the few folders in front of them once all are seen:
+    // nothing grows or is copied whole.
+    std::vector<uint32_t> &listed = listing.listed, folders;
+    listed.reserve(folder->items.size());
     Takes takes(options);
     for (uint32_t item = 0; item < folder->items.size(); ++item) {
         Entry entry = entry_of(*folder, item);
         if (takes(entry))
-            (entry.folder ? listing.listed : files).push_back(item);
+            (entry.folder ? folders : listed).push_back(item);
     }
-    size_t folders = listing.listed.size();
-    order_first(*folder, listing.listed.begin(), listing.listed.end(), first);
-    if (first > folders)
-        order_first(*folder, files.begin(), files.end(), first - folders);
-    listing.listed.insert(listing.listed.end(), files.begin(), files.end());
-    listing.ordered = std::min(first, listing.listed.size());
+    listed.insert(listed.begin(), folders.begin(), folders.end());
+    auto files = listed.begin() + static_cast<long>(folders.size());
+    order_first(*folder, listed.begin(), files, first);
+    if (first > folders.size())
+        order_first(*folder, files, listed.end(), first - folders.size());
+    listing.ordered = std::min(first, listed.size());
     listing.folder = std::move(folder);
     return listing;
 }
