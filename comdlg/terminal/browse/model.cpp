@@ -400,6 +400,12 @@ bool rows_left_to_order(const TerminalDialogState &state)
     return rows_left_to_order(state.folder);
 }
 
+bool shown_while_read(const TerminalDialogState &state)
+{
+    return state.reading &&
+           (state.reading->purpose == Reading::For::again || state.reading->purpose == Reading::For::names);
+}
+
 TerminalStep apply(TerminalDialogState &state, const Event &event)
 {
     TerminalStep step = apply_event(state, event);

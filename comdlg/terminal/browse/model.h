@@ -46,6 +46,11 @@ TerminalStep start_terminal_dialog(TerminalDialogState &state, const Request &re
 // event, which orders a step of the rest, then of the whole folder.
 bool rows_left_to_order(const TerminalDialogState &state);
 
+// Whether the folder shown stays what the list shows while the read asked
+// goes on: it is that folder read again (F5, a change the watch saw), so a
+// frame need not wait for the answer.
+bool shown_while_read(const TerminalDialogState &state);
+
 // What an event does to the dialog: the one way the state changes.
 TerminalStep apply(TerminalDialogState &state, const Event &event);
 

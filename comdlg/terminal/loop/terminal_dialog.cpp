@@ -147,18 +147,19 @@ private:
         return std::nullopt;
     }
 
-    // A frame once something changed; while a read is asked, not before it
-    // takes long, and then again as the names read add up.
+    // A frame once something changed; while another folder is read, not
+    // before the read takes long, and then again as the names read add up.
+    // The folder shown read again is drawn at once: the key is seen to act.
     void draw_if_due()
     {
         bool reading = reads_.pending();
-        long long read_for = reading ? now_ms() - reads_.started_ms() : 0;
-        if (reading && read_for < long_work_ms)
+        bool long_read = reading && now_ms() - reads_.started_ms() >= long_work_ms;
+        if (reading && !long_read && !shown_while_read(state_))
             return;
-        if (!changed_ && !reading)
+        if (!changed_ && !long_read)
             return;
         DialogView view = view_of(state_);
-        if (reading)
+        if (long_read)
             view.names_read = reads_.names_read();
         // Another program may write on the terminal while the dialog is up
         // (tee's copy of a report, say), and curses cannot know it: the frame
@@ -214,6 +215,10 @@ private:
         }
         if (!key_held && hang_up_in(fds[0].revents))
             return take(escape()); // no one is left to answer
+        // A change on disk seen with a key came first: the key acts on the folder as it is now.
+        if (fds[2].revents & POLLIN)
+            if (std::optional<Event> changed = following_.changes())
+                return handle(*changed);
         if (key_held || (fds[0].revents & POLLIN) || key_comes_within(0)) {
             keyboard_.place = place_of(state_.focus, state_.types.open, state_.name.text.empty());
             Input input = read_input(keyboard_);
@@ -221,9 +226,6 @@ private:
         }
         if (reading)
             return std::nullopt;
-        if (fds[2].revents & POLLIN)
-            if (std::optional<Event> changed = following_.changes())
-                return handle(*changed);
         if (std::optional<Event> look = following_.look_again(now_ms()))
             return handle(*look);
         return std::nullopt;
