@@ -222,22 +222,24 @@ TEST(listing, the_rest_is_ordered_a_step_at_a_time)
         EXPECT_EQ(stepped.listed, whole.listed) << count;
         EXPECT_FALSE(order_more(stepped));
 
-        // Two pages past the rows in order asked for (a key) before the
-        // steps, after the first, while slices are sorted or merged: they
-        // come in order, and the steps go on after them.
-        for (size_t before : {size_t{0}, size_t{1}, steps / 2, steps}) {
-            Listing paged = list_folder(folder, {}, 24);
-            for (size_t step = 0; step < before; ++step)
-                order_more(paged);
-            size_t pages = paged.ordered + 2 * size_t{22};
-            order_at_least(paged, pages);
-            ASSERT_GE(paged.ordered, std::min(count, pages)) << count << ", after " << before;
-            EXPECT_TRUE(std::equal(paged.listed.begin(), paged.listed.begin() + static_cast<long>(paged.ordered),
-                                   whole.listed.begin()))
-                << count << ", after " << before;
-            order_rest(paged);
-            EXPECT_EQ(paged.listed, whole.listed) << count << ", after " << before;
-        }
+        // Two pages past the rows in order, or every row (End), asked for
+        // (a key) before the steps, after the first, while slices are sorted,
+        // copied or merged: they come in order, and the steps go on after them.
+        for (size_t before : {size_t{0}, size_t{1}, steps / 3, steps / 2, steps - 1, steps})
+            for (bool every_row : {false, true}) {
+                Listing paged = list_folder(folder, {}, 24);
+                for (size_t step = 0; step < before; ++step)
+                    order_more(paged);
+                size_t pages = every_row ? SIZE_MAX : paged.ordered + 2 * size_t{22};
+                order_at_least(paged, pages);
+                ASSERT_GE(paged.ordered, std::min(count, pages)) << count << ", after " << before;
+                EXPECT_TRUE(std::equal(paged.listed.begin(), paged.listed.begin() + static_cast<long>(paged.ordered),
+                                       whole.listed.begin()))
+                    << count << ", after " << before;
+                order_rest(paged);
+                EXPECT_EQ(paged.listed, whole.listed) << count << ", after " << before;
+                EXPECT_FALSE(order_more(paged)) << count << ", after " << before;
+            }
     }
 }
 

@@ -277,6 +277,65 @@ bool order_more(Listing &listing)
     return true;
 }
 
+namespace {
+
+// Merges runs of items, each in order, into one: pairwise, a pass at a
+// time, each pass through the items once. bounds holds each run's start
+// and, last, the end of the last.
+void merge_runs(std::vector<uint32_t> &items, std::vector<size_t> bounds, const Folder &folder)
+{
+    auto order = in_list_order(folder);
+    std::vector<uint32_t> merged(items.size());
+    while (bounds.size() > 2) {
+        std::vector<size_t> next{bounds.front()};
+        for (size_t run = 0; run + 1 < bounds.size(); run += 2) {
+            size_t from = bounds[run], middle = bounds[run + 1], to = run + 2 < bounds.size() ? bounds[run + 2] : middle;
+            std::merge(items.begin() + static_cast<long>(from), items.begin() + static_cast<long>(middle),
+                       items.begin() + static_cast<long>(middle), items.begin() + static_cast<long>(to),
+                       merged.begin() + static_cast<long>(from), order);
+            next.push_back(to);
+        }
+        std::copy(merged.begin() + static_cast<long>(bounds.front()), merged.begin() + static_cast<long>(bounds.back()),
+                  items.begin() + static_cast<long>(bounds.front()));
+        bounds = std::move(next);
+    }
+}
+
+// Puts the whole rest in order at once, from where its steps were: the
+// slices not yet merged, or those sorted so far and the others sorted now,
+// are merged pairwise, which costs far less than a row at a time.
+void order_whole_rest(Listing &listing)
+{
+    auto &step = listing.ordering;
+    size_t end = listing.listed.size(), at = listing.ordered;
+    std::vector<size_t> bounds{at};
+    if (!step.slices.empty()) { // merging: the rows not merged yet are in the slices
+        for (const Listing::Slice &slice : step.slices) {
+            std::copy(step.rest.begin() + static_cast<long>(slice.next), step.rest.begin() + static_cast<long>(slice.end),
+                      listing.listed.begin() + static_cast<long>(at));
+            at += slice.end - slice.next;
+            bounds.push_back(at);
+        }
+    } else {
+        bool sorting = step.from == listing.ordered && step.sorted > step.from; // else the steps start again here
+        size_t sorted = sorting ? step.sorted : at;
+        for (size_t from = at; from < end; from += order_step) {
+            size_t to = std::min(from + order_step, end);
+            if (to > sorted)
+                std::sort(listing.listed.begin() + static_cast<long>(std::max(from, sorted)),
+                          listing.listed.begin() + static_cast<long>(to), in_list_order(*listing.folder));
+            if (from < sorted && to > sorted) // the slice sorted in part: its two runs
+                bounds.push_back(sorted);
+            bounds.push_back(to);
+        }
+    }
+    merge_runs(listing.listed, std::move(bounds), *listing.folder);
+    listing.ordered = end;
+    step = {};
+}
+
+} // namespace
+
 void order_at_least(Listing &listing, size_t count)
 {
     if (listing.taking.order)
@@ -284,6 +343,10 @@ void order_at_least(Listing &listing, size_t count)
     count = std::min(count, listing.listed.size());
     if (count <= listing.ordered)
         return;
+    if (count == listing.listed.size()) {
+        order_whole_rest(listing);
+        return;
+    }
     if (!listing.ordering.slices.empty()) {
         merge_until(listing, count);
         return;
@@ -294,8 +357,7 @@ void order_at_least(Listing &listing, size_t count)
 
 void order_rest(Listing &listing)
 {
-    while (order_more(listing))
-        continue;
+    order_at_least(listing, SIZE_MAX);
 }
 
 void update_listing(Listing &listing, const FolderUpdate &update, const ListOptions &options)
