@@ -65,14 +65,14 @@ void look_up(int dir_fd, const Folder &folder, Folder::Item &item, bool untyped)
     item.folder = leads_to_folder(dir_fd, name.c_str(), item.type);
 }
 
-// Looks up the given items on a few threads at once: one call waits on the
+// Looks up the given items on a thread a core: one call waits on the
 // disk or the kernel's locks, so several keep the cores busy. The calling
 // thread checks for a key that breaks the read, and the others stop with
 // it; true when they stopped.
 bool look_up_all(int dir_fd, Folder &folder, const std::vector<uint32_t> &items, bool untyped,
                  const Interrupt &interrupted)
 {
-    size_t threads = std::min<size_t>(4, items.size() / 1024 + 1);
+    size_t threads = std::min<size_t>(std::max(1U, std::thread::hardware_concurrency()), items.size() / 1024 + 1);
     std::atomic<bool> stopped{false};
     auto work = [&](size_t first) {
         for (size_t i = first, done = 1; i < items.size() && !stopped; i += threads, ++done) {
