@@ -253,16 +253,23 @@ private:
         }
     }
 
-    // The "Files of type" box, as pixels.
+    // The "Files of type" box, as pixels. It lies at (185, 298), 270x20, in
+    // Wine 8's dialog of 557x332; Wine 10 draws the same template larger
+    // (650x360), so the box is placed in proportion to the dialog's size.
     std::string filter_box()
     {
         std::istringstream geometry(run({"xdotool", "getwindowgeometry", "--shell", dialog}));
-        int x = 0, y = 0;
+        int x = 0, y = 0, width = 557, height = 332;
         for (std::string line; std::getline(geometry, line);) {
             if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
             if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+            if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
         }
-        std::string crop = "270x20+" + std::to_string(x + 185) + "+" + std::to_string(y + 298);
+        auto across = [&](int at) { return std::to_string(at * width / 557); };
+        auto down = [&](int at) { return std::to_string(at * height / 332); };
+        std::string crop = across(270) + "x" + down(20) + "+" + std::to_string(x + 185 * width / 557) + "+" +
+                           std::to_string(y + 298 * height / 332);
         return run({"sh", "-c", "xwd -root -silent | convert xwd:- -crop \"$0\" +repage rgb:-", crop});
     }
 
