@@ -3,9 +3,10 @@
 // the test waits for the dialog, types into it, presses keys and writes to
 // the program's standard input; then it reads the report lines.
 // Usage: wine_dialog_test [gtest flags] openprobe.exe wine...
-// where wine... is the command that runs Wine (wine64, or scripts/run-i386
-// with its qemu folder and 32-bit Wine); the wineserver is the one beside
-// Wine, started the same way.
+// where wine... is the command that runs Wine (wine64; scripts/run-i386
+// with its qemu folder and 32-bit Wine; or scripts/run-in-root with the
+// Debian 13 root and its Wine 10); the wineserver is the one beside Wine,
+// started the same way.
 //
 // Left out: a typed path longer than 260 characters, which crashes Wine 8.0's
 // dialog inside comdlg32 (a fault of that implementation, not ours).
@@ -39,7 +40,7 @@ using namespace std::chrono_literals;
 namespace {
 
 std::vector<std::string> wine, wineserver;
-std::string exe, display;
+std::string built_exe, exe, display; // exe: its copy in the scratch folder
 std::vector<std::pair<std::string, std::string>> wine_env;
 fs::path failures_dir = fs::current_path() / "wine_dialog_failures";
 
@@ -89,14 +90,19 @@ class Desktop : public testing::Environment {
 public:
     void SetUp() override
     {
-        // Where this machine cannot run Wine, the 32-bit runner says why.
+        // Where this machine cannot run that Wine, its runner says why.
         int status = -1;
-        std::string why =
-            capture({with({"sh", "-c", "\"$@\" --version 2>&1 >/dev/null", "sh"}, wine), "", {}}, 20s, &status);
+        std::string version =
+            capture({with({"sh", "-c", "\"$@\" --version 2>&1", "sh"}, wine), "", {}}, 20s, &status);
         if (status == cannot_run_here)
-            GTEST_SKIP() << why;
-        ASSERT_EQ(status, 0) << "Wine did not start: " << why;
+            GTEST_SKIP() << version;
+        ASSERT_EQ(status, 0) << "Wine did not start: " << version;
+        // One folder of screenshots per exe and Wine: "windows-x86_64/wine-10.0".
+        failures_dir /= version.substr(0, version.find_first_of(" \n"));
         root = make_temp_folder("wine_dialog_test");
+        // The exe runs from the scratch folder, which a Wine in a root reaches too.
+        exe = (root / fs::path(built_exe).filename()).string();
+        fs::copy_file(built_exe, exe);
         x_server = std::make_unique<XServer>();
         display = x_server->display();
         ASSERT_FALSE(display.empty()) << "Xvfb did not start";
@@ -247,16 +253,23 @@ private:
         }
     }
 
-    // The "Files of type" box, as pixels.
+    // The "Files of type" box, as pixels. It lies at (185, 298), 270x20, in
+    // Wine 8's dialog of 557x332; Wine 10 draws the same template larger
+    // (650x360), so the box is placed in proportion to the dialog's size.
     std::string filter_box()
     {
         std::istringstream geometry(run({"xdotool", "getwindowgeometry", "--shell", dialog}));
-        int x = 0, y = 0;
+        int x = 0, y = 0, width = 557, height = 332;
         for (std::string line; std::getline(geometry, line);) {
             if (line.rfind("X=", 0) == 0) x = std::stoi(line.substr(2));
             if (line.rfind("Y=", 0) == 0) y = std::stoi(line.substr(2));
+            if (line.rfind("WIDTH=", 0) == 0) width = std::stoi(line.substr(6));
+            if (line.rfind("HEIGHT=", 0) == 0) height = std::stoi(line.substr(7));
         }
-        std::string crop = "270x20+" + std::to_string(x + 185) + "+" + std::to_string(y + 298);
+        auto across = [&](int at) { return std::to_string(at * width / 557); };
+        auto down = [&](int at) { return std::to_string(at * height / 332); };
+        std::string crop = across(270) + "x" + down(20) + "+" + std::to_string(x + 185 * width / 557) + "+" +
+                           std::to_string(y + 298 * height / 332);
         return run({"sh", "-c", "xwd -root -silent | convert xwd:- -crop \"$0\" +repage rgb:-", crop});
     }
 
@@ -383,9 +396,8 @@ bool start(const std::vector<std::string> &command)
 {
     if (command.size() < 2)
         return false;
-    exe = command[0];
-    // One folder of screenshots per exe, named after its build tree.
-    failures_dir /= fs::path(exe).parent_path().parent_path().filename();
+    built_exe = command[0];
+    failures_dir /= fs::path(built_exe).parent_path().parent_path().filename();
     wine.assign(command.begin() + 1, command.end());
     wineserver = wine;
     wineserver.back() = (fs::path(wine.back()).parent_path() / "wineserver").string();
