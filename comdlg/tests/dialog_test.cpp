@@ -31,6 +31,8 @@ struct DialogRow {
     std::string shown;   // the folder shown at the end
     std::string text;    // in the name box at the end
     std::string message; // shown at the end
+    std::vector<std::string> listed = {}; // the list's names at the end, ".." left out; empty: not checked
+    std::string in_force = "";            // the filter in force at the end; empty: not checked
 };
 
 const DialogRow dialog_rows[] = {
@@ -145,6 +147,15 @@ const DialogRow dialog_rows[] = {
     {"quoted_name", "", 0, {typed("\"notes.txt\""), enter}, TerminalOutcome::choose, "notes.txt", "", "\"notes.txt\"",
      ""},
     {"name_in_other_case", "", 0, {typed("NOTES.TXT"), enter}, TerminalOutcome::choose, "notes.txt", "", "NOTES.TXT", ""},
+    // A typed pattern is the filter in force; picking a pair ends it.
+    {"typed_pattern_becomes_the_filter", "", 0, {typed("*.c"), enter}, TerminalOutcome::stay, "", "", "*.c", "",
+     {"link_to_sub", "locked", "sub", "wild", "a.b.c"}, "*.c"},
+    {"picking_a_pair_ends_the_typed_pattern", "", 0, {typed("*.c"), enter, key(Action::next_part), down},
+     TerminalOutcome::stay, "", "", "*.c", "", {}, two_pairs[0].description},
+    {"typed_pattern_list_splits_at_semicolons", "sub", 0, {typed("*.none; *.TXT"), enter}, TerminalOutcome::stay, "",
+     "sub", "*.none; *.TXT", "", {"deeper", "inner.txt"}, "*.none; *.TXT"},
+    {"typed_pattern_of_a_pair_shows_that_pair", "", 0, {typed("*.TXT"), enter}, TerminalOutcome::stay, "", "", "*.TXT",
+     "", {}, two_pairs[1].description},
     {"pattern_with_a_folder_part", "", 0, {typed("sub/*.txt"), enter}, TerminalOutcome::stay, "", "sub", "*.txt", ""},
     {"pattern_with_a_folder_part_twice", "", 0, {typed("sub/*.txt"), enter, enter}, TerminalOutcome::stay, "", "sub",
      "*.txt", ""},
@@ -174,6 +185,14 @@ TEST_P(DialogSteps, end_where_the_keys_lead)
     EXPECT_EQ(state.folder.path, row.shown.empty() ? tree::root() : tree::at(row.shown));
     EXPECT_EQ(state.name.text, row.text);
     EXPECT_EQ(state.message, row.message);
+    if (!row.listed.empty()) {
+        EXPECT_EQ(names(state), row.listed);
+    }
+    if (!row.in_force.empty()) {
+        const Filter *in_force = filter_in_force(state.types.offered);
+        ASSERT_TRUE(in_force);
+        EXPECT_EQ(in_force->description, row.in_force);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(dialog, DialogSteps, testing::ValuesIn(dialog_rows), row_name<DialogRow>);
@@ -205,17 +224,6 @@ TEST(dialog, an_event_made_by_default_does_nothing)
         EXPECT_EQ(state.message, was.message) << c.name;
         EXPECT_EQ(state.types.open, was.types.open) << c.name;
     }
-}
-
-TEST(dialog, typed_pattern_becomes_the_filter)
-{
-    TerminalDialogState state = start("");
-    applied(state, typed("*.c"));
-    applied(state, key(Action::enter));
-    EXPECT_EQ(names(state), (std::vector<std::string>{"link_to_sub", "locked", "sub", "wild", "a.b.c"}));
-    applied(state, key(Action::next_part));
-    applied(state, key(Action::down)); // the pair below the typed pattern: picking a pair ends it
-    EXPECT_EQ(filter_in_force(state.types.offered), &state.types.offered.pairs[0]);
 }
 
 TEST(dialog, toggling_dot_files)
@@ -250,25 +258,6 @@ TEST(dialog, a_folder_that_cannot_be_read_leaves_the_dialog_where_it_was)
     applied(state, key(Action::enter));
     EXPECT_EQ(state.folder.path, tree::root());
     EXPECT_EQ(state.message, "Path does not exist");
-}
-
-TEST(dialog, typed_pattern_list_splits_at_semicolons)
-{
-    TerminalDialogState state = start("sub");
-    applied(state, typed("*.none; *.TXT"));
-    applied(state, enter);
-    EXPECT_EQ(names(state), (std::vector<std::string>{"deeper", "inner.txt"}));
-    ASSERT_TRUE(state.types.offered.typed);
-    EXPECT_EQ(state.types.offered.typed->patterns, (std::vector<std::string>{"*.none", "*.TXT"}));
-}
-
-TEST(dialog, typed_pattern_of_a_pair_shows_that_pair)
-{
-    TerminalDialogState state = start("");
-    applied(state, typed("*.TXT"));
-    applied(state, enter);
-    EXPECT_FALSE(state.types.offered.typed);
-    EXPECT_EQ(filter_in_force(state.types.offered), &state.types.offered.pairs[1]);
 }
 
 // Every name in "wild" would mean something else if typed; from the list
