@@ -1,5 +1,5 @@
 #include "terminal/browse/model.h"
-#include "terminal/draw/frame.h"
+#include "terminal/browse/view.h"
 
 #include "tests/dialog_steps.h"
 #include "tests/rows.h"
@@ -20,6 +20,14 @@ TerminalDialogState start(const std::string &folder, size_t filter = 0)
 }
 
 const Event down = key(Action::down), up = key(Action::up), enter = key(Action::enter);
+
+// A click in the name box that puts the cursor at a byte of its text.
+Event pressed_at(size_t offset)
+{
+    Event event = pressed(Focus::name);
+    event.offset = offset;
+    return event;
+}
 
 struct DialogRow {
     const char *name;
@@ -92,6 +100,17 @@ const DialogRow dialog_rows[] = {
     {"click_on_a_file_names_it", "sub", 1, {on_row(Action::click, 2)}, TerminalOutcome::stay, "", "sub", "inner.txt", ""},
     {"click_below_the_entries_does_nothing", "sub", 1, {on_row(Action::click, 7)}, TerminalOutcome::stay, "", "sub", "",
      ""},
+    // Presses: the buttons do what they say; the box takes the focus back and the cursor.
+    {"cancel_pressed_cancels", "", 0, {pressed(Focus::cancel)}, TerminalOutcome::cancel, "", "", "", ""},
+    {"open_pressed_chooses_the_typed_name", "", 0, {typed("notes.txt"), pressed(Focus::open)},
+     TerminalOutcome::choose, "notes.txt", "", "notes.txt", ""},
+    {"a_press_in_the_box_from_the_list_puts_the_cursor_there", "", 0,
+     {typed("notes"), key(Action::previous_part), pressed_at(2), typed("x")}, TerminalOutcome::stay, "", "", "noxtes",
+     ""},
+    {"a_press_in_the_marked_name_edits_it", "", 0, {down, down, pressed_at(0), typed("x")}, TerminalOutcome::stay, "",
+     "", "xlink_to_sub/", ""},
+    {"a_type_chosen_in_the_open_list_is_in_force", "", 0, {pressed(Focus::types), on_row(Action::choose_type, 1)},
+     TerminalOutcome::stay, "", "", "", "", {}, two_pairs[1].description},
     {"line_editor", "", 0,
      {typed("abc"), key(Action::left), key(Action::left), key(Action::backspace), key(Action::end), typed("d"),
       key(Action::home), key(Action::erase)},
@@ -328,8 +347,7 @@ TEST(dialog, shrinking_keeps_the_mark_in_view)
     ASSERT_EQ(state.list.top, 0u); // 24 rows show the whole list
     applied(state, sized(80, 12));
     EXPECT_EQ(state.list.top, state.list.mark - 3);
-    Frame frame = render(view_of(state));
-    EXPECT_EQ(frame.lines[static_cast<size_t>(frame.geometry.list_top + 3)].text.substr(0, 2), "> ");
+    EXPECT_TRUE(view_of(state).rows.at(3).marked) << "the mark on the last row shown";
 }
 
 TEST(dialog, filters_and_dot_files_are_applied_to_the_folder_read)
@@ -374,22 +392,6 @@ TEST(dialog, going_back_up_in_proc_reads_it_again)
     ASSERT_EQ(state.folder.path, "/proc/self");
     applied(state, key(Action::parent));
     EXPECT_NE(state.folder.listing.folder, proc);
-}
-
-TEST(frame, clicks_map_through_the_geometry)
-{
-    TerminalDialogState state = start("");
-    applied(state, sized(60, 20));
-    Frame frame = render(view_of(state));
-    int top = frame.geometry.list_top;
-    std::optional<Event> click = click_at(frame, top + 2, 0, true);
-    ASSERT_TRUE(click);
-    EXPECT_EQ(click->action, Action::double_click);
-    EXPECT_EQ(click->row, 2u);
-    EXPECT_FALSE(click_at(frame, top - 1, 0, false));
-    EXPECT_FALSE(click_at(frame, top + frame.geometry.list_rows, 0, false));
-    applied(state, sized(30, 10));
-    EXPECT_FALSE(click_at(render(view_of(state)), top, 0, false));
 }
 
 // A folder as the disk hands it back, made here.

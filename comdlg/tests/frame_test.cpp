@@ -614,3 +614,96 @@ TEST(frame, a_long_read_says_what_it_has_read_in_the_foot)
 }
 
 } // namespace
+
+namespace {
+
+// An event as the click table spells it.
+std::string spelled(const std::optional<Event> &event)
+{
+    if (!event)
+        return "none";
+    switch (event->action) {
+    case Action::click: return "click " + std::to_string(event->row);
+    case Action::double_click: return "double_click " + std::to_string(event->row);
+    case Action::choose_type: return "choose_type " + std::to_string(event->row);
+    case Action::escape: return "escape";
+    case Action::press:
+        switch (event->part) {
+        case Focus::name: return "press name at " + std::to_string(event->offset);
+        case Focus::types: return "press types";
+        case Focus::open: return "press open";
+        case Focus::cancel: return "press cancel";
+        case Focus::list: return "press list";
+        }
+        break;
+    default: break;
+    }
+    return "another event";
+}
+
+const std::string long_text = std::string(70, 'a') + "-end.txt";
+
+DialogView types_open(DialogView view)
+{
+    view.focus = Focus::types;
+    view.types_open = true;
+    view.type_choices = {two_pairs[0].description, two_pairs[1].description};
+    return view;
+}
+
+struct ClickRow {
+    const char *name;
+    std::function<DialogView()> view;
+    int row, column; // a cell of the screen, from 0
+    bool twice;
+    std::string event;
+};
+
+// At 80x24 the list's rows are 3 to 18, the name box 20, the types box 21
+// and the buttons 22; the box's text starts at column 16.
+const ClickRow click_rows[] = {
+    {"open_button", [] { return small_view(80, 24); }, 22, 17, false, "press open"},
+    {"cancel_button", [] { return small_view(80, 24); }, 22, 30, false, "press cancel"},
+    {"beside_the_buttons", [] { return small_view(80, 24); }, 22, 5, false, "none"},
+    {"types_box", [] { return small_view(80, 24); }, 21, 70, false, "press types"},
+    {"name_box", [] { return small_view(80, 24); }, 20, 40, false, "press name at 0"},
+    {"a_list_row", [] { return small_view(80, 24); }, 5, 70, false, "click 2"},
+    {"a_list_row_twice", [] { return small_view(60, 20); }, 5, 0, true, "double_click 2"},
+    {"a_list_row_below_the_entries", [] { return small_view(80, 24); }, 18, 0, false, "click 15"},
+    {"the_rule_above_the_list", [] { return small_view(80, 24); }, 2, 0, false, "none"},
+    {"the_foot_below_the_list", [] { return small_view(80, 24); }, 19, 0, false, "none"},
+    {"a_screen_too_small", [] { return small_view(30, 10); }, 3, 0, false, "none"},
+    // In the name box: the byte of the text the cursor goes to.
+    {"the_box_on_a_character", [] { return named(small_view(80, 24), "notes.txt"); }, 20, 18, false,
+     "press name at 2"},
+    {"the_box_past_the_end", [] { return named(small_view(80, 24), "notes.txt"); }, 20, 46, false, "press name at 9"},
+    {"the_box_on_the_second_cell_of_a_wide_character", [] { return named(small_view(80, 24), nihon); }, 20, 17,
+     false, "press name at 0"},
+    {"the_box_on_a_wide_character", [] { return named(small_view(80, 24), nihon); }, 20, 18, false,
+     "press name at 3"},
+    {"the_box_on_the_mark_of_hidden_text", [] { return named(small_view(80, 24), long_text); }, 20, 16, false,
+     "press name at " + std::to_string(long_text.size() - 60)},
+    {"the_box_on_a_scrolled_character", [] { return named(small_view(80, 24), long_text); }, 20, 21, false,
+     "press name at " + std::to_string(long_text.size() - 56)},
+    // The open list of types stands above its box: a click on it takes a
+    // type, anywhere else closes it.
+    {"the_open_list_of_types", [] { return types_open(small_view(80, 24)); }, 20, 20, false, "choose_type 1"},
+    {"beside_the_open_list_of_types", [] { return types_open(small_view(80, 24)); }, 5, 20, false, "escape"},
+    {"the_help_panel", [] {
+         DialogView view = small_view(80, 24);
+         view.help = true;
+         return view;
+     }, 22, 17, false, "escape"},
+};
+
+class Clicks : public testing::TestWithParam<ClickRow> {};
+
+TEST_P(Clicks, mean_what_is_drawn_there)
+{
+    const ClickRow &row = GetParam();
+    EXPECT_EQ(spelled(click_at(render(row.view()), row.row, row.column, row.twice)), row.event);
+}
+
+INSTANTIATE_TEST_SUITE_P(frame, Clicks, testing::ValuesIn(click_rows), row_name<ClickRow>);
+
+} // namespace
