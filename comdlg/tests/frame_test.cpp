@@ -176,6 +176,17 @@ const std::string locked_message = "Cannot open " + long_folder + "/locked: Perm
 const std::string long_message = "Cannot open /" + std::string(400, 'x') + ": Permission denied";
 const Filter log_filter{"*.log", {"*.log"}};
 
+// While a start typed completes to several names: the small tree's one
+// name that starts so, of the four read.
+DialogView candidates(int width, int height, std::string_view typed)
+{
+    static const std::vector<Named> plan = {{"plan.ext", false}};
+    DialogView view = named(tree_view(width, height, plan), typed);
+    view.read = small_tree.size();
+    view.completing = typed;
+    return view;
+}
+
 struct FrameRow {
     const char *name;
     std::function<DialogView()> view;
@@ -477,12 +488,7 @@ const FrameRow frame_rows[] = {
      }),
      -1, -1},
     {"candidates_of_a_completion",
-     [] {
-         DialogView view = named(tree_view(60, 14, {{"plan.ext", false}}), "p");
-         view.read = small_tree.size();
-         view.completing = "p";
-         return view;
-     },
+     [] { return candidates(60, 14, "p"); },
      small_tree_60x14({
          {4, "  plan.ext"},
          {5, ""},
@@ -495,12 +501,7 @@ const FrameRow frame_rows[] = {
      10, 17},
     // At 40 columns the foot leaves out "shown" rather than cut the start typed.
     {"candidates_of_a_completion_at_40_columns",
-     [] {
-         DialogView view = named(tree_view(40, 12, {{"plan.ext", false}}), "plan");
-         view.read = small_tree.size();
-         view.completing = "plan";
-         return view;
-     },
+     [] { return candidates(40, 12, "plan"); },
      small_tree_40x12({
          {4, "  plan.ext"},
          {5, ""},
