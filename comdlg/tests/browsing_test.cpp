@@ -1,5 +1,5 @@
 // What people reach for while browsing: jumping by typing, completing a
-// name, reading the folder again, the list of types, help and clicks.
+// name, reading the folder again, the list of types and help.
 #include "terminal/browse/model.h"
 #include "terminal/draw/frame.h"
 #include "request/path.h"
