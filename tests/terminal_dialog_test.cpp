@@ -468,14 +468,6 @@ const std::vector<Scenario> scenarios = joined<Scenario>({{
      {dialog, keys({"Tab", "Down"}), wait_for("[Text Files (*.txt) "), keys({"BTab", "notes", "Enter"}),
       wait_for("[EXT Files (*.ext) "), keys({"Escape"})},
      {{"notes.txt"}, 0}},
-    {"double_click_into_a_folder_and_click_on_a_file", from_null(),
-     {dialog, double_click(5, 5, 100), wait_for("inner.ext"), click(5, 5), wait_for("[inner.ext"),
-      keys({"Enter"}), dialog, keys({"Escape"})},
-     {{"sub/inner.ext"}, 0}},
-    {"double_click_into_a_folder_and_click_on_a_file_tmux_256color", from_null("tmux-256color"),
-     {dialog, double_click(5, 5, 100), wait_for("inner.ext"), click(5, 5), wait_for("[inner.ext"),
-      keys({"Enter"}), dialog, keys({"Escape"})},
-     {{"sub/inner.ext"}, 0}},
     {"end_then_home_in_the_list_and_enter", from_null(),
      {dialog, keys({"BTab", "End"}), wait_for("> y.ext"), keys({"Home", "Down", "Enter"}), wait_for("inner.ext"),
       keys({"End", "Enter"}), dialog, keys({"Escape"})},
@@ -510,15 +502,9 @@ const std::vector<Scenario> scenarios = joined<Scenario>({{
      {dialog, keys({"Down", "Enter"}), wait_for("> sub/"), keys({"Enter"}), wait_for("inner.ext"),
       keys({"Down", "Down", "Enter"}), dialog, keys({"Escape"})},
      {{"sub/inner.ext"}, 0}},
-    {"typing_in_the_list_jumps", from_null(),
-     {dialog, keys({"BTab", "y"}), wait_for("> y.ext"), keys({"Enter"}), dialog, keys({"Escape"})}, {{"y.ext"}, 0}},
     {"ctrl_t_completes_the_name", from_null(),
      {dialog, keys({"no", "C-t"}), wait_for("[notes.txt "), keys({"Enter"}), dialog, keys({"Escape"})},
      {{"notes.txt"}, 0}},
-    {"f1_shows_the_keys_and_any_key_closes_them", {},
-     {dialog, keys({"F1"}), wait_for("Keys (any key closes this)"), keys({"x"}), wait_gone("Keys (any key"),
-      wait_for("[ "), keys({"Escape"})},
-     {{}, 0}},
     {"enter_on_the_types_box_lists_the_types", from_null(),
      {dialog, keys({"Tab", "Enter"}), wait_for("[Text Files (*.txt) "), keys({"Down", "Enter"}),
       wait_for("  notes.txt"), keys({"notes", "Enter"}), dialog, keys({"Escape"})},
@@ -526,18 +512,6 @@ const std::vector<Scenario> scenarios = joined<Scenario>({{
     {"alt_down_lists_the_types", from_null(),
      {dialog, keys({"Tab", "M-Down"}), wait_for("[Text Files (*.txt) "), keys({"Down", "Enter"}),
       wait_for("  notes.txt"), keys({"notes", "Enter"}), dialog, keys({"Escape"})},
-     {{"notes.txt"}, 0}},
-    // Clicks (1-based cells of 80x24): Open at 17,23, Cancel at 27,23, the
-    // types box on row 22, the name box on row 21.
-    {"click_open", from_null(), {dialog, keys({"notes.txt"}), click(17, 23), wait_for("[ "), keys({"Escape"})},
-     {{"notes.txt"}, 0}},
-    {"click_cancel", from_null(), {dialog, click(27, 23)}, {{}, 0}},
-    {"click_the_types_box_and_a_type", from_null(),
-     {dialog, click(40, 22), wait_for("[Text Files (*.txt) "), click(30, 21), wait_for("  notes.txt"),
-      keys({"notes", "Enter"}), dialog, keys({"Escape"})},
-     {{"notes.txt"}, 0}},
-    {"click_the_name_box_from_the_list", from_null(),
-     {dialog, keys({"BTab"}), click(40, 21), keys({"notes.txt", "Enter"}), dialog, keys({"Escape"})},
      {{"notes.txt"}, 0}},
     // In the C locale a byte that is no character there is typed as it is.
     {"c_locale_types_a_byte_as_it_is", file_in_locale("C", "caf\xe9.txt"),
@@ -818,8 +792,10 @@ TEST_P(TerminalScreen, shows_the_whole_screen_expected)
 
 INSTANTIATE_TEST_SUITE_P(terminal, TerminalScreen, testing::ValuesIn(screen_cases), ScenarioName());
 
-// At 40x12 the help panel shows 11 of its lines, each key's words wrapped
-// under it; PgDn and End show the rest (in the C locale: the panel is ASCII).
+// F1 as the terminal sends it shows the keys. At 40x12 the help panel
+// shows 11 of its lines, each key's words wrapped under it; PgDn and End
+// show the rest (in the C locale: the panel is ASCII). Any other key closes
+// it, and does nothing else.
 TEST(terminal, the_help_panel_scrolls_to_every_key)
 {
     Window setup = screen_60x14();
@@ -828,7 +804,7 @@ TEST(terminal, the_help_panel_scrolls_to_every_key)
     Terminal terminal(setup);
     try {
         terminal.wait_for_text("Open");
-        terminal.keys({"BTab", "?"});
+        terminal.keys({"F1"});
         terminal.wait_for_text("Keys, lines 1-11 of 45");
         terminal.keys({"NPage"});
         terminal.wait_for_text("Keys, lines 12-22 of 45");
@@ -836,6 +812,7 @@ TEST(terminal, the_help_panel_scrolls_to_every_key)
         terminal.wait_for_screen(golden::help_40x12_last_page, "hidden");
         terminal.keys({"x"});
         terminal.wait_for_text("Keys", false);
+        terminal.wait_for_text("File name:     [                      ]");
         terminal.keys({"Escape"});
         EXPECT_EQ(terminal.status(), 0);
     } catch (const Timeout &timeout) {

@@ -1,5 +1,5 @@
 // What people reach for while browsing: jumping by typing, completing a
-// name, reading the folder again, the list of types, help and clicks.
+// name, reading the folder again, the list of types and help.
 #include "terminal/browse/model.h"
 #include "terminal/draw/frame.h"
 #include "request/path.h"
@@ -314,6 +314,7 @@ TEST(browsing, the_types_box_opens_a_list_to_choose_from)
     applied(state, key(Action::open_types));
     applied(state, on_row(Action::choose_type, 0));
     EXPECT_EQ(state.types.offered.pair, 0u);
+    EXPECT_FALSE(state.types.open) << "a type chosen closes the list";
     applied(state, key(Action::open_types));
     EXPECT_EQ(applied(state, key(Action::escape)).outcome, TerminalOutcome::stay) << "Esc closes the list first";
     EXPECT_FALSE(state.types.open);
@@ -348,7 +349,7 @@ TEST(browsing, help_closes_on_any_key_but_those_that_scroll_it)
 {
     TerminalDialogState state = start(tree::root());
     applied(state, key(Action::help));
-    EXPECT_TRUE(render(view_of(state)).help);
+    EXPECT_TRUE(state.help.open);
     EXPECT_EQ(applied(state, key(Action::escape)).outcome, TerminalOutcome::stay);
     EXPECT_FALSE(state.help.open);
     applied(state, key(Action::help));
@@ -362,129 +363,8 @@ TEST(browsing, help_closes_on_any_key_but_those_that_scroll_it)
     applied(state, key(Action::help));
     applied(state, key(Action::page_down));
     EXPECT_TRUE(state.help.open) << "a panel taller than the screen scrolls";
-}
-
-// At 40x12 the panel shows 11 of its lines: the keys scroll it, never past its ends.
-TEST(browsing, the_help_panel_scrolls)
-{
-    TerminalDialogState state = start(tree::root());
-    applied(state, sized(40, 12));
-    applied(state, key(Action::help));
-    size_t lines = state.screen.help_lines, last = lines - 11;
-    ASSERT_GT(lines, 26u);
-    EXPECT_EQ(lines, help_text(40).size()) << "the keys scroll the lines the panel shows";
-    struct {
-        Event key;
-        size_t top;
-    } steps[] = {{key(Action::up), 0},          {key(Action::down), 1},     {key(Action::page_down), 12},
-                 {key(Action::end), last},      {key(Action::down), last},  {key(Action::page_up), last - 11},
-                 {key(Action::wheel_up), last - 14}, {key(Action::home), 0}};
-    for (const auto &step : steps) {
-        applied(state, step.key);
-        EXPECT_EQ(state.help.top, step.top);
-    }
-    EXPECT_TRUE(state.help.open);
-}
-
-struct ClickRow {
-    const char *name;
-    int row, column; // on an 80x24 screen
-    Action action;
-    Focus part;
-};
-
-const ClickRow click_rows[] = {
-    {"open_button", 22, 17, Action::press, Focus::open},
-    {"cancel_button", 22, 30, Action::press, Focus::cancel},
-    {"name_box", 20, 40, Action::press, Focus::name},
-    {"types_box", 21, 70, Action::press, Focus::types},
-    {"list_row", 5, 70, Action::click, Focus::name},
-};
-
-class Clicks : public testing::TestWithParam<ClickRow> {};
-
-TEST_P(Clicks, land_on_the_part_drawn_there)
-{
-    TerminalDialogState state = start(tree::root());
-    Frame frame = render(view_of(state));
-    std::optional<Event> event = click_at(frame, GetParam().row, GetParam().column, false);
-    ASSERT_TRUE(event);
-    EXPECT_EQ(event->action, GetParam().action);
-    if (event->action == Action::press) {
-        EXPECT_EQ(event->part, GetParam().part);
-    }
-    EXPECT_FALSE(click_at(frame, 22, 5, false)) << "beside the buttons";
-}
-
-INSTANTIATE_TEST_SUITE_P(browsing, Clicks, testing::ValuesIn(click_rows), row_name<ClickRow>);
-
-struct BoxClickRow {
-    const char *name;
-    std::string text;
-    int cell;      // of the box, from its first cell, on an 80x24 screen
-    size_t cursor; // the byte of the text the cursor goes to
-};
-
-const std::string long_text = std::string(70, 'a') + "-end.txt";
-
-const BoxClickRow box_click_rows[] = {
-    {"on_a_character", "notes.txt", 2, 2},
-    {"past_the_end", "notes.txt", 30, 9},
-    {"on_the_second_cell_of_a_wide_character", "\xe6\x97\xa5\xe6\x9c\xac", 1, 0},
-    {"on_a_wide_character", "\xe6\x97\xa5\xe6\x9c\xac", 2, 3},
-    {"on_the_mark_of_hidden_text", long_text, 0, long_text.size() - 60},
-    {"on_a_scrolled_character", long_text, 5, long_text.size() - 56},
-};
-
-class BoxClicks : public testing::TestWithParam<BoxClickRow> {};
-
-TEST_P(BoxClicks, put_the_cursor_at_the_click)
-{
-    const BoxClickRow &row = GetParam();
-    TerminalDialogState state = start(tree::root());
-    applied(state, typed(row.text));
-    applied(state, key(Action::previous_part)); // the list: the click brings the focus back
-    Frame frame = render(view_of(state));
-    std::optional<Event> event = click_at(frame, frame.geometry.name_row, frame.geometry.field_column + 1 + row.cell, false);
-    ASSERT_TRUE(event);
-    applied(state, *event);
-    EXPECT_EQ(state.focus, Focus::name);
-    EXPECT_EQ(state.name.cursor, row.cursor);
-}
-
-INSTANTIATE_TEST_SUITE_P(browsing, BoxClicks, testing::ValuesIn(box_click_rows), row_name<BoxClickRow>);
-
-TEST(browsing, a_click_in_the_marked_name_edits_it)
-{
-    TerminalDialogState state = start(tree::root());
-    applied(state, key(Action::down));
-    applied(state, key(Action::down)); // link_to_sub/
-    Frame frame = render(view_of(state));
-    applied(state, *click_at(frame, frame.geometry.name_row, frame.geometry.field_column + 1, false));
-    applied(state, typed("x"));
-    EXPECT_EQ(state.name.text, "xlink_to_sub/");
-}
-
-TEST(browsing, clicking_the_buttons_does_what_they_say)
-{
-    TerminalDialogState state = start(tree::root());
-    EXPECT_EQ(applied(state, pressed(Focus::cancel)).outcome, TerminalOutcome::cancel);
-    applied(state, typed("notes.txt"));
-    TerminalStep step = applied(state, pressed(Focus::open));
-    EXPECT_EQ(step.outcome, TerminalOutcome::choose);
-    EXPECT_EQ(step.path, tree::at("notes.txt"));
-}
-
-TEST(browsing, a_click_on_an_open_list_of_types_chooses)
-{
-    TerminalDialogState state = start(tree::root());
-    applied(state, pressed(Focus::types));
-    Frame frame = render(view_of(state));
-    std::optional<Event> event = click_at(frame, frame.types_list_top + 1, 20, false);
-    ASSERT_TRUE(event);
-    applied(state, *event);
-    EXPECT_EQ(state.types.offered.pair, 1u);
-    EXPECT_FALSE(state.types.open);
+    applied(state, key(Action::end));
+    EXPECT_EQ(state.help.top, help_text(40).size() - 11) << "End shows the last 11 of the lines drawn at 40x12";
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "terminal/browse/model.h"
-#include "terminal/draw/frame.h"
+#include "terminal/browse/view.h"
 
 #include "tests/dialog_steps.h"
 #include "tests/rows.h"
@@ -21,6 +21,14 @@ TerminalDialogState start(const std::string &folder, size_t filter = 0)
 
 const Event down = key(Action::down), up = key(Action::up), enter = key(Action::enter);
 
+// A click in the name box that puts the cursor at a byte of its text.
+Event pressed_at(size_t offset)
+{
+    Event event = pressed(Focus::name);
+    event.offset = offset;
+    return event;
+}
+
 struct DialogRow {
     const char *name;
     std::string folder; // where the dialog starts, below the tree's root
@@ -31,6 +39,8 @@ struct DialogRow {
     std::string shown;   // the folder shown at the end
     std::string text;    // in the name box at the end
     std::string message; // shown at the end
+    std::vector<std::string> listed = {}; // the list's names at the end, ".." left out; empty: not checked
+    std::string in_force = "";            // the filter in force at the end; empty: not checked
 };
 
 const DialogRow dialog_rows[] = {
@@ -90,6 +100,17 @@ const DialogRow dialog_rows[] = {
     {"click_on_a_file_names_it", "sub", 1, {on_row(Action::click, 2)}, TerminalOutcome::stay, "", "sub", "inner.txt", ""},
     {"click_below_the_entries_does_nothing", "sub", 1, {on_row(Action::click, 7)}, TerminalOutcome::stay, "", "sub", "",
      ""},
+    // Presses: the buttons do what they say; the box takes the focus back and the cursor.
+    {"cancel_pressed_cancels", "", 0, {pressed(Focus::cancel)}, TerminalOutcome::cancel, "", "", "", ""},
+    {"open_pressed_chooses_the_typed_name", "", 0, {typed("notes.txt"), pressed(Focus::open)},
+     TerminalOutcome::choose, "notes.txt", "", "notes.txt", ""},
+    {"a_press_in_the_box_from_the_list_puts_the_cursor_there", "", 0,
+     {typed("notes"), key(Action::previous_part), pressed_at(2), typed("x")}, TerminalOutcome::stay, "", "", "noxtes",
+     ""},
+    {"a_press_in_the_marked_name_edits_it", "", 0, {down, down, pressed_at(0), typed("x")}, TerminalOutcome::stay, "",
+     "", "xlink_to_sub/", ""},
+    {"a_type_chosen_in_the_open_list_is_in_force", "", 0, {pressed(Focus::types), on_row(Action::choose_type, 1)},
+     TerminalOutcome::stay, "", "", "", "", {}, two_pairs[1].description},
     {"line_editor", "", 0,
      {typed("abc"), key(Action::left), key(Action::left), key(Action::backspace), key(Action::end), typed("d"),
       key(Action::home), key(Action::erase)},
@@ -145,6 +166,15 @@ const DialogRow dialog_rows[] = {
     {"quoted_name", "", 0, {typed("\"notes.txt\""), enter}, TerminalOutcome::choose, "notes.txt", "", "\"notes.txt\"",
      ""},
     {"name_in_other_case", "", 0, {typed("NOTES.TXT"), enter}, TerminalOutcome::choose, "notes.txt", "", "NOTES.TXT", ""},
+    // A typed pattern is the filter in force; picking a pair ends it.
+    {"typed_pattern_becomes_the_filter", "", 0, {typed("*.c"), enter}, TerminalOutcome::stay, "", "", "*.c", "",
+     {"link_to_sub", "locked", "sub", "wild", "a.b.c"}, "*.c"},
+    {"picking_a_pair_ends_the_typed_pattern", "", 0, {typed("*.c"), enter, key(Action::next_part), down},
+     TerminalOutcome::stay, "", "", "*.c", "", {}, two_pairs[0].description},
+    {"typed_pattern_list_splits_at_semicolons", "sub", 0, {typed("*.none; *.TXT"), enter}, TerminalOutcome::stay, "",
+     "sub", "*.none; *.TXT", "", {"deeper", "inner.txt"}, "*.none; *.TXT"},
+    {"typed_pattern_of_a_pair_shows_that_pair", "", 0, {typed("*.TXT"), enter}, TerminalOutcome::stay, "", "", "*.TXT",
+     "", {}, two_pairs[1].description},
     {"pattern_with_a_folder_part", "", 0, {typed("sub/*.txt"), enter}, TerminalOutcome::stay, "", "sub", "*.txt", ""},
     {"pattern_with_a_folder_part_twice", "", 0, {typed("sub/*.txt"), enter, enter}, TerminalOutcome::stay, "", "sub",
      "*.txt", ""},
@@ -174,6 +204,14 @@ TEST_P(DialogSteps, end_where_the_keys_lead)
     EXPECT_EQ(state.folder.path, row.shown.empty() ? tree::root() : tree::at(row.shown));
     EXPECT_EQ(state.name.text, row.text);
     EXPECT_EQ(state.message, row.message);
+    if (!row.listed.empty()) {
+        EXPECT_EQ(names(state), row.listed);
+    }
+    if (!row.in_force.empty()) {
+        const Filter *in_force = filter_in_force(state.types.offered);
+        ASSERT_TRUE(in_force);
+        EXPECT_EQ(in_force->description, row.in_force);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(dialog, DialogSteps, testing::ValuesIn(dialog_rows), row_name<DialogRow>);
@@ -205,17 +243,6 @@ TEST(dialog, an_event_made_by_default_does_nothing)
         EXPECT_EQ(state.message, was.message) << c.name;
         EXPECT_EQ(state.types.open, was.types.open) << c.name;
     }
-}
-
-TEST(dialog, typed_pattern_becomes_the_filter)
-{
-    TerminalDialogState state = start("");
-    applied(state, typed("*.c"));
-    applied(state, key(Action::enter));
-    EXPECT_EQ(names(state), (std::vector<std::string>{"link_to_sub", "locked", "sub", "wild", "a.b.c"}));
-    applied(state, key(Action::next_part));
-    applied(state, key(Action::down)); // the pair below the typed pattern: picking a pair ends it
-    EXPECT_EQ(filter_in_force(state.types.offered), &state.types.offered.pairs[0]);
 }
 
 TEST(dialog, toggling_dot_files)
@@ -250,25 +277,6 @@ TEST(dialog, a_folder_that_cannot_be_read_leaves_the_dialog_where_it_was)
     applied(state, key(Action::enter));
     EXPECT_EQ(state.folder.path, tree::root());
     EXPECT_EQ(state.message, "Path does not exist");
-}
-
-TEST(dialog, typed_pattern_list_splits_at_semicolons)
-{
-    TerminalDialogState state = start("sub");
-    applied(state, typed("*.none; *.TXT"));
-    applied(state, enter);
-    EXPECT_EQ(names(state), (std::vector<std::string>{"deeper", "inner.txt"}));
-    ASSERT_TRUE(state.types.offered.typed);
-    EXPECT_EQ(state.types.offered.typed->patterns, (std::vector<std::string>{"*.none", "*.TXT"}));
-}
-
-TEST(dialog, typed_pattern_of_a_pair_shows_that_pair)
-{
-    TerminalDialogState state = start("");
-    applied(state, typed("*.TXT"));
-    applied(state, enter);
-    EXPECT_FALSE(state.types.offered.typed);
-    EXPECT_EQ(filter_in_force(state.types.offered), &state.types.offered.pairs[1]);
 }
 
 // Every name in "wild" would mean something else if typed; from the list
@@ -339,8 +347,7 @@ TEST(dialog, shrinking_keeps_the_mark_in_view)
     ASSERT_EQ(state.list.top, 0u); // 24 rows show the whole list
     applied(state, sized(80, 12));
     EXPECT_EQ(state.list.top, state.list.mark - 3);
-    Frame frame = render(view_of(state));
-    EXPECT_EQ(frame.lines[static_cast<size_t>(frame.geometry.list_top + 3)].text.substr(0, 2), "> ");
+    EXPECT_TRUE(view_of(state).rows.at(3).marked) << "the mark on the last row shown";
 }
 
 TEST(dialog, filters_and_dot_files_are_applied_to_the_folder_read)
@@ -385,22 +392,6 @@ TEST(dialog, going_back_up_in_proc_reads_it_again)
     ASSERT_EQ(state.folder.path, "/proc/self");
     applied(state, key(Action::parent));
     EXPECT_NE(state.folder.listing.folder, proc);
-}
-
-TEST(frame, clicks_map_through_the_geometry)
-{
-    TerminalDialogState state = start("");
-    applied(state, sized(60, 20));
-    Frame frame = render(view_of(state));
-    int top = frame.geometry.list_top;
-    std::optional<Event> click = click_at(frame, top + 2, 0, true);
-    ASSERT_TRUE(click);
-    EXPECT_EQ(click->action, Action::double_click);
-    EXPECT_EQ(click->row, 2u);
-    EXPECT_FALSE(click_at(frame, top - 1, 0, false));
-    EXPECT_FALSE(click_at(frame, top + frame.geometry.list_rows, 0, false));
-    applied(state, sized(30, 10));
-    EXPECT_FALSE(click_at(render(view_of(state)), top, 0, false));
 }
 
 // A folder as the disk hands it back, made here.

@@ -25,23 +25,49 @@ const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac"; // two wide characters
 const std::string e_acute = "e\xcc\x81";                 // e and a combining acute accent
 const std::vector<Named> wide_tree = {
     {nihon + "\xe8\xaa\x9e", true}, {"caf" + e_acute + ".ext", false}, {nihon + nihon + nihon + ".ext", false}};
+// In the list's order: folders first.
 const std::vector<Named> typed_tree = {
-    {"reports", true}, {"latest", true, EntryType::link}, {"budget.ext", false}, {"plan.ext", false},
-    {"notes.ext", false, EntryType::link}, {"pipe.ext", false, EntryType::fifo}, {"socket.ext", false, EntryType::socket},
-    {"tty.ext", false, EntryType::device}};
+    {"latest", true, EntryType::link}, {"reports", true}, {"budget.ext", false},
+    {"notes.ext", false, EntryType::link}, {"pipe.ext", false, EntryType::fifo}, {"plan.ext", false},
+    {"socket.ext", false, EntryType::socket}, {"tty.ext", false, EntryType::device}};
 const std::string long_typed = "a-very-long-name-typed-into-the-box-to-see-it-scroll.txt";
+const std::vector<Named> long_names = {{std::string(50, 'r') + "-draft.txt", false},
+                                       {std::string(50, 'r') + "-final.txt", false}};
 
-TerminalDialogState hand_made(int width, int height, const std::vector<Named> &entries)
+// What the frame is handed of "/home/ann/data" holding these entries, in
+// the list's order, from its top and nothing marked, under the first filter.
+// The view points into the entries, which must outlive it.
+DialogView tree_view(int width, int height, const std::vector<Named> &entries)
 {
-    auto folder = std::make_shared<Folder>();
+    DialogView view;
+    view.screen = screen_of(width, height);
+    view.title = "Open";
+    view.folder = "/home/ann/data";
+    view.rows.push_back(ViewRow{true, {}, std::nullopt, false});
     for (const Named &entry : entries)
-        add_entry(*folder, entry.name, entry.type, entry.folder);
-    TerminalDialogState state;
-    state.folder.path = "/home/ann/data";
-    state.types.offered.pairs = two_pairs;
-    state.folder.listing = list_folder(folder, {});
-    state.screen = screen_of(width, height);
-    return state;
+        if (view.rows.size() < view.screen.list_rows)
+            view.rows.push_back(ViewRow{false, {entry.name, entry.folder, entry.type}, std::nullopt, false});
+    view.listed = view.read = entries.size();
+    view.filter = &two_pairs[0];
+    return view;
+}
+
+DialogView small_view(int width, int height) { return tree_view(width, height, small_tree); }
+
+// The view with its list's row marked (0: "..") and on screen.
+DialogView marked(DialogView view, size_t row)
+{
+    view.rows.at(row).marked = true;
+    view.mark_on_screen = true;
+    return view;
+}
+
+// The view with text in the name box, the cursor after it.
+DialogView named(DialogView view, std::string_view text, size_t cursor = SIZE_MAX)
+{
+    view.name = text;
+    view.name_cursor = std::min(cursor, text.size());
+    return view;
 }
 
 // The frame as a person sees it: each row without its trailing blanks, with
@@ -74,131 +100,158 @@ std::string as_literals(const std::vector<std::string> &rows)
     return text;
 }
 
-// Details of the entries of typed_tree, in UTC.
-void add_details(TerminalDialogState &state)
+// The view of typed_tree with each row's size and time, in UTC.
+DialogView with_details(DialogView view)
 {
     setenv("TZ", "UTC", 1);
     tzset();
-    const long long sizes[] = {4096, 4096, 1536, 5 * 1024 * 1024 + 1, 0, 0, 0, 0};
-    for (uint32_t item = 0; item < state.folder.listing.folder->items.size(); ++item)
-        state.folder.details[item] = {true, sizes[item], 1781600000 + 86400 * static_cast<time_t>(item)};
+    const long long sizes[] = {4096, 4096, 1536, 0, 0, 5 * 1024 * 1024 + 1, 0, 0};
+    const time_t days[] = {1, 0, 2, 4, 5, 3, 6, 7};
+    for (size_t entry = 0; entry + 1 < view.rows.size(); ++entry)
+        view.rows[entry + 1].details = Details{true, sizes[entry], 1781600000 + 86400 * days[entry]};
+    return view;
 }
 
-// The small tree at 60x14 as it first shows, with the rows given changed:
-// a row of the table below says where its frame differs, and the frame is
-// compared whole.
-std::vector<std::string> small_tree_60x14(std::initializer_list<std::pair<size_t, std::string>> changed = {})
+using Changed = std::initializer_list<std::pair<size_t, std::string>>;
+
+std::vector<std::string> changed_rows(std::vector<std::string> rows, Changed changed)
 {
-    std::vector<std::string> rows = {
-        "                           « Open »",
-        "Look in: /home/ann/data",
-        "------------------------------------------------------------",
-        "  ..",
-        "  reports/",
-        "  budget.ext",
-        "  odd\\x1B[2Jname.ext",
-        "  plan.ext",
-        "",
-        "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
-        "File name:     [                                          ]",
-        "Files of type: [EXT Files (*.ext)                        v]",
-        "               [ Open ]  [ Cancel ]",
-        "Bksp:up ^T:complete ^D:dots F1:keys",
-    };
     for (const auto &[row, text] : changed)
         rows.at(row) = text;
     return rows;
 }
 
+// The small tree at 60x14 and at 40x12 as it first shows, with the rows
+// given changed: a row of the table below says where its frame differs,
+// and the frame is compared whole.
+std::vector<std::string> small_tree_60x14(Changed changed = {})
+{
+    return changed_rows(
+        {
+            "                           « Open »",
+            "Look in: /home/ann/data",
+            "------------------------------------------------------------",
+            "  ..",
+            "  reports/",
+            "  budget.ext",
+            "  odd\\x1B[2Jname.ext",
+            "  plan.ext",
+            "",
+            "-- 4 of 4 shown, EXT Files (*.ext) -------------------------",
+            "File name:     [                                          ]",
+            "Files of type: [EXT Files (*.ext)                        v]",
+            "               [ Open ]  [ Cancel ]",
+            "Bksp:up ^T:complete ^D:dots F1:keys",
+        },
+        changed);
+}
+
+std::vector<std::string> small_tree_40x12(Changed changed = {})
+{
+    return changed_rows(
+        {
+            "                 « Open »",
+            "Look in: /home/ann/data",
+            "----------------------------------------",
+            "  ..",
+            "  reports/",
+            "  budget.ext",
+            "  odd\\x1B[2Jname.ext",
+            "-- 4 of 4 shown, EXT Files (*.ext) -----",
+            "File name:     [                      ]",
+            "Files of type: [EXT Files (*.ext)    v]",
+            "               [ Open ]  [ Cancel ]",
+            "Bksp:up ^T:complete ^D:dots F1:keys",
+        },
+        changed);
+}
+
+const std::string hint_erase = "Bksp:erase ^T:complete ^D:dots F1:keys";
+const std::string hint_list = "Up/Down:move Bksp:up ^D:dots F1:keys";
+
+const std::string eight_nihon = nihon + nihon + nihon + nihon + nihon + nihon + nihon + nihon;
+const std::string nihon_x_e_acute = nihon + "x" + e_acute;
+const std::string long_folder = "/home/ann/projects/2026/quarterly-reports/final";
+const std::string locked_message = "Cannot open " + long_folder + "/locked: Permission denied";
+const std::string long_message = "Cannot open /" + std::string(400, 'x') + ": Permission denied";
+const Filter log_filter{"*.log", {"*.log"}};
+
+// While a start typed completes to several names: the small tree's one
+// name that starts so, of the four read.
+DialogView candidates(int width, int height, std::string_view typed)
+{
+    static const std::vector<Named> plan = {{"plan.ext", false}};
+    DialogView view = named(tree_view(width, height, plan), typed);
+    view.read = small_tree.size();
+    view.completing = typed;
+    return view;
+}
+
 struct FrameRow {
     const char *name;
-    std::function<TerminalDialogState()> state;
+    std::function<DialogView()> view;
     std::vector<std::string> rows;
     int cursor_row, cursor_column; // -1: no cursor
 };
 
 const FrameRow frame_rows[] = {
-    {"a_small_tree",
-     [] {
-         return hand_made(60, 14, small_tree);
-     },
-     small_tree_60x14(),
-     10, 16},
+    {"a_small_tree", [] { return small_view(60, 14); }, small_tree_60x14(), 10, 16},
     {"the_mark_in_the_focused_list",
      [] {
-         TerminalDialogState state = hand_made(60, 14, small_tree);
-         state.focus = Focus::list;
-         state.list.marked = true;
-         state.list.mark = 1;
-         state.name.text = "budget.ext";
-         state.name.cursor = state.name.text.size();
-         return state;
+         DialogView view = named(marked(small_view(60, 14), 1), "budget.ext");
+         view.focus = Focus::list;
+         return view;
      },
      small_tree_60x14({
          {4, "«> reports/                                                  »"},
          {10, "File name:     [budget.ext                                ]"},
-         {13, "Up/Down:move Bksp:up ^D:dots F1:keys"},
+         {13, hint_list},
      }),
      -1, -1},
     // Shift-Tab from an empty box: the list has the focus and nothing is marked.
     {"the_focused_list_with_nothing_marked",
      [] {
-         TerminalDialogState state = hand_made(60, 14, small_tree);
-         state.focus = Focus::list;
-         return state;
+         DialogView view = small_view(60, 14);
+         view.focus = Focus::list;
+         return view;
      },
-     small_tree_60x14({{13, "Up/Down:move Bksp:up ^D:dots F1:keys"}}),
+     small_tree_60x14({{13, hint_list}}),
      3, 0},
-    // The wheel scrolled the mark off the screen.
+    // The wheel scrolled the mark (on "..") off the screen.
     {"the_focused_list_with_its_mark_scrolled_away",
      [] {
-         TerminalDialogState state = hand_made(40, 12, small_tree);
-         state.focus = Focus::list;
-         state.list.marked = true;
-         state.list.mark = 0;
-         state.list.top = 1;
-         state.name.text = "../";
-         state.name.cursor = state.name.text.size();
-         return state;
+         DialogView view = named(small_view(40, 12), "../");
+         view.rows.erase(view.rows.begin());
+         view.rows.push_back(ViewRow{false, {"plan.ext", false, EntryType::file}, std::nullopt, false});
+         view.focus = Focus::list;
+         return view;
      },
-     {
-      "                 « Open »",
-      "Look in: /home/ann/data",
-      "----------------------------------------",
-      "  reports/",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "  plan.ext",
-      "-- 4 of 4 shown, EXT Files (*.ext) -----",
-      "File name:     [../                   ]",
-      "Files of type: [EXT Files (*.ext)    v]",
-      "               [ Open ]  [ Cancel ]",
-      "Up/Down:move Bksp:up ^D:dots F1:keys",
-     },
+     small_tree_40x12({
+         {3, "  reports/"},
+         {4, "  budget.ext"},
+         {5, "  odd\\x1B[2Jname.ext"},
+         {6, "  plan.ext"},
+         {8, "File name:     [../                   ]"},
+         {11, hint_list},
+     }),
      3, 0},
     {"the_name_the_mark_put_in_the_box_is_selected",
      [] {
-         TerminalDialogState state = hand_made(60, 14, small_tree);
-         state.list.marked = true;
-         state.list.mark = 1;
-         state.name.text = "reports/";
-         state.name.cursor = state.name.text.size();
-         state.name.selected = true;
-         return state;
+         DialogView view = named(marked(small_view(60, 14), 1), "reports/");
+         view.name_selected = true;
+         return view;
      },
      small_tree_60x14({
          {4, "> reports/"},
          {10, "File name:     [«reports/»                                  ]"},
-         {13, "Bksp:erase ^T:complete ^D:dots F1:keys"},
+         {13, hint_erase},
      }),
      10, 24},
     {"cancel_has_the_focus",
      [] {
-         TerminalDialogState state = hand_made(60, 14, small_tree);
-         state.name.text = "budget.ext";
-         state.name.cursor = state.name.text.size();
-         state.focus = Focus::cancel;
-         return state;
+         DialogView view = named(small_view(60, 14), "budget.ext");
+         view.focus = Focus::cancel;
+         return view;
      },
      small_tree_60x14({
          {10, "File name:     [budget.ext                                ]"},
@@ -206,80 +259,13 @@ const FrameRow frame_rows[] = {
          {13, "Tab: next part  Enter: cancel  F1: keys"},
      }),
      -1, -1},
-    {"a_long_typed_name_scrolls_to_the_cursor",
-     [] {
-         TerminalDialogState state = hand_made(40, 12, small_tree);
-         state.name.text = long_typed;
-         state.name.cursor = state.name.text.size();
-         return state;
-     },
-     {
-      "                 « Open »",
-      "Look in: /home/ann/data",
-      "----------------------------------------",
-      "  ..",
-      "  reports/",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "-- 4 of 4 shown, EXT Files (*.ext) -----",
-      "File name:     [<to-see-it-scroll.txt ]",
-      "Files of type: [EXT Files (*.ext)    v]",
-      "               [ Open ]  [ Cancel ]",
-      "Bksp:erase ^T:complete ^D:dots F1:keys",
-     },
-     8, 37},
-    {"a_long_typed_name_with_the_cursor_near_its_start",
-     [] {
-         TerminalDialogState state = hand_made(40, 12, small_tree);
-         state.name.text = long_typed;
-         state.name.cursor = 3;
-         return state;
-     },
-     {
-      "                 « Open »",
-      "Look in: /home/ann/data",
-      "----------------------------------------",
-      "  ..",
-      "  reports/",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "-- 4 of 4 shown, EXT Files (*.ext) -----",
-      "File name:     [a-very-long-name-type>]",
-      "Files of type: [EXT Files (*.ext)    v]",
-      "               [ Open ]  [ Cancel ]",
-      "Bksp:erase ^T:complete ^D:dots F1:keys",
-     },
-     8, 19},
-    {"a_long_typed_name_hidden_at_both_edges",
-     [] {
-         TerminalDialogState state = hand_made(40, 12, small_tree);
-         state.name.text = long_typed;
-         state.name.cursor = 30;
-         return state;
-     },
-     {
-      "                 « Open »",
-      "Look in: /home/ann/data",
-      "----------------------------------------",
-      "  ..",
-      "  reports/",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "-- 4 of 4 shown, EXT Files (*.ext) -----",
-      "File name:     [<-name-typed-into-the>]",
-      "Files of type: [EXT Files (*.ext)    v]",
-      "               [ Open ]  [ Cancel ]",
-      "Bksp:erase ^T:complete ^D:dots F1:keys",
-     },
-     8, 36},
-    {"a_long_wide_name_scrolled",
-     [] {
-         TerminalDialogState state = hand_made(40, 12, wide_tree);
-         for (int i = 0; i < 8; ++i)
-             state.name.text += nihon;
-         state.name.cursor = state.name.text.size();
-         return state;
-     },
+    {"a_long_typed_name_scrolls_to_the_cursor", [] { return named(small_view(40, 12), long_typed); },
+     small_tree_40x12({{8, "File name:     [<to-see-it-scroll.txt ]"}, {11, hint_erase}}), 8, 37},
+    {"a_long_typed_name_with_the_cursor_near_its_start", [] { return named(small_view(40, 12), long_typed, 3); },
+     small_tree_40x12({{8, "File name:     [a-very-long-name-type>]"}, {11, hint_erase}}), 8, 19},
+    {"a_long_typed_name_hidden_at_both_edges", [] { return named(small_view(40, 12), long_typed, 30); },
+     small_tree_40x12({{8, "File name:     [<-name-typed-into-the>]"}, {11, hint_erase}}), 8, 36},
+    {"a_long_wide_name_scrolled", [] { return named(tree_view(40, 12, wide_tree), eight_nihon); },
      {
       "                 « Open »",
       "Look in: /home/ann/data",
@@ -295,23 +281,17 @@ const FrameRow frame_rows[] = {
       "Bksp:erase ^T:complete ^D:dots F1:keys",
      },
      8, 37},
-    {"wide_and_combining_characters",
-     [] {
-         TerminalDialogState state = hand_made(50, 12, wide_tree);
-         state.name.text = nihon + "x" + e_acute;
-         state.name.cursor = state.name.text.size();
-         return state;
-     },
+    {"wide_and_combining_characters", [] { return named(tree_view(50, 12, wide_tree), nihon_x_e_acute); },
      {
       "                      « Open »",
       "Look in: /home/ann/data",
       "--------------------------------------------------",
       "  ..",
       "  日本語/",
-      "  café.ext",
+      "  cafe\xcc\x81.ext",
       "  日本日本日本.ext",
       "-- 3 of 3 shown, EXT Files (*.ext) ---------------",
-      "File name:     [日本xé                          ]",
+      "File name:     [日本xe\xcc\x81                          ]",
       "Files of type: [EXT Files (*.ext)              v]",
       "               [ Open ]  [ Cancel ]",
       "Bksp:erase ^T:complete ^D:dots F1:keys",
@@ -320,60 +300,43 @@ const FrameRow frame_rows[] = {
     // A message that does not fit wraps above the bottom row; none is cut inside.
     {"a_message_wraps_onto_more_rows",
      [] {
-         TerminalDialogState state = hand_made(40, 12, small_tree);
-         state.folder.path = "/home/ann/projects/2026/quarterly-reports/final";
-         state.message = "Cannot open " + state.folder.path + "/locked: Permission denied";
-         return state;
+         DialogView view = small_view(40, 12);
+         view.folder = long_folder;
+         view.message = locked_message;
+         return view;
      },
-     {
-      "                 « Open »",
-      "Look in: /home/ann/proj...-reports/final",
-      "----------------------------------------",
-      "  ..",
-      "  reports/",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "-- 4 of 4 shown, EXT Files (*.ext) -----",
-      "File name:     [                      ]",
-      "« Cannot open /home/ann/projects/2026/qu »",
-      "« arterly-reports/final/locked:          »",
-      "« Permission denied  (Enter)             »",
-     },
+     small_tree_40x12({
+         {1, "Look in: /home/ann/proj...-reports/final"},
+         {9, "« Cannot open /home/ann/projects/2026/qu »"},
+         {10, "« arterly-reports/final/locked:          »"},
+         {11, "« Permission denied  (Enter)             »"},
+     }),
      -1, -1},
     {"the_message_of_a_deleted_current_folder_at_40_columns",
      [] {
-         TerminalDialogState state = hand_made(40, 12, small_tree);
-         state.message = "Cannot open the current folder: No such file or directory; showing /";
-         return state;
+         DialogView view = small_view(40, 12);
+         view.message = "Cannot open the current folder: No such file or directory; showing /";
+         return view;
      },
-     {
-      "                 « Open »",
-      "Look in: /home/ann/data",
-      "----------------------------------------",
-      "  ..",
-      "  reports/",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "-- 4 of 4 shown, EXT Files (*.ext) -----",
-      "File name:     [                      ]",
-      "« Cannot open the current folder: No »",
-      "« such file or directory; showing /  »",
-      "« (Enter)                            »",
-     },
+     small_tree_40x12({
+         {9, "« Cannot open the current folder: No »"},
+         {10, "« such file or directory; showing /  »"},
+         {11, "« (Enter)                            »"},
+     }),
      -1, -1},
     {"a_message_that_fits_takes_the_bottom_row",
      [] {
-         TerminalDialogState state = hand_made(60, 14, small_tree);
-         state.message = "File does not exist";
-         return state;
+         DialogView view = small_view(60, 14);
+         view.message = "File does not exist";
+         return view;
      },
      small_tree_60x14({{13, "« File does not exist  (Enter) »"}}),
      -1, -1},
     {"a_message_longer_than_the_screen_is_cut_at_its_end",
      [] {
-         TerminalDialogState state = hand_made(40, 12, small_tree);
-         state.message = "Cannot open /" + std::string(400, 'x') + ": Permission denied";
-         return state;
+         DialogView view = small_view(40, 12);
+         view.message = long_message;
+         return view;
      },
      {
       "                 « Open »",
@@ -391,9 +354,7 @@ const FrameRow frame_rows[] = {
      },
      -1, -1},
     {"too_small",
-     [] {
-         return hand_made(30, 10, small_tree);
-     },
+     [] { return small_view(30, 10); },
      {
       "Terminal too small for the",
       "dialog (needs 40x12). Esc",
@@ -401,18 +362,18 @@ const FrameRow frame_rows[] = {
      },
      -1, -1},
     {"too_small_wraps_at_12_columns",
-     [] { return hand_made(12, 7, small_tree); },
+     [] { return small_view(12, 7); },
      {"Terminal too", "small for", "the dialog", "(needs", "40x12). Esc", "cancels."},
      -1, -1},
     {"too_small_breaks_a_long_word_and_keeps_to_the_height",
-     [] { return hand_made(5, 3, small_tree); },
+     [] { return small_view(5, 3); },
      {"Termi", "nal", "too"},
      -1, -1},
     {"an_ascii_screen",
      [] {
-         TerminalDialogState state = hand_made(50, 12, wide_tree);
-         state.screen.utf8 = false;
-         return state;
+         DialogView view = tree_view(50, 12, wide_tree);
+         view.screen.utf8 = false;
+         return view;
      },
      {
       "                      « Open »",
@@ -431,10 +392,9 @@ const FrameRow frame_rows[] = {
      8, 16},
     {"long_names_that_differ_at_the_end",
      [] {
-         TerminalDialogState state = hand_made(40, 12, {{std::string(50, 'r') + "-draft.txt", false},
-                                                 {std::string(50, 'r') + "-final.txt", false}});
-         state.focus = Focus::types;
-         return state;
+         DialogView view = tree_view(40, 12, long_names);
+         view.focus = Focus::types;
+         return view;
      },
      {
       "                 « Open »",
@@ -451,12 +411,7 @@ const FrameRow frame_rows[] = {
       "Up/Down:type Enter:list F1:keys",
      },
      -1, -1},
-    {"details_and_marks_at_100_columns",
-     [] {
-         TerminalDialogState state = hand_made(100, 17, typed_tree);
-         add_details(state);
-         return state;
-     },
+    {"details_and_marks_at_100_columns", [] { return with_details(tree_view(100, 17, typed_tree)); },
      {
       "                                               « Open »",
       "Look in: /home/ann/data",
@@ -477,8 +432,7 @@ const FrameRow frame_rows[] = {
       "Enter: open  Bksp: up  ^T: complete  ^D: dot-files  F1: keys  Esc: cancel",
      },
      13, 16},
-    {"marks_without_details",
-     [] { return hand_made(60, 17, typed_tree); },
+    {"marks_without_details", [] { return tree_view(60, 17, typed_tree); },
      {
       "                           « Open »",
       "Look in: /home/ann/data",
@@ -501,11 +455,12 @@ const FrameRow frame_rows[] = {
      13, 16},
     {"the_list_of_types_open",
      [] {
-         TerminalDialogState state = hand_made(60, 14, small_tree);
-         state.focus = Focus::types;
-         state.types.open = true;
-         state.types.mark = 1;
-         return state;
+         DialogView view = small_view(60, 14);
+         view.focus = Focus::types;
+         view.types_open = true;
+         view.type_choices = {two_pairs[0].description, two_pairs[1].description};
+         view.type_mark = 1;
+         return view;
      },
      small_tree_60x14({
          {9, "               [EXT Files (*.ext)                         ]"},
@@ -516,86 +471,51 @@ const FrameRow frame_rows[] = {
      -1, -1},
     {"the_list_of_types_after_a_typed_pattern",
      [] {
-         TerminalDialogState state = hand_made(60, 14, small_tree);
-         state.types.offered.typed = Filter{"*.log", {"*.log"}};
-         state.focus = Focus::types;
-         state.types.open = true;
-         state.types.mark = 0;
-         return state;
+         DialogView view = small_view(60, 14);
+         view.filter = &log_filter;
+         view.focus = Focus::types;
+         view.types_open = true;
+         view.type_choices = {log_filter.description, two_pairs[0].description, two_pairs[1].description};
+         view.type_mark = 0;
+         return view;
      },
-     {
-      "                           « Open »",
-      "Look in: /home/ann/data",
-      "------------------------------------------------------------",
-      "  ..",
-      "  reports/",
-      "  budget.ext",
-      "  odd\\x1B[2Jname.ext",
-      "  plan.ext",
-      "               «[*.log                                     ]»",
-      "               [EXT Files (*.ext)                         ]",
-      "               [Text Files (*.txt)                        ]",
-      "Files of type: «[*.log                                    v]»",
-      "               [ Open ]  [ Cancel ]",
-      "Up/Down: move  Enter: take this type  Esc: close the list",
-     },
+     small_tree_60x14({
+         {8, "               «[*.log                                     ]»"},
+         {9, "               [EXT Files (*.ext)                         ]"},
+         {10, "               [Text Files (*.txt)                        ]"},
+         {11, "Files of type: «[*.log                                    v]»"},
+         {13, "Up/Down: move  Enter: take this type  Esc: close the list"},
+     }),
      -1, -1},
     {"candidates_of_a_completion",
-     [] {
-         TerminalDialogState state = hand_made(60, 14, small_tree);
-         state.folder.completing = "p";
-         state.name.text = "p";
-         state.name.cursor = 1;
-         state.folder.listing = list_folder(state.folder.listing.folder, {nullptr, false, "p"});
-         return state;
-     },
-     {
-      "                           « Open »",
-      "Look in: /home/ann/data",
-      "------------------------------------------------------------",
-      "  ..",
-      "  plan.ext",
-      "",
-      "",
-      "",
-      "",
-      "-- 1 of 4 shown, names starting with p ---------------------",
-      "File name:     [p                                         ]",
-      "Files of type: [EXT Files (*.ext)                        v]",
-      "               [ Open ]  [ Cancel ]",
-      "Bksp:erase ^T:complete ^D:dots F1:keys",
-     },
+     [] { return candidates(60, 14, "p"); },
+     small_tree_60x14({
+         {4, "  plan.ext"},
+         {5, ""},
+         {6, ""},
+         {7, ""},
+         {9, "-- 1 of 4 shown, names starting with p ---------------------"},
+         {10, "File name:     [p                                         ]"},
+         {13, hint_erase},
+     }),
      10, 17},
     // At 40 columns the foot leaves out "shown" rather than cut the start typed.
     {"candidates_of_a_completion_at_40_columns",
-     [] {
-         TerminalDialogState state = hand_made(40, 12, small_tree);
-         state.folder.completing = "plan";
-         state.name.text = "plan";
-         state.name.cursor = 4;
-         state.folder.listing = list_folder(state.folder.listing.folder, {nullptr, false, "plan"});
-         return state;
-     },
-     {
-      "                 « Open »",
-      "Look in: /home/ann/data",
-      "----------------------------------------",
-      "  ..",
-      "  plan.ext",
-      "",
-      "",
-      "-- 1 of 4, names starting with plan ----",
-      "File name:     [plan                  ]",
-      "Files of type: [EXT Files (*.ext)    v]",
-      "               [ Open ]  [ Cancel ]",
-      "Bksp:erase ^T:complete ^D:dots F1:keys",
-     },
+     [] { return candidates(40, 12, "plan"); },
+     small_tree_40x12({
+         {4, "  plan.ext"},
+         {5, ""},
+         {6, ""},
+         {7, "-- 1 of 4, names starting with plan ----"},
+         {8, "File name:     [plan                  ]"},
+         {11, hint_erase},
+     }),
      8, 20},
     {"the_help_panel",
      [] {
-         TerminalDialogState state = hand_made(80, 24, small_tree);
-         state.help.open = true;
-         return state;
+         DialogView view = small_view(80, 24);
+         view.help = true;
+         return view;
      },
      {
       "« Keys (any key closes this) »",
@@ -627,10 +547,10 @@ const FrameRow frame_rows[] = {
     // The words wrap under their key.
     {"the_help_panel_at_40x12_scrolled_to_its_end",
      [] {
-         TerminalDialogState state = hand_made(40, 12, small_tree);
-         state.help.open = true;
-         state.help.top = 100; // past the end: the frame shows the last page
-         return state;
+         DialogView view = small_view(40, 12);
+         view.help = true;
+         view.help_top = 100; // past the end: the frame shows the last page
+         return view;
      },
      golden::title_reversed(golden::help_40x12_last_page),
      -1, -1},
@@ -641,13 +561,13 @@ class Frames : public testing::TestWithParam<FrameRow> {};
 TEST_P(Frames, show_every_row_and_the_cursor)
 {
     const FrameRow &row = GetParam();
-    TerminalDialogState state = row.state();
-    Frame frame = render(view_of(state));
+    DialogView view = row.view();
+    Frame frame = render(view);
     EXPECT_EQ(picture(frame), row.rows) << "got:\n" << as_literals(picture(frame));
     EXPECT_EQ(frame.cursor_row, row.cursor_row);
     EXPECT_EQ(frame.cursor_column, row.cursor_column);
     for (const FrameLine &line : frame.lines)
-        EXPECT_EQ(text_cells(line.text), static_cast<size_t>(state.screen.width)) << line.text;
+        EXPECT_EQ(text_cells(line.text), static_cast<size_t>(view.screen.width)) << line.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(frame, Frames, testing::ValuesIn(frame_rows), row_name<FrameRow>);
@@ -661,7 +581,7 @@ namespace {
 TEST(frame, each_part_is_drawn_on_the_row_the_layout_names)
 {
     for (auto [width, height] : {std::pair{40, 12}, std::pair{80, 24}, std::pair{132, 50}}) {
-        Frame frame = render(view_of(hand_made(width, height, small_tree)));
+        Frame frame = render(small_view(width, height));
         const Geometry &g = frame.geometry;
         ASSERT_EQ(frame.lines.size(), static_cast<size_t>(height)) << width << "x" << height;
         auto row = [&](int at) { return frame.lines[static_cast<size_t>(at)].text; };
@@ -685,14 +605,106 @@ namespace {
 // folder read and the names it has so far.
 TEST(frame, a_long_read_says_what_it_has_read_in_the_foot)
 {
-    TerminalDialogState state = hand_made(60, 14, small_tree);
-    state.reading = Reading{Reading::For::open, "/home/ann/big", ""};
-    DialogView view = view_of(state);
+    DialogView view = small_view(60, 14);
+    view.reading = "/home/ann/big";
     EXPECT_EQ(picture(render(view))[9], "-- 4 of 4 shown, EXT Files (*.ext) -------------------------")
         << "a short read says nothing";
     view.names_read = 412000;
     EXPECT_EQ(picture(render(view)),
               small_tree_60x14({{9, "-- Reading /home/ann/big ... 412,000 names -----------------"}}));
 }
+
+} // namespace
+
+namespace {
+
+// An event as the click table spells it.
+std::string spelled(const std::optional<Event> &event)
+{
+    if (!event)
+        return "none";
+    switch (event->action) {
+    case Action::click: return "click " + std::to_string(event->row);
+    case Action::double_click: return "double_click " + std::to_string(event->row);
+    case Action::choose_type: return "choose_type " + std::to_string(event->row);
+    case Action::escape: return "escape";
+    case Action::press:
+        switch (event->part) {
+        case Focus::name: return "press name at " + std::to_string(event->offset);
+        case Focus::types: return "press types";
+        case Focus::open: return "press open";
+        case Focus::cancel: return "press cancel";
+        case Focus::list: return "press list";
+        }
+        break;
+    default: break;
+    }
+    return "another event";
+}
+
+const std::string long_text = std::string(70, 'a') + "-end.txt";
+
+DialogView types_open(DialogView view)
+{
+    view.focus = Focus::types;
+    view.types_open = true;
+    view.type_choices = {two_pairs[0].description, two_pairs[1].description};
+    return view;
+}
+
+struct ClickRow {
+    const char *name;
+    std::function<DialogView()> view;
+    int row, column; // a cell of the screen, from 0
+    bool twice;
+    std::string event;
+};
+
+// At 80x24 the list's rows are 3 to 18, the name box 20, the types box 21
+// and the buttons 22; the box's text starts at column 16.
+const ClickRow click_rows[] = {
+    {"open_button", [] { return small_view(80, 24); }, 22, 17, false, "press open"},
+    {"cancel_button", [] { return small_view(80, 24); }, 22, 30, false, "press cancel"},
+    {"beside_the_buttons", [] { return small_view(80, 24); }, 22, 5, false, "none"},
+    {"types_box", [] { return small_view(80, 24); }, 21, 70, false, "press types"},
+    {"name_box", [] { return small_view(80, 24); }, 20, 40, false, "press name at 0"},
+    {"a_list_row", [] { return small_view(80, 24); }, 5, 70, false, "click 2"},
+    {"a_list_row_twice", [] { return small_view(60, 20); }, 5, 0, true, "double_click 2"},
+    {"a_list_row_below_the_entries", [] { return small_view(80, 24); }, 18, 0, false, "click 15"},
+    {"the_rule_above_the_list", [] { return small_view(80, 24); }, 2, 0, false, "none"},
+    {"the_foot_below_the_list", [] { return small_view(80, 24); }, 19, 0, false, "none"},
+    {"a_screen_too_small", [] { return small_view(30, 10); }, 3, 0, false, "none"},
+    // In the name box: the byte of the text the cursor goes to.
+    {"the_box_on_a_character", [] { return named(small_view(80, 24), "notes.txt"); }, 20, 18, false,
+     "press name at 2"},
+    {"the_box_past_the_end", [] { return named(small_view(80, 24), "notes.txt"); }, 20, 46, false, "press name at 9"},
+    {"the_box_on_the_second_cell_of_a_wide_character", [] { return named(small_view(80, 24), nihon); }, 20, 17,
+     false, "press name at 0"},
+    {"the_box_on_a_wide_character", [] { return named(small_view(80, 24), nihon); }, 20, 18, false,
+     "press name at 3"},
+    {"the_box_on_the_mark_of_hidden_text", [] { return named(small_view(80, 24), long_text); }, 20, 16, false,
+     "press name at " + std::to_string(long_text.size() - 60)},
+    {"the_box_on_a_scrolled_character", [] { return named(small_view(80, 24), long_text); }, 20, 21, false,
+     "press name at " + std::to_string(long_text.size() - 56)},
+    // The open list of types stands above its box: a click on it takes a
+    // type, anywhere else closes it.
+    {"the_open_list_of_types", [] { return types_open(small_view(80, 24)); }, 20, 20, false, "choose_type 1"},
+    {"beside_the_open_list_of_types", [] { return types_open(small_view(80, 24)); }, 5, 20, false, "escape"},
+    {"the_help_panel", [] {
+         DialogView view = small_view(80, 24);
+         view.help = true;
+         return view;
+     }, 22, 17, false, "escape"},
+};
+
+class Clicks : public testing::TestWithParam<ClickRow> {};
+
+TEST_P(Clicks, mean_what_is_drawn_there)
+{
+    const ClickRow &row = GetParam();
+    EXPECT_EQ(spelled(click_at(render(row.view()), row.row, row.column, row.twice)), row.event);
+}
+
+INSTANTIATE_TEST_SUITE_P(frame, Clicks, testing::ValuesIn(click_rows), row_name<ClickRow>);
 
 } // namespace

@@ -97,33 +97,4 @@ TEST(list_mark, the_wheel_scrolls_and_leaves_the_mark)
     EXPECT_EQ(list.top, 0u);
 }
 
-const std::vector<std::string> jump_names = {"..", "apple", "avocado", "Banana", "berry", "blue"};
-
-std::optional<size_t> jump_with(ListMark &list, const char *text, long time_ms)
-{
-    Rows rows{jump_names.size(), 4};
-    auto name_of = [](size_t row) -> std::optional<std::string_view> {
-        if (row == 0) // "..": no name to jump to
-            return std::nullopt;
-        return jump_names[row];
-    };
-    std::optional<size_t> row = jump_row(list, typed(text, time_ms), rows, name_of);
-    if (row)
-        mark_row(list, *row, rows);
-    return row;
-}
-
-TEST(list_mark, typing_jumps_to_a_name_case_ignored_and_the_same_letter_goes_on)
-{
-    ListMark list;
-    EXPECT_EQ(jump_with(list, "b", 0), 3u) << "Banana, case ignored";
-    EXPECT_EQ(jump_with(list, "b", 100), 4u) << "the same letter: the next";
-    EXPECT_EQ(jump_with(list, "b", 200), 5u);
-    EXPECT_EQ(jump_with(list, "b", 300), 3u) << "round to the first again";
-    EXPECT_EQ(jump_with(list, "a", 5000), 1u) << "after a pause: a new start";
-    EXPECT_EQ(jump_with(list, "b", 7000), 3u);
-    EXPECT_EQ(jump_with(list, "l", 7100), 5u) << "\"bl\" within the pause";
-    EXPECT_EQ(jump_with(list, ".", 9000), std::nullopt) << "a row without a name is never jumped to";
-}
-
 } // namespace

@@ -158,4 +158,36 @@ TEST(view, the_open_types_list_offers_a_typed_pattern_first)
     EXPECT_EQ(view.filter->description, "*.log") << "the typed pattern rules";
 }
 
+// The frame draws the view alone: each part of the state it shows is carried.
+TEST(view, carries_the_parts_of_the_state_the_frame_draws)
+{
+    TerminalDialogState state = five_files();
+    state.title = "Pick";
+    state.screen = {100, 30, false};
+    state.screen.list_rows = 3;
+    state.folder.completing = "no";
+    state.name = {"notes", 2, true, true, false};
+    state.focus = Focus::cancel;
+    state.message = "File does not exist";
+    state.help = {true, 7};
+    state.reading = Reading{Reading::For::open, "/data/big", ""};
+    DialogView view = view_of(state);
+    EXPECT_EQ(view.title, "Pick");
+    EXPECT_EQ(view.folder, "/data");
+    EXPECT_EQ(view.screen.width, 100);
+    EXPECT_EQ(view.screen.height, 30);
+    EXPECT_FALSE(view.screen.utf8);
+    EXPECT_EQ(view.completing, "no");
+    EXPECT_EQ(view.name, "notes");
+    EXPECT_EQ(view.name_cursor, 2u);
+    EXPECT_TRUE(view.name_selected);
+    EXPECT_FALSE(view.name_climbed);
+    EXPECT_EQ(view.focus, Focus::cancel);
+    EXPECT_EQ(view.message, "File does not exist");
+    EXPECT_TRUE(view.help);
+    EXPECT_EQ(view.help_top, 7u);
+    EXPECT_EQ(view.reading, "/data/big");
+    EXPECT_FALSE(view.names_read) << "the loop tells the names read, once the read has taken long";
+}
+
 } // namespace
