@@ -212,8 +212,8 @@ private:
     // On a loaded machine the entry's completion may still take the first
     // Return: it is pressed again while the dialog stays.
     // Nautilus once in a while loses the Ctrl-L, and the path goes into its
-    // search; on a loaded machine wtype's keys may come too late for GTK 1.15
-    // under Wayland: the path is typed again.
+    // search; on a loaded machine GTK 1.15 under Wayland at times keeps its
+    // dialog after a typed path and its Returns: the path is typed again.
     void choose(const std::string &path)
     {
         const bool again = nautilus(desktop.desktop) || desktop.desktop == Desktop::gtk115_wayland;
