@@ -212,8 +212,8 @@ private:
     // On a loaded machine the entry's completion may still take the first
     // Return: it is pressed again while the dialog stays.
     // Nautilus once in a while loses the Ctrl-L, and the path goes into its
-    // search; on a loaded machine wtype's keys may come too late for GTK 1.15
-    // under Wayland: the path is typed again.
+    // search; on a loaded machine GTK 1.15 under Wayland at times keeps its
+    // dialog after a typed path and its Returns: the path is typed again.
     void choose(const std::string &path)
     {
         const bool again = nautilus(desktop.desktop) || desktop.desktop == Desktop::gtk115_wayland;
@@ -337,9 +337,14 @@ const Desktops any_typed_file = {Desktop::gtk_x11,    Desktop::gtk_wayland,    D
 // Of today's (portal 1.20, which hands its chooser the folder to open in),
 // GTK's hands back a bare name as typed.
 const Desktops today_as_typed = {Desktop::gtk115_x11, Desktop::gtk115_wayland};
-// Nautilus under X11 at times closed its dialog on a typed path with no file
-// (exit 0, nothing reported), one run in two under load: not yet understood,
-// so it types no path here.
+// Nautilus 48.0 under X11 crashes at times after a typed path and Return,
+// one run in two or more on a loaded machine: a segfault (a null view read
+// where it goes back or forward, nautilus+0x45a9d), seen in the kernel's log
+// and under gdb. On the bus Nautilus loses its name, GNOME's backend answers
+// the delegated call with Response 2, and the portal with 2 and no URIs, as
+// an Escape: openprobe says the chooser ended (the case of its own below).
+// It came 0.2 to 3 s after a Return, with no key sent between: the
+// chooser's own fault. No path is typed into it here.
 const Desktops typed_paths = {Desktop::gtk_x11,        Desktop::gtk_wayland, Desktop::kde,
                               Desktop::gnome_x11,      Desktop::gnome_wayland, Desktop::gtk115_x11,
                               Desktop::gtk115_wayland, Desktop::kde6,        Desktop::lxqt,
@@ -597,6 +602,14 @@ void a_chooser_killed_mid_dialog_fails_it(PortalDesktop &desktop)
                                                        ") ended while its dialog was open");
 }
 
+// GNOME 48's backend hands its dialog to Nautilus, whose end (a crash, say)
+// the portal answers as an Escape: only the bus tells that it went.
+void the_file_manager_that_draws_it_killed_mid_dialog_fails_it(PortalDesktop &desktop)
+{
+    fails_when_killed_mid_dialog(desktop, "org.gnome.Nautilus",
+                                 "the desktop's file chooser (org.gnome.Nautilus) ended while its dialog was open");
+}
+
 // A stand-in for the terminal's window, its id in WINDOWID as X terminals
 // export it (decimal); the dialog is made transient for it.
 void the_dialog_sits_on_the_window_in_windowid(PortalDesktop &desktop)
@@ -704,6 +717,9 @@ const DesktopCase desktop_cases[] = {
      {Desktop::gtk_x11, Desktop::gtk_wayland, Desktop::kde, Desktop::gnome_x11, Desktop::gnome_wayland},
      a_bus_that_goes_away_mid_dialog_fails_it},
     {"a_chooser_killed_mid_dialog_fails_it", every, a_chooser_killed_mid_dialog_fails_it},
+    {"the_file_manager_that_draws_it_killed_mid_dialog_fails_it",
+     {Desktop::gnome48_x11, Desktop::gnome48_wayland},
+     the_file_manager_that_draws_it_killed_mid_dialog_fails_it},
     {"an_escape_as_the_dialog_maps_is_a_cancel", every, an_escape_as_the_dialog_maps_is_a_cancel},
     {"the_dialog_sits_on_the_window_in_windowid",
      {Desktop::gtk_x11, Desktop::kde, Desktop::gnome_x11, Desktop::gtk115_x11, Desktop::kde6, Desktop::lxqt,

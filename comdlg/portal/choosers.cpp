@@ -231,10 +231,14 @@ std::vector<MissingChooser> missing_choosers(sd_bus *bus, const std::vector<std:
 
 Choosers choosers_after_cancel(sd_bus *bus, std::string lost)
 {
-    Choosers choosers{std::move(lost), true, {}};
-    if (!choosers.lost.empty())
-        return choosers;
+    if (is_portal_backend(lost))
+        return {std::move(lost), true, {}};
+    Choosers choosers{"", true, {}};
     std::vector<std::string> owned = bus_names(bus, "ListNames");
+    if (!lost.empty() && drew_the_dialog(lost, owned)) {
+        choosers.lost = std::move(lost);
+        return choosers;
+    }
     choosers.any = owned.empty() || std::any_of(owned.begin(), owned.end(), [](const std::string &name) {
                        return is_portal_backend(name);
                    });

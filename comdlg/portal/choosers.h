@@ -10,8 +10,9 @@
 
 namespace comdlg {
 
-// The choosers after a cancel, lost being a backend whose name lost its
-// owner meanwhile. The chooser the portal picks is found by the rule of its
+// The choosers after a cancel, lost being a backend or GNOME's file manager
+// whose name lost its owner meanwhile: the chooser that went, if it drew the
+// dialog. The chooser the portal picks is found by the rule of its
 // version, learnt from its executable; where that cannot be learnt, every
 // rule it may follow must pick a chooser that is missing. A bus that does
 // not list its names (one that answers lists its own at least) is taken to

@@ -92,8 +92,9 @@ int on_response(sd_bus_message *m, void *data, sd_bus_error *)
     return 0;
 }
 
-// The portal going, or one of its backends: the bus says so before the
-// portal answers for a backend that went.
+// The portal going, or one of its backends, or the file manager that draws
+// GNOME's chooser: the bus says so before the portal answers for a chooser
+// that went.
 int on_owner_changed(sd_bus_message *m, void *data, sd_bus_error *)
 {
     auto &waiting = *static_cast<Waiting *>(data);
@@ -102,7 +103,7 @@ int on_owner_changed(sd_bus_message *m, void *data, sd_bus_error *)
         return 0;
     if (!waiting.portal.empty() && waiting.portal == old_owner)
         waiting.portal_gone = true;
-    if (is_portal_backend(name) && *old_owner && !*new_owner)
+    if ((is_portal_backend(name) || name == gnome_file_manager) && *old_owner && !*new_owner)
         waiting.lost_chooser = name;
     return 0;
 }

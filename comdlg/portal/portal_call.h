@@ -33,7 +33,7 @@ struct Waiting {
     bool answered = false;
     bool portal_gone = false;
     Response response;
-    std::string lost_chooser; // a backend whose name lost its owner meanwhile
+    std::string lost_chooser; // a backend, or GNOME's file manager, whose name lost its owner meanwhile
     Slot on_response, on_owners;
 };
 

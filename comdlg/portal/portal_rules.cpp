@@ -3,6 +3,7 @@
 #include "request/printable.h"
 #include "request/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -139,6 +140,14 @@ Outcome response_outcome(const Response &response, const Choosers &choosers)
 bool is_portal_backend(std::string_view name)
 {
     return starts_with(name, "org.freedesktop.impl.portal.desktop.");
+}
+
+bool drew_the_dialog(std::string_view lost, const std::vector<std::string> &owned)
+{
+    if (is_portal_backend(lost))
+        return true;
+    return lost == gnome_file_manager &&
+           std::find(owned.begin(), owned.end(), "org.freedesktop.impl.portal.desktop.gnome") != owned.end();
 }
 
 } // namespace comdlg

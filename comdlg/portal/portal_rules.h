@@ -78,4 +78,13 @@ Outcome response_outcome(const Response &response, const Choosers &choosers);
 // Whether a bus name is one of the portal's backends, which draw its dialogs.
 bool is_portal_backend(std::string_view name);
 
+// The file manager that GNOME's backend hands its file chooser to from
+// GNOME 48 on: its process draws that dialog.
+constexpr std::string_view gnome_file_manager = "org.gnome.Nautilus";
+
+// Whether a name that lost its owner while the dialog was up had drawn it:
+// a backend, or GNOME's file manager while GNOME's backend, which hands it
+// the dialog, is among the names owned.
+bool drew_the_dialog(std::string_view lost, const std::vector<std::string> &owned);
+
 } // namespace comdlg

@@ -458,4 +458,35 @@ TEST(portal, backends_are_the_impl_names)
     EXPECT_FALSE(is_portal_backend("org.freedesktop.impl.portal.PermissionStore"));
 }
 
+// GNOME 48's backend hands its dialog to the file manager, whose end the
+// portal answers as an Escape; elsewhere the file manager quitting is no
+// end of the dialog.
+struct DrewRow {
+    const char *name;
+    const char *lost;
+    std::vector<std::string> owned; // at the Response
+    bool drew;
+};
+
+const char gnome_backend[] = "org.freedesktop.impl.portal.desktop.gnome";
+
+const DrewRow drew_rows[] = {
+    {"a_backend", "org.freedesktop.impl.portal.desktop.kde", {gnome_backend}, true},
+    {"gnomes_file_manager_under_gnomes_backend", "org.gnome.Nautilus", {"org.freedesktop.portal.Desktop", gnome_backend},
+     true},
+    {"gnomes_file_manager_under_another_backend", "org.gnome.Nautilus",
+     {"org.freedesktop.portal.Desktop", "org.freedesktop.impl.portal.desktop.kde"}, false},
+    {"another_program_of_gnomes", "org.gnome.NautilusPreviewer", {gnome_backend}, false},
+    {"the_portal_itself", "org.freedesktop.portal.Desktop", {gnome_backend}, false},
+};
+
+class DrewTheDialog : public testing::TestWithParam<DrewRow> {};
+
+TEST_P(DrewTheDialog, only_a_chooser_that_drew_it_ends_the_dialog)
+{
+    EXPECT_EQ(drew_the_dialog(GetParam().lost, GetParam().owned), GetParam().drew);
+}
+
+INSTANTIATE_TEST_SUITE_P(portal, DrewTheDialog, testing::ValuesIn(drew_rows), row_name<DrewRow>);
+
 } // namespace

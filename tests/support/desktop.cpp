@@ -2,6 +2,7 @@
 
 #include "files.h"
 
+#include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
@@ -90,7 +91,8 @@ Probe::~Probe()
 void Probe::feed(const std::string &text)
 {
     if (write(input, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-        throw StepFailed("writing \"" + text + "\" to standard input");
+        throw StepFailed("writing \"" + text + "\" to standard input" +
+                         (errno == EPIPE ? ": the program had ended" : ""));
 }
 
 int Probe::status(std::chrono::milliseconds deadline)

@@ -342,6 +342,11 @@ void PortalDesktop::stop()
 {
     pointer.reset();
     stop_bus();
+    if (keyboard_pid > 0) {
+        kill(keyboard_pid, SIGKILL);
+        wait_exit(keyboard_pid, 10s);
+        keyboard_pid = -1;
+    }
     if (sway_pid > 0) {
         kill(sway_pid, SIGTERM);
         wait_exit(sway_pid, 10s);
@@ -385,9 +390,31 @@ void PortalDesktop::start_sway()
         throw StepFailed("sway did not start: " + read_file(root / "sway.log"));
     }
     env.insert(env.begin(), {{"WAYLAND_DISPLAY", display}, {"SWAYSOCK", (root / "runtime" / ipc).string()}});
+    keep_a_keyboard();
 #ifdef WAYLAND_POINTER
     pointer = std::make_unique<WaylandPointer>(*this, WAYLAND_POINTER, screen_width, screen_height);
 #endif
+}
+
+// Each wtype call is a virtual keyboard of its own. Were it the seat's only
+// one, the seat would gain a keyboard with each call and lose it after:
+// every client then binds a new keyboard first, and keys sent before a busy
+// client has bound it are lost. With this one kept, a call's keymap and keys
+// come on the keyboard the client already has, in order.
+void PortalDesktop::keep_a_keyboard()
+{
+    int null = open("/dev/null", O_RDWR);
+    std::vector<std::string> keys = {"wtype"};
+    for (int hour = 0; hour < 24; ++hour)
+        keys.insert(keys.end(), {"-s", "3600000"});
+    keyboard_pid = spawn({command(keys), {}, env, null, null, null});
+    close(null);
+    try {
+        poll_until([&] { return run({"swaymsg", "-r", "-t", "get_inputs"}).find("\"keyboard\"") != std::string::npos; },
+                   10s, "");
+    } catch (const StepFailed &) {
+        throw StepFailed("sway has no keyboard: the virtual one kept for the desktop did not come");
+    }
 }
 
 std::vector<std::string> PortalDesktop::command(std::vector<std::string> argv) const

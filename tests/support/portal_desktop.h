@@ -161,6 +161,7 @@ public:
 private:
     void start_x11();
     void start_sway();
+    void keep_a_keyboard();
     void start_bus();
     void start_bus_in_root();
     void stop_bus();
@@ -170,6 +171,7 @@ private:
     std::unique_ptr<XServer> x_server;
     std::unique_ptr<WaylandPointer> pointer;
     pid_t sway_pid = -1;
+    pid_t keyboard_pid = -1; // a virtual keyboard kept for the desktop's life
     pid_t bus_pid = -1;
     pid_t holder_pid = -1; // for a desktop in a root: unshare, whose child, the bus, is its namespaces' first
 };

@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
 int main(int argc, char **argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    // Input written to a program that has ended fails that step, rather
+    // than ending the whole test unreported; its children reset it.
+    signal(SIGPIPE, SIG_IGN);
     if (this_test.register_cases)
         this_test.register_cases();
     if (GTEST_FLAG_GET(list_tests))
