@@ -109,4 +109,12 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix)
     return folded_start(text, prefix, false);
 }
 
+CaseMatches::CaseMatches(const std::vector<std::string_view> &targets)
+    : targets_(targets), found_(targets.size())
+{
+    firsts_.reserve(targets.size());
+    for (std::string_view target : targets)
+        firsts_.push_back(target.empty() ? UINT32_MAX : folded_character(target, 0).value);
+}
+
 } // namespace comdlg

@@ -200,11 +200,16 @@ private:
                               : following_.wait_ms(now);
         if (reading && now - reads_.started_ms() >= long_work_ms)
             timeout = long_work_ms; // the count in the foot moves on
-        pollfd fds[3] = {{terminal_.input_fd(), POLLIN, 0}, {worker_.done_fd(), POLLIN, 0}, {-1, POLLIN, 0}};
+        // Keys typed after Enter stay in the terminal while its lookup is
+        // quick: they follow its answer, into the wait between passes too
+        // when it chooses a file. A lookup that takes long takes Esc.
+        bool keys_wait = reading && reads_.looking_up() && now - reads_.started_ms() < long_work_ms;
+        pollfd fds[3] = {{keys_wait ? -1 : terminal_.input_fd(), POLLIN, 0}, {worker_.done_fd(), POLLIN, 0},
+                         {-1, POLLIN, 0}};
         if (!reading)
             fds[2].fd = following_.fd();
         // Curses may hold a key read already; the terminal's fd would not tell.
-        bool key_held = key_comes_within(0);
+        bool key_held = !keys_wait && key_comes_within(0);
         if (!key_held && poll(fds, 3, timeout) < 0)
             return std::nullopt; // a signal: a change of size comes as a key
         if (fds[1].revents & POLLIN) {
@@ -214,7 +219,7 @@ private:
         }
         if (!key_held && hang_up_in(fds[0].revents))
             return take(escape()); // no one is left to answer
-        if (key_held || (fds[0].revents & POLLIN) || key_comes_within(0)) {
+        if (key_held || (fds[0].revents & POLLIN) || (!keys_wait && key_comes_within(0))) {
             keyboard_.place = place_of(state_.focus, state_.types.open, state_.name.text.empty());
             Input input = read_input(keyboard_);
             return take(input);
