@@ -7,6 +7,7 @@
 #include "terminal/browse/listing.h"
 #include "request/path.h"
 #include "request/printable.h"
+#include "request/disk_facts.h"
 #include "request/resolve.h"
 
 #include <cstdint>
@@ -69,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                   "the matcher agrees with the slow one");
 
     comdlg::TypedContext context{"/root", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST};
-    comdlg::Resolution resolution = comdlg::resolve_typed(typed, "/tmp", &shown, context);
+    comdlg::Resolution resolution = comdlg::resolve_typed(typed, "/tmp", &shown, context, comdlg::DiskFacts());
     if (resolution.kind == comdlg::Resolution::choose || resolution.kind == comdlg::Resolution::open_folder)
         check(resolution.path.find('\0') == std::string::npos, "a resolved path holds no NUL");
 

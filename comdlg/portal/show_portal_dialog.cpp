@@ -4,6 +4,7 @@
 #include "portal/portal_filters.h"
 #include "portal/portal_rules.h"
 #include "request/offered_filters.h"
+#include "request/disk_facts.h"
 #include "request/resolve.h"
 #include "portal/session_bus.h"
 
@@ -46,7 +47,7 @@ void take_filter_in_force(Asking &asking, const Showing &showing, const std::opt
 // the platform's would stay, asking changed as it says.
 std::optional<Answer> take_name(Asking &asking, const std::string &path)
 {
-    Resolution resolution = resolve_chosen(path, filter_in_force(asking.filters), asking.context);
+    Resolution resolution = resolve_chosen(path, filter_in_force(asking.filters), asking.context, DiskFacts());
     asking.title = asking.request.title;
     switch (resolution.kind) {
     case Resolution::choose: return chosen(resolution.path, asking.filters.pair);

@@ -109,4 +109,20 @@ bool starts_with_ignoring_case(std::string_view text, std::string_view prefix)
     return folded_start(text, prefix, false);
 }
 
+CaseMatches::CaseMatches(const std::vector<std::string_view> &targets)
+    : targets_(targets), found_(targets.size())
+{
+    firsts_.reserve(targets.size());
+    for (std::string_view target : targets)
+        firsts_.push_back(target.empty() ? UINT32_MAX : folded_character(target, 0).value);
+    // An ASCII byte folds to itself or its lower case; a character beyond
+    // ASCII may fold to an ASCII letter (the Kelvin sign to 'k').
+    for (int byte = 0; byte < 256; ++byte) {
+        auto c = static_cast<char>(byte);
+        bool ascii = byte < 0x80;
+        for (uint32_t first : firsts_)
+            may_start_[byte] = may_start_[byte] || !ascii || first == static_cast<unsigned char>(ascii_lower(c));
+    }
+}
+
 } // namespace comdlg

@@ -3,7 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace comdlg {
 
@@ -36,5 +39,29 @@ bool same_ignoring_case(std::string_view a, std::string_view b);
 
 // Whether text starts with prefix, case ignored.
 bool starts_with_ignoring_case(std::string_view text, std::string_view prefix);
+
+// Names looked through once for some targets: for each target, the names
+// equal to it when case is ignored. Most names differ from every target in
+// their first byte, and only that is looked at of them.
+class CaseMatches {
+public:
+    explicit CaseMatches(const std::vector<std::string_view> &targets);
+    void look_at(std::string_view name)
+    {
+        if (name.empty() || !may_start_[static_cast<unsigned char>(name[0])])
+            return;
+        uint32_t first = folded_character(name, 0).value;
+        for (size_t i = 0; i < targets_.size(); ++i)
+            if (first == firsts_[i] && same_ignoring_case(name, targets_[i]))
+                found_[i].emplace_back(name);
+    }
+    std::vector<std::vector<std::string>> found() && { return std::move(found_); }
+
+private:
+    std::vector<std::string_view> targets_;
+    std::vector<uint32_t> firsts_; // each target's first character, folded
+    bool may_start_[256] = {};     // the first bytes of names that may match one: beyond ASCII, any
+    std::vector<std::vector<std::string>> found_;
+};
 
 } // namespace comdlg

@@ -4,13 +4,9 @@
 #include "request/path.h"
 #include "request/uri.h"
 
-#include <cerrno>
-#include <memory>
 #include <optional>
 #include <vector>
 
-#include <dirent.h>
-#include <sys/stat.h>
 
 namespace comdlg {
 
@@ -25,15 +21,7 @@ TypedContext typed_context(const Request &request, const std::string &home)
 
 namespace {
 
-enum class Kind { missing, folder, file, denied };
-
-Kind kind_of(const std::string &path)
-{
-    struct stat info;
-    if (stat(path.c_str(), &info) != 0)
-        return errno == EACCES ? Kind::denied : Kind::missing;
-    return S_ISDIR(info.st_mode) ? Kind::folder : Kind::file;
-}
+using Kind = PathKind;
 
 Resolution refuse(const char *message)
 {
@@ -62,73 +50,23 @@ std::string_view cleaned(std::string_view typed)
     return typed;
 }
 
-// Hands each name of a folder on the disk to visit; none when it cannot be read.
-void read_names(const std::string &folder, const NameVisit &visit)
-{
-    std::unique_ptr<DIR, int (*)(DIR *)> dir(opendir(folder.c_str()), closedir);
-    if (!dir)
-        return;
-    while (const dirent *entry = readdir(dir.get()))
-        visit(entry->d_name);
-}
-
-// Where a folder's names come from for the case match: the folder shown's
-// from the dialog, when it gave them; any other's from the disk.
-class NameSource {
-public:
-    NameSource(const std::string &shown_folder, const FolderNames *shown) : shown_folder_(shown_folder), shown_(shown)
-    {
-    }
-    void each(const std::string &folder, const NameVisit &visit) const
-    {
-        if (shown_ && *shown_ && folder == shown_folder_)
-            (*shown_)(visit);
-        else
-            read_names(folder, visit);
-    }
-
-private:
-    const std::string &shown_folder_;
-    const FolderNames *shown_; // none: read from the disk
-};
-
-// For each target, the names in folder that equal it when case is
-// ignored; the folder's names are looked through once for all of them.
-std::vector<std::vector<std::string>> case_matches(const NameSource &source, const std::string &folder,
-                                                   const std::vector<std::string_view> &targets)
-{
-    std::vector<std::vector<std::string>> matches(targets.size());
-    std::vector<uint32_t> firsts; // each target's first character, folded: most names differ there
-    firsts.reserve(targets.size());
-    for (std::string_view target : targets)
-        firsts.push_back(target.empty() ? 0 : folded_character(target, 0).value);
-    source.each(folder, [&](std::string_view name) {
-        if (name.empty())
-            return;
-        uint32_t first = folded_character(name, 0).value;
-        for (size_t i = 0; i < targets.size(); ++i)
-            if (first == firsts[i] && same_ignoring_case(name, targets[i]))
-                matches[i].emplace_back(name);
-    });
-    return matches;
-}
-
 // The path of the one name in folder, of those given, that is of the kind
 // wanted; empty when there is none or more than one.
-std::string only_of_kind(const std::string &folder, const std::vector<std::string> &names, Kind wanted)
+std::string only_of_kind(const PathFacts &facts, const std::string &folder, const std::vector<std::string> &names,
+                         Kind wanted)
 {
     std::string match;
     int count = 0;
     for (const std::string &name : names)
-        if (kind_of(join_path(folder, name)) == wanted && ++count == 1)
+        if (facts.kind_of(join_path(folder, name)) == wanted && ++count == 1)
             match = join_path(folder, name);
     return count == 1 ? match : std::string();
 }
 
 // The one folder in folder whose name is name when case is ignored.
-std::string only_case_folder(const NameSource &source, const std::string &folder, std::string_view name)
+std::string only_case_folder(const PathFacts &facts, const std::string &folder, std::string_view name)
 {
-    return only_of_kind(folder, case_matches(source, folder, {name})[0], Kind::folder);
+    return only_of_kind(facts, folder, facts.case_matches(folder, {name})[0], Kind::folder);
 }
 
 // What a normalized path names, each folder part of it that is not there
@@ -137,19 +75,19 @@ struct Located {
     Kind kind;
     std::string path;
 };
-Located locate(const std::string &path, const NameSource &source)
+Located locate(const std::string &path, const PathFacts &facts)
 {
-    Kind kind = kind_of(path);
+    Kind kind = facts.kind_of(path);
     if (kind != Kind::missing || path == "/")
         return {kind, path};
-    Located parent = locate(parent_of(path), source);
+    Located parent = locate(parent_of(path), facts);
     if (parent.kind != Kind::folder)
         return parent;
     std::string_view name = last_name(path);
     std::string moved = join_path(parent.path, name);
-    if (moved != path && (kind = kind_of(moved)) != Kind::missing)
+    if (moved != path && (kind = facts.kind_of(moved)) != Kind::missing)
         return {kind, moved};
-    std::string match = only_case_folder(source, parent.path, name);
+    std::string match = only_case_folder(facts, parent.path, name);
     return match.empty() ? Located{Kind::missing, moved} : Located{Kind::folder, match};
 }
 
@@ -168,7 +106,7 @@ std::string without_final_dots(const std::string &path)
 // name that differs in case alone: the name as typed as a folder, then each
 // of them as a file.
 Resolution choose_file(const std::string &path, const std::string &filter_extension, const TypedContext &context,
-                       const NameSource &source)
+                       const PathFacts &facts)
 {
     bool has_extension = names_extension(path);
     std::string candidates[3];
@@ -184,7 +122,7 @@ Resolution choose_file(const std::string &path, const std::string &filter_extens
         candidates[count++] = shorter;
     bool denied = false;
     for (size_t i = 0; i < count; ++i) {
-        Kind kind = kind_of(candidates[i]);
+        Kind kind = facts.kind_of(candidates[i]);
         if (kind == Kind::file)
             return found(Resolution::choose, candidates[i]);
         denied = denied || kind == Kind::denied;
@@ -193,12 +131,12 @@ Resolution choose_file(const std::string &path, const std::string &filter_extens
     std::vector<std::string_view> names;
     for (size_t i = 0; i < count; ++i)
         names.push_back(last_name(candidates[i]));
-    std::vector<std::vector<std::string>> matches = case_matches(source, folder, names);
-    std::string other_case = only_of_kind(folder, matches[as_typed], Kind::folder);
+    std::vector<std::vector<std::string>> matches = facts.case_matches(folder, names);
+    std::string other_case = only_of_kind(facts, folder, matches[as_typed], Kind::folder);
     if (!other_case.empty())
         return found(Resolution::open_folder, other_case);
     for (size_t i = 0; i < count; ++i) {
-        std::string match = only_of_kind(folder, matches[i], Kind::file);
+        std::string match = only_of_kind(facts, folder, matches[i], Kind::file);
         if (!match.empty())
             return found(Resolution::choose, match);
     }
@@ -218,16 +156,16 @@ Resolution refuse_folder(Kind kind)
 
 // An absolute path, named as a folder when it ends in '/'.
 Resolution resolve_path(const std::string &typed_path, bool names_a_folder, const Filter *filter,
-                        const TypedContext &context, const NameSource &source)
+                        const TypedContext &context, const PathFacts &facts)
 {
-    Kind kind = kind_of(typed_path);
+    Kind kind = facts.kind_of(typed_path);
     Located parent{Kind::folder, parent_of(typed_path)};
     std::string path = typed_path;
     if (kind == Kind::missing) {
-        parent = locate(parent.path, source);
+        parent = locate(parent.path, facts);
         path = join_path(parent.path, last_name(typed_path));
         if (path != typed_path)
-            kind = kind_of(path);
+            kind = facts.kind_of(path);
     }
     if (kind == Kind::folder)
         return found(Resolution::open_folder, path);
@@ -237,27 +175,27 @@ Resolution resolve_path(const std::string &typed_path, bool names_a_folder, cons
     if (parent.kind != Kind::folder && (names_a_folder || path_must_exist))
         return refuse(path_does_not_exist);
     if (names_a_folder) {
-        std::string other_case = only_case_folder(source, parent.path, last_name(path));
+        std::string other_case = only_case_folder(facts, parent.path, last_name(path));
         return other_case.empty() ? refuse(path_does_not_exist) : found(Resolution::open_folder, other_case);
     }
-    return choose_file(path, filter ? filter_extension(*filter) : std::string(), context, source);
+    return choose_file(path, filter ? filter_extension(*filter) : std::string(), context, facts);
 }
 
 // The text as typed: a pattern, or a path.
 Resolution as_typed(std::string_view typed, const std::string &folder, const Filter *filter,
-                    const TypedContext &context, const NameSource &source)
+                    const TypedContext &context, const PathFacts &facts)
 {
     if (starts_at_home(typed) && context.home.empty())
         return refuse(path_does_not_exist);
     TypedParts parts = split_typed(typed, folder, context.home);
     if (parts.name.find_first_of("*?") != std::string::npos) {
-        Located pattern_folder = locate(parts.folder, source);
+        Located pattern_folder = locate(parts.folder, facts);
         if (pattern_folder.kind != Kind::folder)
             return refuse_folder(pattern_folder.kind);
         return found(Resolution::set_filter, pattern_folder.path, parts.name);
     }
     bool names_a_folder = typed.back() == '/' || typed == "~"; // "~" is the home folder, never a file
-    return resolve_path(absolute_path(typed, folder, context.home), names_a_folder, filter, context, source);
+    return resolve_path(absolute_path(typed, folder, context.home), names_a_folder, filter, context, facts);
 }
 
 // What text spells as a shell reads one word, quotes and backslashes gone,
@@ -290,71 +228,72 @@ std::optional<std::string> spelled(std::string_view text)
 }
 
 // Whether a resolution names something there: a folder, a pattern or a file.
-bool names_what_is_there(const Resolution &resolution)
+bool names_what_is_there(const Resolution &resolution, const PathFacts &facts)
 {
     return resolution.kind == Resolution::open_folder || resolution.kind == Resolution::set_filter ||
-           (resolution.kind == Resolution::choose && kind_of(resolution.path) == Kind::file);
+           (resolution.kind == Resolution::choose && facts.kind_of(resolution.path) == Kind::file);
 }
 
 Resolution typed_in(std::string_view typed, const std::string &folder, const Filter *filter,
-                    const TypedContext &context, const NameSource &source);
+                    const TypedContext &context, const PathFacts &facts);
 
 // An absolute path taken as it is when it is there, else its last part as
 // typed in its folder.
 Resolution chosen_in(const std::string &path, const Filter *filter, const TypedContext &context,
-                     const NameSource &source)
+                     const PathFacts &facts)
 {
     std::string literal = normalize(path);
-    Kind kind = kind_of(literal);
+    Kind kind = facts.kind_of(literal);
     if (kind == Kind::folder)
         return found(Resolution::open_folder, literal);
     bool names_a_folder = path.back() == '/';
     if (kind == Kind::file && !names_a_folder)
         return found(Resolution::choose, literal);
     std::string name(last_name(literal));
-    return typed_in(names_a_folder ? name + "/" : name, parent_of(literal), filter, context, source);
+    return typed_in(names_a_folder ? name + "/" : name, parent_of(literal), filter, context, facts);
 }
 
 // The text as typed; where that names nothing there, the path it spells,
 // if that does.
 Resolution typed_in(std::string_view typed, const std::string &folder, const Filter *filter,
-                    const TypedContext &context, const NameSource &source)
+                    const TypedContext &context, const PathFacts &facts)
 {
     typed = cleaned(typed);
     if (typed.empty())
         return {};
     if (typed.find('\0') != std::string_view::npos) // no name holds one; the system would cut the path there
         return refuse(file_does_not_exist);
-    Resolution taken = as_typed(typed, folder, filter, context, source);
-    if (taken.kind != Resolution::set_filter && names_what_is_there(taken))
+    Resolution taken = as_typed(typed, folder, filter, context, facts);
+    if (taken.kind != Resolution::set_filter && names_what_is_there(taken, facts))
         return taken;
     std::optional<std::string> path = spelled(typed);
     if (!path)
         return taken;
     std::string absolute = typed[0] == '~' || (*path)[0] == '/' ? absolute_path(*path, folder, context.home)
                                                                 : folder + "/" + *path;
-    Resolution spelled_out = chosen_in(absolute, filter, context, source);
-    return names_what_is_there(spelled_out) ? spelled_out : taken;
+    Resolution spelled_out = chosen_in(absolute, filter, context, facts);
+    return names_what_is_there(spelled_out, facts) ? spelled_out : taken;
 }
 
 } // namespace
 
 Resolution resolve_typed(std::string_view typed, const std::string &folder, const Filter *filter,
-                         const TypedContext &context, const FolderNames &shown_names)
+                         const TypedContext &context, const PathFacts &facts)
 {
-    return typed_in(typed, folder, filter, context, NameSource(folder, &shown_names));
+    return typed_in(typed, folder, filter, context, facts);
 }
 
-Resolution resolve_chosen(const std::string &path, const Filter *filter, const TypedContext &context)
+Resolution resolve_chosen(const std::string &path, const Filter *filter, const TypedContext &context,
+                          const PathFacts &facts)
 {
     if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
         return refuse(file_does_not_exist);
-    return chosen_in(path, filter, context, NameSource(path, nullptr));
+    return chosen_in(path, filter, context, facts);
 }
 
-Resolution resolve_entry(const std::string &path)
+Resolution resolve_entry(const std::string &path, const PathFacts &facts)
 {
-    switch (kind_of(path)) {
+    switch (facts.kind_of(path)) {
     case Kind::folder: return found(Resolution::open_folder, path);
     case Kind::file: return found(Resolution::choose, path);
     case Kind::denied: return refuse(access_denied);

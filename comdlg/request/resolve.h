@@ -7,9 +7,9 @@
 #include <windows.h>
 #include <commdlg.h>
 
-#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace comdlg {
 
@@ -34,10 +34,20 @@ extern const char path_does_not_exist[];
 extern const char file_does_not_exist[];
 extern const char access_denied[];
 
-// The names of one folder as a dialog has read them: hands each name to
-// visit once, in any order ("." and ".." may be among them or not).
-using NameVisit = std::function<void(std::string_view name)>;
-using FolderNames = std::function<void(const NameVisit &visit)>;
+// What a path is on the disk, as resolving asks it.
+enum class PathKind { missing, folder, file, denied };
+
+// What the rules below ask of the disk, and nothing else: they read no disk
+// themselves. request/disk_facts.h answers from the disk; a dialog may
+// answer the folder it shows from the names it has read.
+class PathFacts {
+public:
+    virtual ~PathFacts() = default;
+    virtual PathKind kind_of(const std::string &path) const = 0;
+    // For each target, the names in folder equal to it when case is ignored.
+    virtual std::vector<std::vector<std::string>> case_matches(const std::string &folder,
+                                                               const std::vector<std::string_view> &targets) const = 0;
+};
 
 // The typed text, taken against the folder shown and the filter in force:
 // quotes around it and spaces after it are dropped, "~" is the home folder,
@@ -48,21 +58,19 @@ using FolderNames = std::function<void(const NameVisit &visit)>;
 // a file manager drops and shell users paste ('/a/my file.txt', my\ file.txt,
 // file:///a/my%20file.txt), is taken as the path it spells where that names
 // something. Where a name is not there as typed, the names of its folder are
-// looked through once for one that differs in case alone: those of the
-// folder shown come from shown_names, which the dialog fills from what it
-// has read (none given: read from the disk); any other folder is read from
-// the disk, once.
+// looked through once for one that differs in case alone.
 Resolution resolve_typed(std::string_view typed, const std::string &folder, const Filter *filter,
-                         const TypedContext &context, const FolderNames &shown_names = {});
+                         const TypedContext &context, const PathFacts &facts);
 
 // An absolute path that another dialog chose: a file or folder that is there
 // is taken as it is, whatever its name holds; otherwise its last part is
 // taken as a name typed in its folder (quotes, patterns, the extensions and
 // the case fallback as resolve_typed has them). A final '/' names a folder,
 // as in typed text: a file so named is not taken.
-Resolution resolve_chosen(const std::string &path, const Filter *filter, const TypedContext &context);
+Resolution resolve_chosen(const std::string &path, const Filter *filter, const TypedContext &context,
+                          const PathFacts &facts);
 
 // A listed entry, taken as the entry it is: a folder opens, a file is chosen.
-Resolution resolve_entry(const std::string &path);
+Resolution resolve_entry(const std::string &path, const PathFacts &facts);
 
 } // namespace comdlg

@@ -1,5 +1,9 @@
 #include "terminal/browse/model.h"
+#include "request/letter_case.h"
+#include "request/path.h"
 #include "terminal/browse/view.h"
+#include "terminal/disk/lookup.h"
+#include "terminal/draw/frame.h"
 
 #include "tests/dialog_steps.h"
 #include "tests/rows.h"
@@ -7,6 +11,8 @@
 #include "terminal/tunables.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <map>
 #include <fstream>
 
 using namespace comdlg;
@@ -408,8 +414,11 @@ TEST(dialog, a_folder_entered_is_a_read_the_step_asks_and_an_event_answers)
 {
     TerminalDialogState state = start("", 1);
     applied(state, typed("sub"));
-    TerminalStep step = apply(state, enter);
+    TerminalStep looked = apply(state, enter);
+    ASSERT_TRUE(looked.read && looked.read->lookup) << "what the text names is asked first";
+    TerminalStep step = apply(state, folder_read(perform(*looked.read)));
     ASSERT_TRUE(step.read);
+    EXPECT_FALSE(step.read->lookup);
     EXPECT_EQ(step.read->path, tree::at("sub"));
     EXPECT_EQ(state.folder.path, tree::root()) << "shown until the answer";
     apply(state, folder_read(answer_of(tree::at("elsewhere"), made_of({"stale.txt"}))));
@@ -451,6 +460,124 @@ TEST(dialog, a_change_on_disk_asks_the_names_or_the_folder)
     EXPECT_EQ(unnamed.read->unless_unchanged, state.folder.listing.folder);
     TerminalStep asked = apply(state, folder_read(perform(*unnamed.read)));
     EXPECT_FALSE(asked.read);
+}
+
+// A tree made here, on no disk: the steps' reads and lookups are answered
+// from it, so a model that reached the disk would find nothing there.
+class MadeTree : public PathFacts {
+public:
+    struct Entry {
+        std::string name;
+        bool folder;
+    };
+    explicit MadeTree(std::map<std::string, std::vector<Entry>> folders) : folders_(std::move(folders)) {}
+
+    PathKind kind_of(const std::string &path) const override
+    {
+        if (folders_.count(path))
+            return PathKind::folder;
+        auto in = folders_.find(parent_of(path));
+        if (in == folders_.end())
+            return PathKind::missing;
+        for (const Entry &entry : in->second)
+            if (entry.name == last_name(path))
+                return entry.folder ? PathKind::folder : PathKind::file;
+        return PathKind::missing;
+    }
+    std::vector<std::vector<std::string>> case_matches(const std::string &folder,
+                                                       const std::vector<std::string_view> &targets) const override
+    {
+        if (folder == shown)
+            ADD_FAILURE() << "the folder shown is looked through in its read, not asked again";
+        CaseMatches matches(targets);
+        if (auto in = folders_.find(folder); in != folders_.end())
+            for (const Entry &entry : in->second)
+                matches.look_at(entry.name);
+        return std::move(matches).found();
+    }
+    std::shared_ptr<const Folder> read(const std::string &path) const
+    {
+        auto folder = std::make_shared<Folder>();
+        if (auto in = folders_.find(path); in != folders_.end())
+            for (const Entry &entry : in->second)
+                add_entry(*folder, entry.name, entry.folder ? EntryType::folder : EntryType::file, entry.folder);
+        else
+            folder->error = ENOENT;
+        return folder;
+    }
+    // Answers what a step asks, as the loop's worker does from the disk.
+    TerminalStep answer(TerminalDialogState &state, TerminalStep step)
+    {
+        while (step.outcome == TerminalOutcome::stay && step.read) {
+            const FolderRead &asked = *step.read;
+            FolderAnswer answer = answer_of(asked.path);
+            shown = state.folder.path;
+            if (asked.lookup)
+                answer.resolution = look_up(asked.path, *asked.lookup, *this);
+            else
+                answer.folder = read(asked.path);
+            step = apply(state, folder_read(std::move(answer)));
+        }
+        return step;
+    }
+    std::string shown;
+
+private:
+    std::map<std::string, std::vector<Entry>> folders_;
+};
+
+// What Enter takes is asked of the disk in a step, the typed text and a
+// listed entry alike, and the case rules hold in the answer: in a folder
+// part, in another folder, beyond ASCII; two folders that match are none.
+TEST(dialog, what_enter_takes_is_looked_up_in_a_step)
+{
+    const std::string root = "/made-here-on-no-disk";
+    MadeTree made({{root, {{"sub", true}, {"wild", true}, {"caf\xc3\xa9.txt", false}, {"notes.txt", false}}},
+                   {root + "/sub", {{"Name.txt", false}, {"deeper", true}}},
+                   {root + "/sub/deeper", {}},
+                   {root + "/wild", {{"Pair", true}, {"PAIR", true}}},
+                   {root + "/wild/Pair", {{"inner.txt", false}}},
+                   {root + "/wild/PAIR", {{"inner.txt", false}}}});
+    struct Row {
+        const char *name;
+        std::vector<Event> events;
+        TerminalOutcome outcome;
+        std::string path;    // chosen, or the folder shown at the end, below root
+        std::string message;
+    };
+    const Row rows[] = {
+        {"a_name_in_another_folder_in_other_cases", {typed("SUB/name"), enter}, TerminalOutcome::choose,
+         "/sub/Name.txt", ""},
+        {"a_name_beyond_ascii_in_the_folder_shown", {typed("CAF\xc3\x89.TXT"), enter}, TerminalOutcome::choose,
+         "/caf\xc3\xa9.txt", ""},
+        {"a_folder_two_levels_down_in_other_case", {typed("Sub/DEEPER/"), enter}, TerminalOutcome::stay,
+         "/sub/deeper", ""},
+        {"two_folders_that_match_are_none", {typed("wild/pair/inner.txt"), enter}, TerminalOutcome::stay, "",
+         "Path does not exist"},
+        {"a_missing_name", {typed("nothing"), enter}, TerminalOutcome::stay, "", "File does not exist"},
+        {"a_listed_entry", {on_row(Action::double_click, 3)}, TerminalOutcome::choose, "/caf\xc3\xa9.txt", ""},
+    };
+    Request request{two_pairs, 1, "Open", "", "txt", OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST}; // *.txt shown
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        TerminalDialogState state;
+        made.answer(state, start_terminal_dialog(state, request, {root, root, ""}));
+        TerminalStep step;
+        for (const Event &event : row.events) {
+            step = apply(state, event);
+            if (event.action == Action::enter || event.action == Action::double_click) {
+                ASSERT_TRUE(step.read && step.read->lookup) << "Enter resolves nothing itself";
+                EXPECT_EQ(state.message, "");
+            }
+            step = made.answer(state, step);
+        }
+        EXPECT_EQ(step.outcome, row.outcome);
+        if (row.outcome == TerminalOutcome::choose)
+            EXPECT_EQ(step.path, root + row.path);
+        else
+            EXPECT_EQ(state.folder.path, root + row.path);
+        EXPECT_EQ(state.message, row.message);
+    }
 }
 
 } // namespace

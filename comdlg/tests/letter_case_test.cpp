@@ -4,6 +4,8 @@
 
 #include <clocale>
 #include <string>
+#include <string_view>
+#include <vector>
 
 using namespace comdlg;
 
@@ -55,5 +57,26 @@ TEST_P(IgnoringCase, folds_utf8_in_every_locale)
 }
 
 INSTANTIATE_TEST_SUITE_P(letter_case, IgnoringCase, testing::ValuesIn(case_rows), row_name<CaseRow>);
+
+// Looking names through for several targets at once finds what comparing
+// each name with each target finds, however the first bytes differ.
+TEST(letter_case, names_looked_through_match_as_each_comparison_does)
+{
+    std::vector<std::string_view> targets;
+    for (const CaseRow &row : case_rows)
+        targets.push_back(row.b);
+    CaseMatches matches(targets);
+    for (const CaseRow &row : case_rows)
+        matches.look_at(row.a);
+    std::vector<std::vector<std::string>> found = std::move(matches).found();
+    ASSERT_EQ(found.size(), targets.size());
+    for (size_t i = 0; i < targets.size(); ++i) {
+        std::vector<std::string> expected;
+        for (const CaseRow &row : case_rows)
+            if (!row.a.empty() && same_ignoring_case(row.a, targets[i]))
+                expected.push_back(row.a);
+        EXPECT_EQ(found[i], expected) << case_rows[i].name;
+    }
+}
 
 } // namespace

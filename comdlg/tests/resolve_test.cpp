@@ -1,9 +1,12 @@
 #include "request/resolve.h"
 
+#include "request/disk_facts.h"
+
 #include "tests/rows.h"
 #include "tests/tree.h"
 
 #include <filesystem>
+#include <map>
 #include <vector>
 
 using namespace comdlg;
@@ -164,7 +167,7 @@ TEST_P(ResolveTyped, does_what_enter_does)
     std::string typed = row.typed;
     if (size_t at = typed.find('@'); at != std::string::npos)
         typed.replace(at, 1, tree::root());
-    Resolution resolution = resolve_typed(typed, in_tree(row.folder), &filter, context);
+    Resolution resolution = resolve_typed(typed, in_tree(row.folder), &filter, context, DiskFacts());
     ASSERT_EQ(resolution.kind, row.kind);
     if (row.kind == Kind::refuse) {
         EXPECT_STREQ(resolution.message, row.message);
@@ -178,53 +181,64 @@ TEST_P(ResolveTyped, does_what_enter_does)
 
 INSTANTIATE_TEST_SUITE_P(resolve, ResolveTyped, testing::ValuesIn(resolve_rows), row_name<ResolveRow>);
 
-// The folder shown is looked through in the names the dialog holds, once,
-// whatever the typed name is tried as; it is not read again from the disk.
-TEST(resolve, the_folder_shown_is_looked_through_once_in_its_names)
+// A folder's names are asked once, whatever the typed name is tried as,
+// and only where the name is not there as typed.
+TEST(resolve, a_folder_is_looked_through_once)
 {
+    class Counted : public PathFacts {
+    public:
+        PathKind kind_of(const std::string &path) const override { return disk_.kind_of(path); }
+        std::vector<std::vector<std::string>> case_matches(const std::string &folder,
+                                                           const std::vector<std::string_view> &targets) const override
+        {
+            ++looks[folder];
+            return disk_.case_matches(folder, targets);
+        }
+        mutable std::map<std::string, int> looks;
+
+    private:
+        DiskFacts disk_;
+    };
     struct Row {
         const char *typed;
-        std::vector<std::string> names; // of the tree's root, as the dialog read them
         Kind kind;
-        std::string path; // below the tree's root
-        int looks;        // through those names
+        std::string path;                  // below the tree's root
+        std::map<std::string, int> looks;  // by folder below the tree's root
     };
     const Row rows[] = {
-        {"nothing", {"notes.txt", "README"}, Kind::refuse, "", 1},
-        {"NOTES.TXT", {"notes.txt"}, Kind::choose, "notes.txt", 1},
-        {"Notes", {"README", "notes.txt"}, Kind::choose, "notes.txt", 1},
-        {"NOTES.TXT", {"README"}, Kind::refuse, "", 1}, // on the disk, but not among the names
-        {"notes.txt", {}, Kind::choose, "notes.txt", 0},
-        {"sub/NOTHING", {"notes.txt"}, Kind::refuse, "", 0},
+        {"nothing", Kind::refuse, "", {{"", 1}}},
+        {"NOTES.TXT", Kind::choose, "notes.txt", {{"", 1}}},
+        {"Notes", Kind::choose, "notes.txt", {{"", 1}}},
+        {"notes.txt", Kind::choose, "notes.txt", {}},
+        {"SUB/inner.txt", Kind::choose, "sub/inner.txt", {{"", 1}}},
+        {"SUB/Inner", Kind::choose, "sub/inner.txt", {{"", 1}, {"sub", 1}}},
     };
     TypedContext context{tree::at("sub"), "txt", must_exist};
     Filter filter{"", {"*.ext"}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.typed);
-        int looks = 0;
-        FolderNames names = [&](const NameVisit &visit) {
-            ++looks;
-            for (const std::string &name : row.names)
-                visit(name);
-        };
-        Resolution resolution = resolve_typed(row.typed, tree::root(), &filter, context, names);
+        Counted facts;
+        Resolution resolution = resolve_typed(row.typed, tree::root(), &filter, context, facts);
         EXPECT_EQ(resolution.kind, row.kind);
         if (row.kind != Kind::refuse) {
             EXPECT_EQ(resolution.path, in_tree(row.path));
         }
-        EXPECT_EQ(looks, row.looks);
+        std::map<std::string, int> looks;
+        for (const auto &[folder, count] : row.looks)
+            looks[in_tree(folder)] = count;
+        EXPECT_EQ(facts.looks, looks);
     }
 }
 
 TEST(resolve, listed_entries_are_taken_as_they_are)
 {
     for (const std::string &name : tree::wild_names) {
-        Resolution resolution = resolve_entry(tree::at("wild/" + name));
+        Resolution resolution = resolve_entry(tree::at("wild/" + name), DiskFacts());
         EXPECT_EQ(resolution.kind, Kind::choose) << name;
         EXPECT_EQ(resolution.path, tree::at("wild/" + name));
     }
-    EXPECT_EQ(resolve_entry(tree::at("sub")).kind, Kind::open_folder);
-    Resolution gone = resolve_entry(tree::at("vanished.txt"));
+    EXPECT_EQ(resolve_entry(tree::at("sub"), DiskFacts()).kind, Kind::open_folder);
+    Resolution gone = resolve_entry(tree::at("vanished.txt"), DiskFacts());
     EXPECT_EQ(gone.kind, Kind::refuse);
     EXPECT_STREQ(gone.message, file_does_not_exist);
 }
@@ -277,7 +291,7 @@ TEST_P(ResolveChosen, takes_what_is_there_then_the_typed_name)
     const ChosenRow &row = GetParam();
     TypedContext context{tree::at("sub"), "txt", must_exist};
     Filter filter{"EXT Files (*.ext)", {"*.ext"}};
-    Resolution resolution = resolve_chosen(tree::at(row.chosen), &filter, context);
+    Resolution resolution = resolve_chosen(tree::at(row.chosen), &filter, context, DiskFacts());
     ASSERT_EQ(resolution.kind, row.kind);
     if (row.kind == Kind::refuse)
         EXPECT_STREQ(resolution.message, row.message);
@@ -292,7 +306,7 @@ TEST(resolve, a_chosen_path_that_is_not_absolute_or_holds_a_nul_is_refused)
 {
     TypedContext context{"/", "txt", must_exist};
     for (const std::string &path : {std::string("notes.txt"), std::string(), tree::at("notes.txt") + '\0'})
-        EXPECT_EQ(resolve_chosen(path, nullptr, context).kind, Kind::refuse) << path;
+        EXPECT_EQ(resolve_chosen(path, nullptr, context, DiskFacts()).kind, Kind::refuse) << path;
 }
 
 // No home folder (HOME unset or empty, and none in the password database):
@@ -301,11 +315,11 @@ TEST(resolve, without_a_home_tilde_is_no_path)
 {
     TypedContext context{"", "txt", 0};
     for (const char *typed : {"~", "~/", "~/notes.txt", "~/*.c"}) {
-        Resolution resolution = resolve_typed(typed, tree::root(), nullptr, context);
+        Resolution resolution = resolve_typed(typed, tree::root(), nullptr, context, DiskFacts());
         EXPECT_EQ(resolution.kind, Kind::refuse) << typed;
         EXPECT_STREQ(resolution.message, path_does_not_exist) << typed;
     }
-    EXPECT_EQ(resolve_typed("~notes", tree::root(), nullptr, context).path, tree::at("~notes.txt")) << "a name";
+    EXPECT_EQ(resolve_typed("~notes", tree::root(), nullptr, context, DiskFacts()).path, tree::at("~notes.txt")) << "a name";
 }
 
 // Only the typed text is read as a pattern: a '*' in the name of the folder
@@ -335,7 +349,7 @@ TEST(resolve, a_pattern_is_in_the_typed_text_alone)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(std::string(row.typed) + " in " + row.folder);
-        Resolution resolution = resolve_typed(row.typed, row.folder, nullptr, context);
+        Resolution resolution = resolve_typed(row.typed, row.folder, nullptr, context, DiskFacts());
         EXPECT_EQ(resolution.kind, row.kind);
         EXPECT_EQ(resolution.path, row.path);
         EXPECT_EQ(resolution.pattern, row.pattern);
@@ -352,10 +366,10 @@ TEST(resolve, permission_denied_is_access_denied)
                                      "/proc/1/root/etc"};
         bool all = true;
         for (const std::string &text : typed) {
-            Resolution r = resolve_typed(text, tree::at("wild"), nullptr, context);
+            Resolution r = resolve_typed(text, tree::at("wild"), nullptr, context, DiskFacts());
             all = all && r.kind == Kind::refuse && r.message == std::string(access_denied);
         }
-        Resolution listed = resolve_entry(tree::at("wild/unsearchable/inside.txt"));
+        Resolution listed = resolve_entry(tree::at("wild/unsearchable/inside.txt"), DiskFacts());
         return all && listed.kind == Kind::refuse && listed.message == std::string(access_denied);
     }));
 }

@@ -111,6 +111,15 @@ TerminalStep enter_folder(TerminalDialogState &state, const std::string &path, R
     return asking(state, std::move(read), purpose, std::move(carried));
 }
 
+TerminalStep look_up(TerminalDialogState &state, std::string text, bool entry)
+{
+    const Filter *filter = filter_in_force(state.types.offered);
+    FolderRead read = read_of(state.folder.path);
+    read.lookup = Lookup{entry, std::move(text), filter ? std::optional<Filter>(*filter) : std::nullopt,
+                         state.context, state.folder.listing.folder};
+    return asking(state, std::move(read), Reading::For::enter);
+}
+
 bool take_folder(TerminalDialogState &state, FolderAnswer &answer)
 {
     const Folder &folder = *answer.folder;

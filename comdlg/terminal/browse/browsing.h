@@ -42,6 +42,10 @@ void end_completion(TerminalDialogState &state);
 TerminalStep enter_folder(TerminalDialogState &state, const std::string &path,
                           Reading::For purpose = Reading::For::open, std::string carried = {});
 
+// Asks what Enter does with text: the box's text, or a listed entry's path
+// (entry), looked up on the disk; the answer's resolution is what it does.
+TerminalStep look_up(TerminalDialogState &state, std::string text, bool entry);
+
 // Shows a folder read; one that cannot be read leaves the dialog where it
 // was, with a message.
 bool take_folder(TerminalDialogState &state, FolderAnswer &answer);

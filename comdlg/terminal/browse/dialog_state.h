@@ -18,7 +18,7 @@ namespace comdlg {
 // A read a step asked and no event has answered yet, and what its answer
 // is for; keys wait meanwhile.
 struct Reading {
-    enum class For { start, open, pattern, up, complete, again, names } purpose;
+    enum class For { start, open, pattern, up, complete, again, names, enter } purpose;
     std::string path;
     std::string carried; // start: the note; pattern: the typed pattern; up: the folder left
 };

@@ -61,7 +61,7 @@ TerminalStep activate_selected(TerminalDialogState &state)
     FolderRow row = row_at(state.folder, state.list.mark);
     if (row.parent)
         return go_up(state);
-    return handle_resolution(state, resolve_entry(path_in(state.folder, row.entry.name)));
+    return look_up(state, path_in(state.folder, row.entry.name), true);
 }
 
 TerminalStep enter(TerminalDialogState &state)
@@ -74,9 +74,7 @@ TerminalStep enter(TerminalDialogState &state)
     case Focus::open:
         if (state.list.marked && (state.focus == Focus::list || !state.name.edited))
             return activate_selected(state);
-        return handle_resolution(state, resolve_typed(state.name.text, state.folder.path,
-                                                      filter_in_force(state.types.offered), state.context,
-                                                      names_read(state.folder)));
+        return look_up(state, state.name.text, false);
     }
     return {};
 }
@@ -357,6 +355,10 @@ TerminalStep answered(TerminalDialogState &state, FolderAnswer &answer)
     case Reading::For::complete: complete_in(state, answer); break;
     case Reading::For::again: read_again(state, answer); break;
     case Reading::For::names: changed_names_found(state, *answer.names); break;
+    case Reading::For::enter:
+        if (answer.resolution)
+            return handle_resolution(state, *answer.resolution);
+        break;
     }
     return {};
 }

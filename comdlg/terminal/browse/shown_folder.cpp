@@ -45,14 +45,6 @@ std::string path_in(const ShownFolder &folder, std::string_view name)
     return join_path(folder.path, name);
 }
 
-FolderNames names_read(const ShownFolder &folder)
-{
-    return [read = folder.listing.folder](const NameVisit &visit) {
-        for (size_t item = 0; read && item < read->items.size(); ++item)
-            visit(entry_of(*read, item).name);
-    };
-}
-
 ListOptions list_options(const ShownFolder &folder, const Filter *filter)
 {
     return {filter, folder.show_hidden, folder.completing};

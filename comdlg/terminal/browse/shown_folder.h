@@ -2,7 +2,7 @@
 // was looked up of the rows on screen.
 #pragma once
 
-#include "request/resolve.h"
+#include "request/filter.h"
 #include "terminal/browse/listing.h"
 
 #include <cstdint>
@@ -51,10 +51,6 @@ size_t rows_in_order(const ShownFolder &folder);
 
 // The path of an entry of the folder shown.
 std::string path_in(const ShownFolder &folder, std::string_view name);
-
-// Every name of the folder as read, for the case match of a typed name:
-// the folder shown is never read again for it.
-FolderNames names_read(const ShownFolder &folder);
 
 // What the listing takes of a folder under a filter.
 ListOptions list_options(const ShownFolder &folder, const Filter *filter);

@@ -1,6 +1,8 @@
 #include "terminal/disk/folder_reads.h"
 
+#include "request/disk_facts.h"
 #include "terminal/browse/model.h"
+#include "terminal/disk/lookup.h"
 
 #include <utility>
 
@@ -9,6 +11,12 @@ namespace comdlg {
 FolderAnswer perform(const FolderRead &read, const Interrupt &interrupted)
 {
     FolderAnswer answer = answer_of(read.path);
+    if (read.lookup) {
+        answer.resolution = look_up(read.path, *read.lookup, DiskFacts(interrupted));
+        if (interrupted && interrupted(0)) // Esc came meanwhile: what it found is not done
+            answer.resolution.reset();
+        return answer;
+    }
     if (read.names) {
         answer.names = look_up_names(read.path, *read.names);
         return answer;
@@ -44,6 +52,7 @@ void FolderReads::start(FolderRead read, long long now_ms)
     stop_ = StopToken(); // each read its own stop: an Esc that gave one up gives up no later one
     slot_ = std::make_shared<Slot>();
     pending_ = true;
+    looking_up_ = read.lookup.has_value();
     started_ms_ = now_ms;
     worker_.hand([read = std::move(read), slot = slot_, stop = stop_] {
         FolderAnswer answer = perform(read, stop.interrupt());

@@ -16,7 +16,7 @@
 
 namespace comdlg {
 
-// Does what a read asks, at once.
+// Does what a read asks, at once; a lookup given up has no resolution.
 FolderAnswer perform(const FolderRead &read, const Interrupt &interrupted = {});
 
 // The details a step asks of the rows on screen, as the event that brings them.
@@ -33,6 +33,8 @@ public:
     // Starts a read; the one before is answered first.
     void start(FolderRead read, long long now_ms);
     bool pending() const { return pending_; }
+    // Whether the work pending is Enter's lookup, not a folder's read.
+    bool looking_up() const { return looking_up_; }
     // Esc, or the terminal gone: the read in hand gives up.
     void stop() const { stop_.request_stop(); }
     size_t names_read() const { return stop_.names_read(); }
@@ -49,6 +51,7 @@ private:
     StopToken stop_;
     std::shared_ptr<Slot> slot_ = std::make_shared<Slot>();
     bool pending_ = false;
+    bool looking_up_ = false;
     long long started_ms_ = 0;
 };
 

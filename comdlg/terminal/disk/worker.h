@@ -1,4 +1,4 @@
-// One second thread for the disk's long work (a folder's read, a watch
+// A thread for the disk's long work (a folder's read, a watch
 // set up), a job at a time in the order handed. Its fd becomes readable
 // once a job is done, so the loop waits for it beside the terminal. Where
 // no thread can be had, a job is done at once.

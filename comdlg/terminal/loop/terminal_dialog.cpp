@@ -93,13 +93,14 @@ bool hang_up_in(short revents)
 }
 
 // The one loop: it waits in one place (the terminal, the folder's watch and
-// the worker together) and applies each event once, in handle(). While a
+// the workers together) and applies each event once, in handle(). While a
 // read is asked and not answered, the keys typed wait for its answer; an
 // Esc among them, or the terminal going away, gives the read up.
 class Loop {
 public:
-    Loop(TerminalDialogState &state, const Terminal &terminal, Worker &worker, FolderReads &reads, Following &following)
-        : state_(state), terminal_(terminal), worker_(worker), reads_(reads), following_(following),
+    Loop(TerminalDialogState &state, const Terminal &terminal, Worker &reader, Worker &watcher, FolderReads &reads,
+         Following &following)
+        : state_(state), terminal_(terminal), reader_(reader), watcher_(watcher), reads_(reads), following_(following),
           keyboard_(open_key_decoder())
     {
     }
@@ -201,15 +202,22 @@ private:
                               : following_.wait_ms(now);
         if (reading && now - reads_.started_ms() >= long_work_ms)
             timeout = long_work_ms; // the count in the foot moves on
-        pollfd fds[3] = {{terminal_.input_fd(), POLLIN, 0}, {worker_.done_fd(), POLLIN, 0}, {-1, POLLIN, 0}};
+        // Keys typed after Enter stay in the terminal while its lookup is
+        // quick: they follow its answer, into the wait between passes too
+        // when it chooses a file. A lookup that takes long takes Esc.
+        bool keys_wait = reading && reads_.looking_up() && now - reads_.started_ms() < long_work_ms;
+        pollfd fds[4] = {{keys_wait ? -1 : terminal_.input_fd(), POLLIN, 0}, {reader_.done_fd(), POLLIN, 0},
+                         {-1, POLLIN, 0}, {watcher_.done_fd(), POLLIN, 0}};
         if (!reading)
             fds[2].fd = following_.fd();
         // Curses may hold a key read already; the terminal's fd would not tell.
-        bool key_held = key_comes_within(0);
-        if (!key_held && poll(fds, 3, timeout) < 0)
+        bool key_held = !keys_wait && key_comes_within(0);
+        if (!key_held && poll(fds, 4, timeout) < 0)
             return std::nullopt; // a signal: a change of size comes as a key
+        if (fds[3].revents & POLLIN)
+            watcher_.take_done(); // a watch set up: next() takes it
         if (fds[1].revents & POLLIN) {
-            worker_.take_done();
+            reader_.take_done();
             if (std::optional<Event> answer = reads_.answer())
                 return handle(*answer);
         }
@@ -219,7 +227,7 @@ private:
         if (fds[2].revents & POLLIN)
             if (std::optional<Event> changed = following_.changes())
                 return handle(*changed);
-        if (key_held || (fds[0].revents & POLLIN) || key_comes_within(0)) {
+        if (key_held || (fds[0].revents & POLLIN) || (!keys_wait && key_comes_within(0))) {
             keyboard_.place = place_of(state_.focus, state_.types.open, state_.name.text.empty());
             Input input = read_input(keyboard_);
             return take(input);
@@ -244,7 +252,7 @@ private:
 
     TerminalDialogState &state_;
     const Terminal &terminal_;
-    Worker &worker_;
+    Worker &reader_, &watcher_;
     FolderReads &reads_;
     Following &following_;
     KeyDecoder keyboard_;
@@ -257,9 +265,12 @@ private:
 // The dialog on the terminal; gone tells that the terminal went away.
 Answer show_on_terminal(const Request &request, const Start &start, bool &gone)
 {
-    Worker worker; // the one second thread
-    FolderReads reads(worker);
-    Following following(worker);
+    // Two threads of disk work: reads and Enter's lookups, and the watch's
+    // set-up, which takes long in a big folder (the kernel marks each name
+    // it holds) and so keeps no read or lookup waiting.
+    Worker reader, watcher;
+    FolderReads reads(reader);
+    Following following(watcher);
     TerminalDialogState state;
     TerminalStep first = start_terminal_dialog(state, request, start);
     // The first read waits for nothing of the terminal: loading its
@@ -273,7 +284,7 @@ Answer show_on_terminal(const Request &request, const Start &start, bool &gone)
         gone = terminal.gone();
         return unavailable(terminal.unavailable());
     }
-    Loop loop(state, terminal, worker, reads, following);
+    Loop loop(state, terminal, reader, watcher, reads, following);
     TerminalStep step = loop.run();
     if (step.outcome == TerminalOutcome::choose)
         return chosen(step.path, state.types.offered.pair);
