@@ -7,7 +7,6 @@
 #include <optional>
 #include <vector>
 
-
 namespace comdlg {
 
 const char path_does_not_exist[] = "Path does not exist";
@@ -20,8 +19,6 @@ TypedContext typed_context(const Request &request, const std::string &home)
 }
 
 namespace {
-
-using Kind = PathKind;
 
 Resolution refuse(const char *message)
 {
@@ -53,7 +50,7 @@ std::string_view cleaned(std::string_view typed)
 // The path of the one name in folder, of those given, that is of the kind
 // wanted; empty when there is none or more than one.
 std::string only_of_kind(const PathFacts &facts, const std::string &folder, const std::vector<std::string> &names,
-                         Kind wanted)
+                         PathKind wanted)
 {
     std::string match;
     int count = 0;
@@ -66,29 +63,29 @@ std::string only_of_kind(const PathFacts &facts, const std::string &folder, cons
 // The one folder in folder whose name is name when case is ignored.
 std::string only_case_folder(const PathFacts &facts, const std::string &folder, std::string_view name)
 {
-    return only_of_kind(facts, folder, facts.case_matches(folder, {name})[0], Kind::folder);
+    return only_of_kind(facts, folder, facts.case_matches(folder, {name})[0], PathKind::folder);
 }
 
 // What a normalized path names, each folder part of it that is not there
 // taken as the one folder whose name differs from it in case alone.
 struct Located {
-    Kind kind;
+    PathKind kind;
     std::string path;
 };
 Located locate(const std::string &path, const PathFacts &facts)
 {
-    Kind kind = facts.kind_of(path);
-    if (kind != Kind::missing || path == "/")
+    PathKind kind = facts.kind_of(path);
+    if (kind != PathKind::missing || path == "/")
         return {kind, path};
     Located parent = locate(parent_of(path), facts);
-    if (parent.kind != Kind::folder)
+    if (parent.kind != PathKind::folder)
         return parent;
     std::string_view name = last_name(path);
     std::string moved = join_path(parent.path, name);
-    if (moved != path && (kind = facts.kind_of(moved)) != Kind::missing)
+    if (moved != path && (kind = facts.kind_of(moved)) != PathKind::missing)
         return {kind, moved};
     std::string match = only_case_folder(facts, parent.path, name);
-    return match.empty() ? Located{Kind::missing, moved} : Located{Kind::folder, match};
+    return match.empty() ? Located{PathKind::missing, moved} : Located{PathKind::folder, match};
 }
 
 // The name without the dots and spaces that end it, as the platform keeps
@@ -122,21 +119,21 @@ Resolution choose_file(const std::string &path, const std::string &filter_extens
         candidates[count++] = shorter;
     bool denied = false;
     for (size_t i = 0; i < count; ++i) {
-        Kind kind = facts.kind_of(candidates[i]);
-        if (kind == Kind::file)
+        PathKind kind = facts.kind_of(candidates[i]);
+        if (kind == PathKind::file)
             return found(Resolution::choose, candidates[i]);
-        denied = denied || kind == Kind::denied;
+        denied = denied || kind == PathKind::denied;
     }
     std::string folder = parent_of(path);
     std::vector<std::string_view> names;
     for (size_t i = 0; i < count; ++i)
         names.push_back(last_name(candidates[i]));
     std::vector<std::vector<std::string>> matches = facts.case_matches(folder, names);
-    std::string other_case = only_of_kind(facts, folder, matches[as_typed], Kind::folder);
+    std::string other_case = only_of_kind(facts, folder, matches[as_typed], PathKind::folder);
     if (!other_case.empty())
         return found(Resolution::open_folder, other_case);
     for (size_t i = 0; i < count; ++i) {
-        std::string match = only_of_kind(facts, folder, matches[i], Kind::file);
+        std::string match = only_of_kind(facts, folder, matches[i], PathKind::file);
         if (!match.empty())
             return found(Resolution::choose, match);
     }
@@ -149,30 +146,30 @@ Resolution choose_file(const std::string &path, const std::string &filter_extens
     return found(Resolution::choose, candidates[count - 1]);
 }
 
-Resolution refuse_folder(Kind kind)
+Resolution refuse_folder(PathKind kind)
 {
-    return refuse(kind == Kind::denied ? access_denied : path_does_not_exist);
+    return refuse(kind == PathKind::denied ? access_denied : path_does_not_exist);
 }
 
 // An absolute path, named as a folder when it ends in '/'.
 Resolution resolve_path(const std::string &typed_path, bool names_a_folder, const Filter *filter,
                         const TypedContext &context, const PathFacts &facts)
 {
-    Kind kind = facts.kind_of(typed_path);
-    Located parent{Kind::folder, parent_of(typed_path)};
+    PathKind kind = facts.kind_of(typed_path);
+    Located parent{PathKind::folder, parent_of(typed_path)};
     std::string path = typed_path;
-    if (kind == Kind::missing) {
+    if (kind == PathKind::missing) {
         parent = locate(parent.path, facts);
         path = join_path(parent.path, last_name(typed_path));
         if (path != typed_path)
             kind = facts.kind_of(path);
     }
-    if (kind == Kind::folder)
+    if (kind == PathKind::folder)
         return found(Resolution::open_folder, path);
-    if (kind == Kind::denied || parent.kind == Kind::denied)
+    if (kind == PathKind::denied || parent.kind == PathKind::denied)
         return refuse(access_denied);
     bool path_must_exist = context.flags & (OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST);
-    if (parent.kind != Kind::folder && (names_a_folder || path_must_exist))
+    if (parent.kind != PathKind::folder && (names_a_folder || path_must_exist))
         return refuse(path_does_not_exist);
     if (names_a_folder) {
         std::string other_case = only_case_folder(facts, parent.path, last_name(path));
@@ -190,7 +187,7 @@ Resolution as_typed(std::string_view typed, const std::string &folder, const Fil
     TypedParts parts = split_typed(typed, folder, context.home);
     if (parts.name.find_first_of("*?") != std::string::npos) {
         Located pattern_folder = locate(parts.folder, facts);
-        if (pattern_folder.kind != Kind::folder)
+        if (pattern_folder.kind != PathKind::folder)
             return refuse_folder(pattern_folder.kind);
         return found(Resolution::set_filter, pattern_folder.path, parts.name);
     }
@@ -231,7 +228,7 @@ std::optional<std::string> spelled(std::string_view text)
 bool names_what_is_there(const Resolution &resolution, const PathFacts &facts)
 {
     return resolution.kind == Resolution::open_folder || resolution.kind == Resolution::set_filter ||
-           (resolution.kind == Resolution::choose && facts.kind_of(resolution.path) == Kind::file);
+           (resolution.kind == Resolution::choose && facts.kind_of(resolution.path) == PathKind::file);
 }
 
 Resolution typed_in(std::string_view typed, const std::string &folder, const Filter *filter,
@@ -243,11 +240,11 @@ Resolution chosen_in(const std::string &path, const Filter *filter, const TypedC
                      const PathFacts &facts)
 {
     std::string literal = normalize(path);
-    Kind kind = facts.kind_of(literal);
-    if (kind == Kind::folder)
+    PathKind kind = facts.kind_of(literal);
+    if (kind == PathKind::folder)
         return found(Resolution::open_folder, literal);
     bool names_a_folder = path.back() == '/';
-    if (kind == Kind::file && !names_a_folder)
+    if (kind == PathKind::file && !names_a_folder)
         return found(Resolution::choose, literal);
     std::string name(last_name(literal));
     return typed_in(names_a_folder ? name + "/" : name, parent_of(literal), filter, context, facts);
@@ -294,10 +291,10 @@ Resolution resolve_chosen(const std::string &path, const Filter *filter, const T
 Resolution resolve_entry(const std::string &path, const PathFacts &facts)
 {
     switch (facts.kind_of(path)) {
-    case Kind::folder: return found(Resolution::open_folder, path);
-    case Kind::file: return found(Resolution::choose, path);
-    case Kind::denied: return refuse(access_denied);
-    case Kind::missing: break;
+    case PathKind::folder: return found(Resolution::open_folder, path);
+    case PathKind::file: return found(Resolution::choose, path);
+    case PathKind::denied: return refuse(access_denied);
+    case PathKind::missing: break;
     }
     return refuse(file_does_not_exist);
 }
